@@ -1,0 +1,177 @@
+#include "common/numbers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <optional>
+#include <sstream>
+
+#include "common/text.h"
+
+namespace orvellan {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A number taken apart: sign, digits in front of and behind the decimal
+// mark, and the exponent as written ("" when there is none).
+struct DecimalParts {
+  bool negative = false;
+  std::string_view integerDigits;
+  std::string_view fractionDigits;
+  std::string_view exponent;  // optional sign and digits
+};
+
+// Reads [sign] digits [mark digits] [e [sign] digits] from the front of
+// text, with digits on at least one side of the mark. Returns the parts and
+// how many characters they took, or nothing when the text does not start so.
+// An incomplete exponent is left unread.
+std::optional<std::pair<DecimalParts, std::size_t>> ReadDecimal(std::string_view text, char mark,
+                                                                char otherMark) {
+  DecimalParts parts;
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    parts.negative = text[i] == '-';
+    ++i;
+  }
+  const std::size_t integerStart = i;
+  while (i < text.size() && IsDigit(text[i])) ++i;
+  parts.integerDigits = text.substr(integerStart, i - integerStart);
+  if (i < text.size() && (text[i] == mark || (otherMark != 0 && text[i] == otherMark))) {
+    const std::size_t fractionStart = ++i;
+    while (i < text.size() && IsDigit(text[i])) ++i;
+    parts.fractionDigits = text.substr(fractionStart, i - fractionStart);
+  }
+  if (parts.integerDigits.empty() && parts.fractionDigits.empty()) return std::nullopt;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t j = i + 1;
+    const std::size_t exponentStart = j;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+    const std::size_t digitsStart = j;
+    while (j < text.size() && IsDigit(text[j])) ++j;
+    if (j > digitsStart) {
+      parts.exponent = text.substr(exponentStart, j - exponentStart);
+      i = j;
+    }
+  }
+  return std::make_pair(parts, i);
+}
+
+// True when the value lies at or above 1 in magnitude: decides whether a
+// conversion out of range overflowed or underflowed.
+bool MagnitudeAtLeastOne(const DecimalParts& parts) {
+  long long position;  // decimal position of the first significant digit
+  const auto intStart = parts.integerDigits.find_first_not_of('0');
+  if (intStart != std::string_view::npos) {
+    position = static_cast<long long>(parts.integerDigits.size() - intStart);
+  } else {
+    const auto fracStart = parts.fractionDigits.find_first_not_of('0');
+    if (fracStart == std::string_view::npos) return false;  // zero
+    position = -static_cast<long long>(fracStart);
+  }
+  long long exponent = 0;
+  bool negativeExponent = false;
+  for (char c : parts.exponent) {
+    if (c == '-') negativeExponent = true;
+    if (IsDigit(c)) exponent = std::min(exponent * 10 + (c - '0'), 1'000'000'000'000LL);
+  }
+  return position + (negativeExponent ? -exponent : exponent) > 0;
+}
+
+// Nearest T to the exact decimal value (ties to even); out of range gives
+// an infinity for an overflow and a zero for an underflow, both signed.
+template <typename T>
+T ToNearest(const DecimalParts& parts) {
+  std::string canonical;
+  canonical.reserve(parts.integerDigits.size() + parts.fractionDigits.size() +
+                    parts.exponent.size() + 4);
+  if (parts.negative) canonical += '-';
+  canonical += parts.integerDigits.empty() ? std::string_view("0") : parts.integerDigits;
+  canonical += '.';
+  canonical += parts.fractionDigits.empty() ? std::string_view("0") : parts.fractionDigits;
+  if (!parts.exponent.empty()) {
+    canonical += 'e';
+    canonical += parts.exponent;
+  }
+  T value{};
+  const auto [end, ec] = std::from_chars(canonical.data(), canonical.data() + canonical.size(),
+                                         value, std::chars_format::general);
+  (void)end;
+  if (ec == std::errc::result_out_of_range) {
+    value = MagnitudeAtLeastOne(parts) ? std::numeric_limits<T>::infinity() : T{0};
+    return parts.negative ? -value : value;
+  }
+  return value;
+}
+
+// The whole trimmed text as one number under the separator: the decimal
+// mark is the separator, and under "," a text without "," may use ".".
+std::optional<DecimalParts> StrictDecimal(std::string_view text, DecimalSeparator separator) {
+  const char otherMark = (separator == ',' && text.find(',') == std::string_view::npos) ? '.' : 0;
+  auto read = ReadDecimal(text, separator, otherMark);
+  if (!read || read->second != text.size()) return std::nullopt;
+  return read->first;
+}
+
+}  // namespace
+
+float TextToSingle(std::string text, DecimalSeparator separator) {
+  if (separator == '.' && text.find('.') == std::string::npos) {
+    std::replace(text.begin(), text.end(), ',', '.');
+  }
+  const std::string_view trimmed = TrimBlanks(text);
+  if (trimmed.empty()) return 0.0f;
+  const auto parts = StrictDecimal(trimmed, separator);
+  if (!parts) return 0.0f;
+  const float value = ToNearest<float>(*parts);
+  return std::isfinite(value) ? value : 0.0f;
+}
+
+std::int16_t TextToInteger(std::string_view text, DecimalSeparator separator) {
+  const std::string_view trimmed = TrimBlanks(text);
+  if (trimmed.empty()) return 0;
+  const auto parts = StrictDecimal(trimmed, separator);
+  if (!parts) return 0;
+  const double value = ToNearest<double>(*parts);
+  if (!std::isfinite(value)) return 0;
+  const double rounded = std::nearbyint(value);  // default mode: half to even
+  if (rounded < -32768.0 || rounded > 32767.0) return 0;
+  return static_cast<std::int16_t>(rounded);
+}
+
+double LeadingNumber(std::string_view text) {
+  std::string compact;
+  compact.reserve(text.size());
+  std::copy_if(text.begin(), text.end(), std::back_inserter(compact), [](char c) { return c != ' '; });
+  const auto read = ReadDecimal(compact, '.', 0);
+  if (!read) return 0.0;
+  return ToNearest<double>(read->first);
+}
+
+DecimalSeparator DecimalSeparatorOf(std::string_view textOfOnePointOne) {
+  return textOfOnePointOne.find('.') != std::string_view::npos ? '.' : ',';
+}
+
+std::string UserLocaleTextOfOnePointOne() {
+  try {
+    std::ostringstream out;
+    out.imbue(std::locale(""));
+    out << 1.1;
+    return out.str();
+  } catch (const std::exception&) {
+    return "1.1";  // the user's locale is not installed: the C locale's form
+  }
+}
+
+DecimalSeparator DetectDecimalSeparator() {
+  return DecimalSeparatorOf(UserLocaleTextOfOnePointOne());
+}
+
+std::string_view SeparatorWord(DecimalSeparator separator) {
+  return separator == '.' ? "Point" : "Comma";
+}
+
+}  // namespace orvellan

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Text to number under the user's decimal separator. No conversion ever fails
+// towards its caller: a blank field and a field that is no number both give 0.
+namespace orvellan {
+
+// "." or ","; fixed once at start by DetectDecimalSeparator.
+using DecimalSeparator = char;
+
+// Field to single. Under "." a text without "." may use "," as its decimal
+// mark, so files written with decimal commas read the same.
+float TextToSingle(std::string text, DecimalSeparator separator);
+
+// Field to 16-bit integer, rounded half to even; 0 outside -32768..32767.
+std::int16_t TextToInteger(std::string_view text, DecimalSeparator separator);
+
+// The number a text begins with, "." as the decimal point whatever the
+// locale; blanks anywhere are skipped. Used for the header's version field.
+// Overflow gives an infinity, no number at all gives 0.
+double LeadingNumber(std::string_view text);
+
+// "." when the locale's text for 1.1 holds a ".", "," for anything else.
+DecimalSeparator DecimalSeparatorOf(std::string_view textOfOnePointOne);
+
+// 1.1 written by the user's locale (LC_ALL, LC_NUMERIC, LANG), as the
+// viewer shows numbers; "1.1" when the locale cannot be loaded.
+std::string UserLocaleTextOfOnePointOne();
+
+DecimalSeparator DetectDecimalSeparator();
+
+// "Point" or "Comma", as the status bar shows the separator.
+std::string_view SeparatorWord(DecimalSeparator separator);
+
+}  // namespace orvellan

@@ -1,0 +1,180 @@
+#include "reader/exchange_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <functional>
+
+#include "common/report.h"
+#include "common/text.h"
+#include "reader/handlers.h"
+#include "reader/reader_state.h"
+
+namespace orvellan {
+
+namespace {
+
+constexpr int kUnchanged = -1;
+
+struct KeywordEntry {
+  std::string_view keyword;
+  LineHandler handler;
+  int foundFlag;     // SectionFound index set, or 0
+  int sectionAfter;  // Section afterwards, or kUnchanged
+};
+
+void HandleEnd(LineContext& line) {
+  line.Report() += kLineEnd;
+  AddReportLine(line.Report(), 1, "END", "");
+}
+
+// Compared in this order; the first match decides.
+constexpr std::array kKeywordTable{
+    KeywordEntry{"TITL", HandleTitle, kFoundTitle, kNoSection},
+    KeywordEntry{"PARA", HandleParameters, 0, kNoSection},
+    KeywordEntry{"EXCI", HandleExcitation, 0, kNoSection},
+    KeywordEntry{"CROS", HandleCrossSection, 0, kNoSection},
+    KeywordEntry{"IMFP", HandleImfp, 0, kNoSection},
+    KeywordEntry{"ANGL", HandleAngle, 0, kNoSection},
+    KeywordEntry{"TRAN", HandleTransmission, 0, kNoSection},
+    KeywordEntry{"CONT", HandleContamination, 0, kNoSection},
+    KeywordEntry{"LABE", HandleLabels, 0, kNoSection},
+    KeywordEntry{"ELEM", HandleElementKeyword, kFoundElements, kElementSection},
+    KeywordEntry{"INTE", HandleExperimentKeyword, kFoundIntensity, kIntensitySection},
+    KeywordEntry{"EXPE", HandleExperimentKeyword, kFoundIntensity, kIntensitySection},
+    KeywordEntry{"ENER", HandleExperimentKeyword, kFoundEnergy, kEnergySection},
+    KeywordEntry{"FWHM", HandleExperimentKeyword, kFoundFwhm, kFwhmSection},
+    KeywordEntry{"END", HandleEnd, kFoundEnd, kUnchanged},
+};
+
+const KeywordEntry* FindKeyword(std::string_view keyword) {
+  const auto* entry = std::find_if(kKeywordTable.begin(), kKeywordTable.end(),
+                                   [&](const KeywordEntry& e) { return e.keyword == keyword; });
+  return entry == kKeywordTable.end() ? nullptr : entry;
+}
+
+void HandleUnknownKeyword(LineContext& line) {
+  line.Error(std::string("Unknown keyword: ") + line.Field(1));
+  AddReportLine(line.Report(), 2, "**********", line.Field(1));
+}
+
+// One line after the header. Returns false after END.
+bool DispatchLine(LineContext& line) {
+  ReaderState& state = line.state;
+  if (const KeywordEntry* entry = FindKeyword(state.Keyword)) {
+    if (entry->foundFlag != 0) state.SectionFound(entry->foundFlag) = true;
+    if (entry->sectionAfter != kUnchanged) state.Section = entry->sectionAfter;
+    entry->handler(line);
+    return entry->handler != HandleEnd;
+  }
+  if (state.Keyword.empty()) return true;  // field 1 empty: ignored anywhere
+  switch (state.Section) {
+    case kNoSection: HandleUnknownKeyword(line); break;
+    case kElementSection: HandleElementRow(line); break;
+    default: HandleExperimentRow(line); break;
+  }
+  return true;
+}
+
+// The version field read as the header check reads it, in single precision
+// throughout. A value beyond the single range is refused.
+bool VersionAccepted(std::string_view field, float& fileVersion) {
+  const double number = LeadingNumber(field);
+  if (!(std::fabs(number) <= FLT_MAX)) return false;
+  fileVersion = static_cast<float>(number);
+  const float hundredths = fileVersion * 100.0f;
+  return hundredths >= static_cast<float>(kLowestVersion) && hundredths <= static_cast<float>(kHighestVersion);
+}
+
+ReadOutcome Read(const std::function<std::optional<FileFailure>(LineReader&)>& open, Store& store,
+                 ErrorLog& errors, DecimalSeparator separator) {
+  errors.Clear();
+  store.ResetLabelSetFlags();
+  ReaderState state;
+  LineReader input;
+  if (auto failure = open(input)) return {ReadStatus::Failed, std::move(*failure)};
+  store.ResetValues();
+  store.ResetReport();
+
+  std::string line;
+  input.ReadTextLine(line);
+  while (line.empty() && !input.AtEnd()) input.ReadTextLine(line);
+  if (input.Failure()) return {ReadStatus::Failed, *input.Failure()};
+
+  Fields& fields = state.fields;
+  SplitFields(line, fields);
+  std::string magic = fields(1);
+  if (magic.size() > 6) magic.erase(0, magic.size() - 6);
+  if (magic != "TANDOR") return {ReadStatus::IllegalHeader, {}};
+  if (!VersionAccepted(fields(2), state.FileVersion)) {
+    store.ReportText = magic + "   " + fields(2);
+    return {ReadStatus::IllegalVersion, {}};
+  }
+  AddReportLine(store.ReportText, 1, "Version", fields(2), "Value", QualifierText(state.FileVersion));
+
+  LineContext context{state, store, errors, separator, 0};
+  while (!input.AtEnd()) {
+    input.ReadTextLine(line);
+    if (input.Failure()) return {ReadStatus::Failed, *input.Failure()};
+    SplitFields(line, fields);
+    state.Keyword = FourLetterWord(fields(1));
+    context.lineNumber = input.LinesRead();
+    if (!DispatchLine(context)) break;
+  }
+  input.Close();
+
+  const long long experiments = RunFinalChecks(state, errors);
+  store.ElementCount = static_cast<std::int16_t>(std::min<long long>(state.RowCount(kElementSection), kMaxElements));
+  store.ExperimentCount = static_cast<std::int16_t>(std::min<long long>(experiments, kMaxExperiments));
+  return {};
+}
+
+}  // namespace
+
+long long RunFinalChecks(const ReaderState& state, ErrorLog& errors) {
+  if (!state.SectionFound(kFoundTitle)) errors.Add(0, "TITLE keyword not found");
+  if (!state.SectionFound(kFoundElements)) errors.Add(0, "Element section not found");
+
+  long long reference = 0;
+  bool haveReference = false;
+  for (int section : {kIntensitySection, kEnergySection, kFwhmSection}) {
+    if (!state.SectionFound(section)) continue;  // flag and section share their numbers
+    if (!haveReference) {
+      reference = state.RowCount(section);
+      haveReference = true;
+    } else if (state.RowCount(section) != reference) {
+      errors.Add(0, "Number of experiments not equal in sections");
+      break;
+    }
+  }
+  if (!haveReference) errors.Add(0, "No experiment section (Intensity, Energy, FWHM) found");
+
+  if (!state.SectionFound(kFoundEnd)) errors.Add(0, "END keyword not found");
+  return reference;
+}
+
+std::string_view RefusalMessage(ReadStatus status) {
+  switch (status) {
+    case ReadStatus::IllegalHeader: return kIllegalHeaderMessage;
+    case ReadStatus::IllegalVersion: return kIllegalVersionMessage;
+    default: return {};
+  }
+}
+
+ReadOutcome ReadExchangeFile(const std::string& path, Store& store, ErrorLog& errors,
+                             DecimalSeparator separator) {
+  return Read([&](LineReader& input) { return input.Open(path); }, store, errors, separator);
+}
+
+ReadOutcome ReadExchangeBytes(std::string_view bytes, Store& store, ErrorLog& errors,
+                              DecimalSeparator separator) {
+  return Read(
+      [&](LineReader& input) -> std::optional<FileFailure> {
+        input.OpenBytes(bytes);
+        return std::nullopt;
+      },
+      store, errors, separator);
+}
+
+}  // namespace orvellan

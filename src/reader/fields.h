@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A line cut into at most 24 fields at tabs and semicolons.
+namespace orvellan {
+
+inline constexpr int kMaxFields = 24;
+
+struct Fields {
+  // 1 to 24, or 25 when the line holds more than 24 fields (the first 24
+  // are kept). Never 0: an empty line has one empty field.
+  std::int16_t FieldCount = 1;
+
+  // Field k (1-based), trimmed of blanks; "" for a field the line does not
+  // have.
+  const std::string& operator()(int k) const { return slots[static_cast<std::size_t>(k - 1)]; }
+
+  std::array<std::string, kMaxFields> slots;
+};
+
+void SplitFields(std::string_view line, Fields& fields);
+
+}  // namespace orvellan

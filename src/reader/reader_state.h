@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/numbers.h"
+#include "common/store.h"
+#include "reader/error_log.h"
+#include "reader/fields.h"
+
+// What one read keeps while it runs, and what every keyword handler gets.
+namespace orvellan {
+
+// Row sections, as `Section` and the indices of `RowCount` number them.
+enum SectionNumber : int {
+  kNoSection = 0,
+  kElementSection = 1,
+  kIntensitySection = 2,
+  kEnergySection = 3,
+  kFwhmSection = 4,
+};
+
+// Indices of `SectionFound`.
+enum FoundFlag : int {
+  kFoundElements = 1,
+  kFoundIntensity = 2,
+  kFoundEnergy = 3,
+  kFoundFwhm = 4,
+  kFoundEnd = 5,
+  kFoundTitle = 6,
+};
+
+struct ReaderState {
+  Slots<bool, 6> SectionFound;
+  Slots<long long, 4> RowCount;  // every row counted, also rows the store has no room for
+  Slots<bool, 4> LabelPresent;   // NAME, TIME, TILT, TEMP declared
+  int Section = kNoSection;
+  bool OrderErrorReported = false;
+  float FileVersion = 0.0f;
+  Fields fields;
+  std::string Keyword;
+};
+
+// The current line as a handler sees it.
+struct LineContext {
+  ReaderState& state;
+  Store& store;
+  ErrorLog& errors;
+  DecimalSeparator separator;
+  long long lineNumber;
+
+  const std::string& Field(int k) const { return state.fields(k); }
+  int FieldCount() const { return state.fields.FieldCount; }
+  std::string& Report() { return store.ReportText; }
+  void Error(std::string_view message) { errors.Add(lineNumber, message); }
+};
+
+// The checks after the file is read: title, element section, experiment
+// sections and END, in this order. Returns the reference count of
+// experiments (0 when no experiment section was found).
+long long RunFinalChecks(const ReaderState& state, ErrorLog& errors);
+
+}  // namespace orvellan

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadBytes;
+using testing_support::Run;
+using testing_support::RunResult;
+using testing_support::SameBytes;
+
+const fs::path kFixtures = CLI_FIXTURES;
+
+RunResult Vlxreport(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {}) {
+  return Run(VLXREPORT_PATH, args, kFixtures, env);
+}
+
+std::string WithLf(std::string text) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
+  return text;
+}
+
+// The golden report of a fixture: the report exactly as the viewer holds
+// it, CR LF line ends and trailing blanks included. With
+// ORVELLAN_UPDATE_GOLDEN=1 the actual report is written instead (review the
+// diff before committing it).
+std::string GoldenReport(const std::string& fixture, const std::string& actual) {
+  const fs::path golden = kFixtures / (fs::path(fixture).stem().string() + ".report");
+  if (std::getenv("ORVELLAN_UPDATE_GOLDEN") != nullptr) testing_support::WriteBytes(golden, actual);
+  return ReadBytes(golden);
+}
+
+struct FileCase {
+  std::string fixture;
+  std::string err;
+  int exitCode;
+};
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.fixture; }
+
+class GoldenReportTest : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(GoldenReportTest, PrintsTheReportAndTheErrors) {
+  const FileCase& c = GetParam();
+  const RunResult crlf = Vlxreport({"--decimal-separator=.", "--crlf", c.fixture});
+  const std::string golden = GoldenReport(c.fixture, crlf.out);
+  EXPECT_TRUE(SameBytes(golden, crlf.out));
+  EXPECT_TRUE(SameBytes(c.err, crlf.err));
+  EXPECT_EQ(crlf.exitCode, c.exitCode);
+
+  const RunResult lf = Vlxreport({"--decimal-separator=.", c.fixture});
+  EXPECT_TRUE(SameBytes(WithLf(golden), lf.out));
+  EXPECT_EQ(lf.err, crlf.err);
+  EXPECT_EQ(lf.exitCode, c.exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, GoldenReportTest,
+    ::testing::Values(FileCase{"complete.vlx", "", 0},
+                      FileCase{"errors.vlx",
+                               // LF LF is one line end: the empty line before Foo is no line.
+                               "errors.vlx:4: Unknown keyword: Foo\n"
+                               "errors.vlx:5: Unknown keyword: bar\n"
+                               "errors.vlx: No experiment section (Intensity, Energy, FWHM) found\n"
+                               "errors.vlx: END keyword not found\n",
+                               1},
+                      FileCase{"bad_header.vlx", "bad_header.vlx: Illegal exchange file header\n", 2},
+                      FileCase{"bad_version.vlx", "bad_version.vlx: Illegal exchange file version\n", 2}),
+    [](const auto& info) { return fs::path(info.param.fixture).stem().string(); });
+
+TEST(Vlxreport, RefusesPathsItCannotRead) {
+  const RunResult missing = Vlxreport({"missing.vlx"});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, "missing.vlx: No such file or directory (error 2)\n");
+
+  const RunResult folder = Vlxreport({"."});
+  EXPECT_EQ(folder.exitCode, 2);
+  EXPECT_EQ(folder.err, ".: Is a directory (error 21)\n");
+
+  const RunResult device = Vlxreport({"/dev/zero"});
+  EXPECT_EQ(device.exitCode, 2);
+  EXPECT_EQ(device.err, "/dev/zero: Not a regular file (error 1001)\n");
+}
+
+TEST(Vlxreport, HeadsEachReportWhenGivenSeveralFiles) {
+  const RunResult run = Vlxreport({"--decimal-separator=,", "bad_version.vlx", "missing.vlx", "complete.vlx"});
+  const std::string complete = WithLf(ReadBytes(kFixtures / "complete.report"));
+  EXPECT_TRUE(SameBytes("==> bad_version.vlx <==\nTANDOR   1.2\n==> missing.vlx <==\n\n==> complete.vlx <==\n" +
+                            complete,
+                        run.out));
+  EXPECT_EQ(run.err,
+            "bad_version.vlx: Illegal exchange file version\n"
+            "missing.vlx: No such file or directory (error 2)\n");
+  EXPECT_EQ(run.exitCode, 2);  // the highest of 2, 2 and 0
+
+  const RunResult mixed = Vlxreport({"complete.vlx", "errors.vlx"});
+  EXPECT_EQ(mixed.exitCode, 1);
+}
+
+TEST(Vlxreport, AnswersUsageVersionAndHelp) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+  };
+  const Case usage[] = {
+      {{}, 64},
+      {{"--decimal-separator=x", "complete.vlx"}, 64},
+      {{"--decimal-separator", "complete.vlx"}, 64},
+      {{"--no-such-option", "complete.vlx"}, 64},
+  };
+  for (const Case& c : usage) {
+    const RunResult run = Vlxreport(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err, "");
+  }
+  const RunResult version = Vlxreport({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "vlxreport 1.1.23\n");
+
+  const RunResult help = Vlxreport({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("Usage: vlxreport [OPTIONS] FILE..."), std::string::npos);
+  EXPECT_NE(help.out.find("--decimal-separator"), std::string::npos);
+}
+
+}  // namespace

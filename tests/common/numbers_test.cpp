@@ -1,0 +1,116 @@
+#include "common/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace orvellan {
+namespace {
+
+struct SingleCase {
+  const char* text;
+  char separator;
+  float expected;
+};
+
+class TextToSingleTest : public ::testing::TestWithParam<SingleCase> {};
+
+TEST_P(TextToSingleTest, ConvertsToNearestSingle) {
+  const SingleCase& c = GetParam();
+  const float value = TextToSingle(c.text, c.separator);
+  EXPECT_EQ(value, c.expected) << "text \"" << c.text << "\" under '" << c.separator << "'";
+  EXPECT_EQ(std::signbit(value), std::signbit(c.expected)) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextToSingleTest,
+    ::testing::Values(
+        // Under a point: a comma reads as the decimal mark when no point is there.
+        SingleCase{"1,5", '.', 1.5f}, SingleCase{"1.5", '.', 1.5f}, SingleCase{"-0,25", '.', -0.25f},
+        SingleCase{"1E3", '.', 1000.0f}, SingleCase{"", '.', 0.0f}, SingleCase{"   ", '.', 0.0f},
+        SingleCase{"abc", '.', 0.0f}, SingleCase{"1,2,3", '.', 0.0f}, SingleCase{"1.2,3", '.', 0.0f},
+        SingleCase{"  2.5  ", '.', 2.5f}, SingleCase{"+2", '.', 2.0f}, SingleCase{"1.", '.', 1.0f},
+        SingleCase{".5", '.', 0.5f}, SingleCase{"1e-2", '.', 0.01f}, SingleCase{"2E+2", '.', 200.0f},
+        SingleCase{"1.1", '.', 1.1f}, SingleCase{"-0", '.', -0.0f}, SingleCase{"284.8", '.', 284.8f},
+        // Not numbers: incomplete exponent, grouping, inner blanks, words, hex.
+        SingleCase{"1e", '.', 0.0f}, SingleCase{"1e+", '.', 0.0f}, SingleCase{"1 000", '.', 0.0f},
+        SingleCase{"- 1", '.', 0.0f}, SingleCase{"inf", '.', 0.0f}, SingleCase{"nan", '.', 0.0f},
+        SingleCase{"0x10", '.', 0.0f}, SingleCase{".", '.', 0.0f}, SingleCase{"-", '.', 0.0f},
+        SingleCase{"1.5.", '.', 0.0f}, SingleCase{"\xA0" "1", '.', 0.0f}, SingleCase{"1-", '.', 0.0f},
+        // Range: overflow gives 0, underflow keeps the nearest single.
+        SingleCase{"1E39", '.', 0.0f}, SingleCase{"-1E39", '.', 0.0f},
+        SingleCase{"3.4028235E38", '.', FLT_MAX}, SingleCase{"3.40282356E38", '.', FLT_MAX},
+        SingleCase{"3.4028236E38", '.', 0.0f}, SingleCase{"1e-50", '.', 0.0f},
+        SingleCase{"-1e-50", '.', -0.0f}, SingleCase{"7.1e-46", '.', std::numeric_limits<float>::denorm_min()},
+        SingleCase{"1e99999999999999999999", '.', 0.0f},
+        // Rounded straight from the decimal text (a double in between would
+        // land on the tie and round down to 1), and ties go to even.
+        SingleCase{"1.0000000596046447753906251", '.', 1.00000012f},
+        SingleCase{"16777217", '.', 16777216.0f}, SingleCase{"16777219", '.', 16777220.0f},
+        // Under a comma: a text without a comma may use a point.
+        SingleCase{"1,5", ',', 1.5f}, SingleCase{"1.5", ',', 1.5f}, SingleCase{"-0,25", ',', -0.25f},
+        SingleCase{"1.234,5", ',', 0.0f}, SingleCase{"1,2,3", ',', 0.0f}, SingleCase{"1,5E2", ',', 150.0f},
+        SingleCase{"", ',', 0.0f}, SingleCase{"x", ',', 0.0f}));
+
+TEST(TextToSingle, WorksOnACopyOfTheText) {
+  const std::string field = "1486,6";
+  EXPECT_EQ(TextToSingle(field, '.'), 1486.6f);
+  EXPECT_EQ(field, "1486,6");
+}
+
+struct IntegerCase {
+  const char* text;
+  char separator;
+  std::int16_t expected;
+};
+
+class TextToIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
+
+TEST_P(TextToIntegerTest, RoundsHalfToEvenWithinSixteenBits) {
+  const IntegerCase& c = GetParam();
+  EXPECT_EQ(TextToInteger(c.text, c.separator), c.expected) << "text \"" << c.text << "\" under '"
+                                                              << c.separator << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextToIntegerTest,
+    ::testing::Values(IntegerCase{"7", '.', 7}, IntegerCase{"-2", '.', -2}, IntegerCase{"2.5", '.', 2},
+                      IntegerCase{"3.5", '.', 4}, IntegerCase{"-2.5", '.', -2}, IntegerCase{"0.5", '.', 0},
+                      IntegerCase{"1.6", '.', 2}, IntegerCase{"40000", '.', 0}, IntegerCase{"", '.', 0},
+                      IntegerCase{"  ", '.', 0}, IntegerCase{"x", '.', 0}, IntegerCase{" 12 ", '.', 12},
+                      IntegerCase{"1e2", '.', 100}, IntegerCase{"32767", '.', 32767},
+                      IntegerCase{"-32768", '.', -32768}, IntegerCase{"32767.5", '.', 0},
+                      IntegerCase{"-32768.5", '.', -32768}, IntegerCase{"1e999", '.', 0},
+                      // No comma is replaced here, whatever the separator.
+                      IntegerCase{"2,5", '.', 0}, IntegerCase{"2,5", ',', 2}, IntegerCase{"3,5", ',', 4},
+                      IntegerCase{"3.5", ',', 4}, IntegerCase{"1.000,5", ',', 0}));
+
+struct LeadingCase {
+  const char* text;
+  double expected;
+};
+
+TEST(LeadingNumber, ReadsTheNumberATextBeginsWith) {
+  const LeadingCase cases[] = {
+      {"1.0", 1.0},   {"1.1", 1.1},   {"1,1", 1.0},     {" 1 . 1 0", 1.1},  {"", 0.0},
+      {"abc", 0.0},   {"-1", -1.0},   {"+1.05", 1.05},  {"1e", 1.0},        {"1e+", 1.0},
+      {"1e2", 100.0}, {"1 e 2", 100}, {"1.1x", 1.1},    {".5", 0.5},        {"1.", 1.0},
+      {".", 0.0},     {"-", 0.0},     {"1.10abc", 1.1}, {"1.2.3", 1.2},     {"0.011E2", 1.1},
+  };
+  for (const LeadingCase& c : cases) EXPECT_EQ(LeadingNumber(c.text), c.expected) << c.text;
+  EXPECT_EQ(LeadingNumber("1e999"), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(LeadingNumber("-1e999"), -std::numeric_limits<double>::infinity());
+}
+
+TEST(DecimalSeparator, IsPointOnlyWhenTheLocalesTextHoldsAPoint) {
+  EXPECT_EQ(DecimalSeparatorOf("1.1"), '.');
+  EXPECT_EQ(DecimalSeparatorOf("1,1"), ',');
+  EXPECT_EQ(DecimalSeparatorOf("1\xD9\xAB" "1"), ',');  // Arabic decimal mark
+  EXPECT_EQ(SeparatorWord('.'), "Point");
+  EXPECT_EQ(SeparatorWord(','), "Comma");
+}
+
+}  // namespace
+}  // namespace orvellan

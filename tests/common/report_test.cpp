@@ -1,0 +1,110 @@
+#include "common/report.h"
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace orvellan {
+namespace {
+
+using testing_support::SameBytes;
+
+TEST(Blanks, GivesNBlanksOrNothing) {
+  EXPECT_EQ(Blanks(3), "   ");
+  EXPECT_EQ(Blanks(0), "");
+  EXPECT_EQ(Blanks(-4), "");
+}
+
+TEST(AddReportLine, LaysOutNameValueAndQualifier) {
+  struct Case {
+    int style;
+    std::string name, value, qualifierName, qualifierText, expected;
+  };
+  const Case cases[] = {
+      {1, "Version", "1.1", "Value", QualifierText(1.1f),
+       "Version" + Blanks(9) + "1.1" + Blanks(13) + "(Value: 1.1)\r\n"},
+      {1, "Version", "1.0", "Value", QualifierText(1.0f),
+       "Version" + Blanks(9) + "1.0" + Blanks(13) + "(Value: 1)\r\n"},
+      {2, "**********", "Foo", "", "", "   **********   Foo" + Blanks(13) + "\r\n"},
+      {1, "END", "", "", "", "END" + Blanks(29) + "\r\n"},
+      {1, "Excitation", "Al", "Code", QualifierText(std::int16_t{2}),
+       "Excitation      Al              (Code: 2)\r\n"},
+      // Too long to fill: neither cut nor followed by a blank.
+      {1, "EighteenCharacters", "v", "", "", "EighteenCharactersv" + Blanks(15) + "\r\n"},
+      {2, "Fourteen chars", "v", "", "", "   Fourteen charsv" + Blanks(15) + "\r\n"},
+      {1, "N", "a value of 20 chars.", "Set", QualifierText(std::int16_t{4}),
+       "N" + Blanks(15) + "a value of 20 chars.(Set: 4)\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::string report = "before\r\n";
+    AddReportLine(report, c.style, c.name, c.value, c.qualifierName, c.qualifierText);
+    EXPECT_TRUE(SameBytes("before\r\n" + c.expected, report)) << c.name;
+  }
+}
+
+TEST(QualifierText, WritesAtMostSevenSignificantDigits) {
+  EXPECT_EQ(QualifierText(1.1f), "1.1");
+  EXPECT_EQ(QualifierText(1.0f), "1");
+  EXPECT_EQ(QualifierText(1486.6f), "1486.6");
+  EXPECT_EQ(QualifierText(0.75f), "0.75");
+  EXPECT_EQ(QualifierText(12345678.0f), "1.234568E+07");
+  EXPECT_EQ(QualifierText(0.00001f), "1E-05");
+  EXPECT_EQ(QualifierText(-5.0f), "-5");
+  EXPECT_EQ(QualifierText(-0.0f), "0");
+  EXPECT_EQ(QualifierText(0.0f), "0");
+  EXPECT_EQ(QualifierText(std::int16_t{2}), "2");
+  EXPECT_EQ(QualifierText(std::int16_t{-32768}), "-32768");
+}
+
+TEST(FormatNumber, FollowsThePattern) {
+  struct Case {
+    double value;
+    NumberPattern pattern;
+    char separator;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1486.6f, "###0.0;\\*", '.', "1486.6"},
+      {0.0f, "#0.000;\\*", '.', "0.000"},
+      {12345.678f, "##0.00;\\*", '.', "12345.68"},
+      {3, "#0;\\*", '.', "3"},
+      {123, "#0;\\*", '.', "123"},
+      {1.1f, "#0.0", '.', "1.1"},
+      {1.1f, "#0.0", ',', "1,1"},
+      {284.6f, "###0.0;\\*", ',', "284,6"},
+      {1486.66f, "###0.0;\\*", '.', "1486.7"},
+      {0.25f, "#0.000;\\*", '.', "0.250"},
+      {12.011f, "##0.00;\\*", '.', "12.01"},
+      {1234567.8f, "######0.0;\\*", '.', "1234567.8"},
+      {1e10f, "#####0.00;\\*", '.', "10000000000.00"},
+      {0.04f, "#0;\\*", '.', "0"},
+      // Every negative value prints as a star, the missing -1 included; -0 as 0.
+      {-1, "###0.0;\\*", '.', "*"},
+      {-1, "######0.0;\\*", '.', "*"},
+      {-1, "#####0.00;\\*", '.', "*"},
+      {-1, "##0.00;\\*", '.', "*"},
+      {-1, "#0.000;\\*", '.', "*"},
+      {-1, "#0;\\*", '.', "*"},
+      {-0.0001f, "#0.0;\\*", '.', "*"},
+      {-0.0f, "###0.0;\\*", '.', "0.0"},
+      // The single's exact value is rounded: 2.675f is 2.67499995...
+      {2.675f, "##0.00;\\*", '.', "2.67"},
+      {1.05f, "#0.0", '.', "1.0"},
+      {0.125, "#0.00", '.', "0.12"},  // an exact tie goes to even
+      {1.0, "00.0", '.', "01.0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatNumber(c.value, c.pattern, c.separator), c.expected) << c.value;
+  }
+}
+
+TEST(RightAligned, PadsToTheWidthOrPushesRight) {
+  EXPECT_EQ(RightAligned("284.6", 6), " 284.6");
+  EXPECT_EQ(RightAligned("0.0", 6), "   0.0");
+  EXPECT_EQ(RightAligned("1486.7", 6), "1486.7");
+  EXPECT_EQ(RightAligned("12345.7", 6), "12345.7");
+  EXPECT_EQ(RightAligned("*", 6), "     *");
+}
+
+}  // namespace
+}  // namespace orvellan

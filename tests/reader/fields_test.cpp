@@ -1,0 +1,58 @@
+#include "reader/fields.h"
+
+#include <gtest/gtest.h>
+
+namespace orvellan {
+namespace {
+
+std::vector<std::string> Kept(const Fields& fields) {
+  const int kept = std::min<int>(fields.FieldCount, kMaxFields);
+  return {fields.slots.begin(), fields.slots.begin() + kept};
+}
+
+std::string NumberedFields(int n) {
+  std::string line;
+  for (int i = 1; i <= n; ++i) line += (i > 1 ? ";" : "") + std::to_string(i);
+  return line;
+}
+
+TEST(SplitFields, CutsAtTabsAndSemicolonsAndTrimsBlanks) {
+  struct Case {
+    std::string line;
+    int count;
+    std::vector<std::string> fields;
+  };
+  std::vector<std::string> first24;
+  for (int i = 1; i <= 24; ++i) first24.push_back(std::to_string(i));
+  const Case cases[] = {
+      {"a;b\tc", 3, {"a", "b", "c"}},
+      {"  a ; b", 2, {"a", "b"}},
+      {"a;;b", 3, {"a", "", "b"}},
+      {"a;", 2, {"a", ""}},
+      {";a", 2, {"", "a"}},
+      {"", 1, {""}},
+      {"   ", 1, {""}},
+      {"a\t;\tb", 4, {"a", "", "", "b"}},
+      {"\xA0x\xA0; \xA0 ", 2, {"\xA0x\xA0", "\xA0"}},  // only spaces are blanks
+      {NumberedFields(24), 24, first24},
+      {NumberedFields(25), 25, first24},
+      {NumberedFields(30), 25, first24},
+  };
+  for (const Case& c : cases) {
+    Fields fields;
+    SplitFields(c.line, fields);
+    EXPECT_EQ(fields.FieldCount, c.count) << c.line;
+    EXPECT_EQ(Kept(fields), c.fields) << c.line;
+  }
+}
+
+TEST(SplitFields, EmptiesTheSlotsOfAnEarlierLongerLine) {
+  Fields fields;
+  SplitFields(NumberedFields(10), fields);
+  SplitFields("x;y;z", fields);
+  EXPECT_EQ(fields.FieldCount, 3);
+  for (int k = 4; k <= kMaxFields; ++k) EXPECT_EQ(fields(k), "") << k;
+}
+
+}  // namespace
+}  // namespace orvellan
