@@ -4,6 +4,7 @@
 
 #include "common/report.h"
 #include "reader/reader_state.h"
+#include "read_helper.h"
 #include "test_support.h"
 
 namespace orvellan {
@@ -11,22 +12,7 @@ namespace {
 
 using testing_support::SameBytes;
 using testing_support::TempDir;
-
-struct Read {
-  Store store;
-  ErrorLog errors;
-  ReadOutcome outcome;
-
-  explicit Read(std::string_view bytes, char separator = '.') {
-    outcome = ReadExchangeBytes(bytes, store, errors, separator);
-  }
-
-  std::vector<std::string> Messages() const {
-    std::vector<std::string> messages;
-    for (const ErrorEntry& e : errors.Entries()) messages.push_back(e.message);
-    return messages;
-  }
-};
+using readtest::Read;
 
 std::string VersionLine(std::string_view field, std::string_view value) {
   std::string line;
@@ -97,7 +83,7 @@ TEST(ReadExchange, DispatchesEveryKeywordInAnyCase) {
       "Contamination\r\nLabels;Name\r\nElements\r\nC;1s\r\nIntensity\r\nrow\r\nExperiments\r\n"
       "Energies\r\nrow\r\nfwhm\r\nrow\r\nend\r\n");
   EXPECT_EQ(read.outcome.status, ReadStatus::Read);
-  for (const std::string& m : read.Messages()) EXPECT_EQ(m.find("Unknown keyword"), std::string::npos) << m;
+  for (const std::string& m : read.AllErrors()) EXPECT_EQ(m.find("Unknown keyword"), std::string::npos) << m;
 }
 
 TEST(ReadExchange, ReportsUnknownKeywordsOutsideSections) {
@@ -127,7 +113,7 @@ TEST(ReadExchange, StopsAtEndAndIgnoresLinesWithEmptyFieldOne) {
 
 TEST(ReadExchange, ReadsALastLineOfOneCharacter) {
   Read read("TANDOR;1.0\nX");
-  EXPECT_EQ(read.Messages().front(), "Unknown keyword: X");
+  EXPECT_EQ(read.AllErrors().front(), "Unknown keyword: X");
   EXPECT_EQ(read.errors.Entries().front().line, 2);
 }
 
@@ -143,7 +129,7 @@ TEST(ReadExchange, CountsLinesAsTheLineReaderSplitsThem) {
 
 TEST(ReadExchange, FinalChecksComeLastInTheirOrder) {
   Read read("TANDOR;1.0\r\nFoo\r\n");
-  EXPECT_EQ(read.Messages(), (std::vector<std::string>{
+  EXPECT_EQ(read.AllErrors(), (std::vector<std::string>{
                                  "Unknown keyword: Foo",
                                  "TITLE keyword not found",
                                  "Element section not found",

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "common/report.h"
+#include "read_helper.h"
+#include "test_support.h"
+
+namespace orvellan {
+namespace {
+
+using readtest::File;
+using readtest::Read;
+using testing_support::SameBytes;
+
+const std::string kPlaceholder = "< - - - - - - > ";
+const std::string kNoLabels = kPlaceholder + kPlaceholder + kPlaceholder + kPlaceholder;
+
+std::string Label(std::string_view text) { return FixedText(text, 15) + " "; }
+
+std::string SectionHead(std::string_view title, std::string_view headerEnd, long long elementRows) {
+  return "\r\n" + std::string(title) + Blanks(32 - static_cast<long long>(title.size())) +
+         "\r\nName            Time            Tilt            Temperature     " + std::string(headerEnd) +
+         "\r\n" + std::string(static_cast<std::size_t>(65 + 9 * elementRows), '-') + "\r\n";
+}
+
+TEST(LabelSets, DeclareKindsAndReportEachWord) {
+  struct Case {
+    std::string line;
+    std::string report;
+    std::vector<std::string> errors;
+    std::vector<int> flags;  // LabelSetFlag slots 2 to 5
+  };
+  const Case cases[] = {
+      {"LABE;NAME;TEMP",
+       "Labels          NAME            (Set: 1)\r\n                TEMP            (Set: 4)\r\n", {}, {1, 0, 0, 1}},
+      {"Labels;Temperature;Name",
+       "Labels          Temperature     (Set: 4)\r\n                Name            (Set: 1)\r\n", {}, {1, 0, 0, 1}},
+      {"LABE;Date;Name", "                Name            (Set: 1)\r\n", {"Illegal label set"}, {1, 0, 0, 0}},
+      {"LABE;;NAME", "                NAME            (Set: 1)\r\n", {"Illegal label set"}, {1, 0, 0, 0}},
+      {"LABE;time;Tilt angle;Name;name",
+       "Labels          time            (Set: 2)\r\n                Tilt angle      (Set: 3)\r\n"
+       "                Name            (Set: 1)\r\n                name            (Set: 1)\r\n",
+       {}, {1, 1, 1, 0}},
+      {"LABE", "Labels" + Blanks(26) + "\r\n", {}, {0, 0, 0, 0}},
+      {"LABE;", "", {"Illegal label set"}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Read read(File({c.line}));
+    EXPECT_TRUE(SameBytes(c.report, read.ReportAfterVersion())) << c.line;
+    EXPECT_EQ(read.LineErrors(), c.errors) << c.line;
+    EXPECT_EQ((std::vector<int>{read.store.LabelSetFlag(2), read.store.LabelSetFlag(3), read.store.LabelSetFlag(4),
+                                read.store.LabelSetFlag(5)}),
+              c.flags)
+        << c.line;
+  }
+}
+
+TEST(LabelSets, ExamineAtMostTwentyFourFields) {
+  std::string line = "LABE";
+  for (int i = 0; i < 29; ++i) line += ";x";
+  Read read(File({line}));
+  EXPECT_EQ(read.LineErrors(), std::vector<std::string>(23, "Illegal label set"));
+}
+
+TEST(ExperimentSections, WriteTitleHeaderAndDashLine) {
+  struct Case {
+    std::string header, keyword, title, headerEnd;
+  };
+  const Case cases[] = {
+      {"TANDOR;1.1", "INTE", "INTENSITY", " Intensity"},
+      {"TANDOR;1.1", "Experiments", "INTENSITY", " Intensity"},  // the title follows the version
+      {"TANDOR;1.0", "Intensity", "EXPERIMENT", " Intensity"},
+      {"TANDOR;1", "EXPE", "EXPERIMENT", " Intensity"},
+      {"TANDOR;1.00", "INTE", "EXPERIMENT", " Intensity"},
+      {"TANDOR;1.05", "INTE", "INTENSITY", " Intensity"},
+      {"TANDOR;1.0", "Energies", "ENERGY", " Energy"},
+      {"TANDOR;1.0", "fwhm;ignored", "FWHM", " FWHM"},
+  };
+  for (const Case& c : cases) {
+    Read before(File({c.keyword}, c.header));
+    EXPECT_TRUE(SameBytes(SectionHead(c.title, c.headerEnd, 0), before.ReportAfterVersion())) << c.keyword;
+    Read after(File({"ELEM", "C", "O", "Si", c.keyword}, c.header));
+    EXPECT_TRUE(after.ReportAfterVersion().ends_with(SectionHead(c.title, c.headerEnd, 3))) << c.keyword;
+  }
+}
+
+TEST(ExperimentSections, LayOutRowsOfLabelsAndValues) {
+  struct Case {
+    std::vector<std::string> lines;  // after ELEM;C and the section keyword
+    std::string section;
+    std::string row;
+  };
+  const Case cases[] = {
+      {{"1200;;950"}, "INTE", kNoLabels + "   1200.0        *    950.0"},
+      {{"1234.56;-3;1234567.8;12345678"}, "INTE", kNoLabels + "   1234.6        *1234567.812345678.0"},
+      {{"284,8;-1;0"}, "ENER", kNoLabels + "   284.80        *     0.00"},
+      {{"1.255"}, "FWHM", kNoLabels + "     1.25"},  // 1.255f lies just below the tie
+      // Labels come in kind order, whatever the order on LABE.
+      {{"LABE;Temperature;Name", "INTE", "sample1;300;5"}, "", Label("sample1") + kPlaceholder + kPlaceholder + Label("300") + "      5.0"},
+      // Fewer fields than labels: blank label slots and no values.
+      {{"LABE;NAME;TIME;TILT", "INTE", "s1"}, "", Label("s1") + Label("") + Label("") + kPlaceholder},
+      {{"LABE;TIME", "INTE", "a very long time label;1"}, "",
+       kPlaceholder + Label("a very long time label") + kPlaceholder + kPlaceholder + "      1.0"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> lines{"ELEM", "C"};
+    if (!c.section.empty()) lines.push_back(c.section);
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    std::string bytes = "TANDOR;1.1\r\n";
+    for (std::string_view l : lines) bytes += std::string(l) + "\r\n";
+    Read read(bytes);
+    EXPECT_TRUE(read.ReportAfterVersion().ends_with("-\r\n" + c.row + "\r\n"))
+        << testing_support::Visible(read.ReportAfterVersion()) << "expected row\n" << testing_support::Visible(c.row);
+    EXPECT_TRUE(read.LineErrors().empty()) << c.row;
+  }
+}
+
+TEST(ExperimentSections, StoreCellsAndSharedLabels) {
+  Read read(File({"LABE;NAME", "ELEM", "C", "O", "INTE", "a;1200;;950", "b;1;2", "ENER", "a2;284.8", "FWHM", "a3;;1.5"}));
+  const Store& s = read.store;
+  EXPECT_EQ(s.Intensity(1, 1), 1200.0f);
+  EXPECT_EQ(s.Intensity(1, 2), -1.0f);  // an empty field leaves the cell
+  EXPECT_EQ(s.Intensity(1, 3), 950.0f);
+  EXPECT_EQ(s.Intensity(2, 2), 2.0f);
+  EXPECT_EQ(s.PeakEnergy(1, 1), 284.8f);
+  EXPECT_EQ(s.PeakFwhm(1, 1), -1.0f);
+  EXPECT_EQ(s.PeakFwhm(1, 2), 1.5f);
+  // The three sections share the label slots: the last row written wins,
+  // while the intensity table already printed keeps the earlier name.
+  EXPECT_EQ(s.LabelValue(1, 2), FixedText("a3", 15));
+  EXPECT_EQ(s.LabelValue(2, 2), FixedText("b", 15));
+  EXPECT_EQ(s.LabelValue(1, 3), "< - - - - - - >");
+  EXPECT_NE(read.store.ReportText.find(Label("a") + kPlaceholder), std::string::npos);
+}
+
+TEST(ExperimentSections, StoreAtMostTwentyValues) {
+  std::string row;
+  for (int j = 1; j <= 22; ++j) row += (j > 1 ? ";" : "") + std::to_string(j);
+  Read read(File({"ELEM", "C", "INTE", row}));
+  EXPECT_EQ(read.store.Intensity(1, 20), 20.0f);
+  EXPECT_TRUE(read.store.ReportText.ends_with(" 19.0     20.0\r\n"));
+  EXPECT_TRUE(read.LineErrors().empty());
+}
+
+TEST(ExperimentSections, RowsBeforeTheElementSectionAreKeptWithOneError) {
+  Read read(File({"INTE", "1", "2", "ELEM", "C", "ENER", "3", "FWHM", "4"}));
+  EXPECT_EQ(read.LineErrors(), std::vector<std::string>{"Element section must precede experiment sections"});
+  EXPECT_EQ(read.errors.Entries()[0].line, 3);
+  EXPECT_EQ(read.store.Intensity(2, 1), 2.0f);
+  EXPECT_NE(read.store.ReportText.find(kNoLabels + "      1.0\r\n"), std::string::npos);
+
+  Read noElements(File({"TITL;t", "FWHM", "1", "2", "END"}));
+  EXPECT_EQ(noElements.AllErrors(), (std::vector<std::string>{"Element section must precede experiment sections",
+                                                              "Element section not found"}));
+}
+
+TEST(ExperimentSections, StoreFortyRowsAndCountTheRest) {
+  std::string bytes = File({"TITL;t", "ELEM", "C", "EXPE"}, "TANDOR;1.0");
+  for (int r = 1; r <= 42; ++r) bytes += std::to_string(r) + "\r\n";
+  bytes += "END\r\n";
+  Read read(bytes);
+  EXPECT_EQ(read.AllErrors(), std::vector<std::string>(2, "Too many experiments in INTENSITY section"));
+  EXPECT_EQ(read.store.Intensity(40, 1), 40.0f);
+  EXPECT_EQ(read.store.ReportText.find("     41.0"), std::string::npos);
+  EXPECT_NE(read.store.ReportText.find("\r\nEXPERIMENT "), std::string::npos);
+  EXPECT_EQ(read.store.ExperimentCount, 40);
+}
+
+TEST(ExperimentSections, ARepeatedKeywordContinuesTheNumbering) {
+  Read read(File({"ELEM", "C", "INTE", "1", "ENER", "5", "INTE", "2"}));
+  EXPECT_EQ(read.store.Intensity(2, 1), 2.0f);
+  EXPECT_EQ(read.store.PeakEnergy(1, 1), 5.0f);
+}
+
+std::vector<std::string> Repeated(std::vector<std::pair<std::string, int>> runs) {
+  std::vector<std::string> messages;
+  for (const auto& [message, times] : runs) messages.insert(messages.end(), times, message);
+  return messages;
+}
+
+TEST(FinalChecks, CompareTheRowCountsOfTheSections) {
+  struct Case {
+    int intensity, energy, fwhm;  // rows, or -1 for no section
+    int elements;
+    std::vector<std::string> errors;
+    int experimentCount, elementCount;
+  };
+  const Case cases[] = {
+      {5, 5, 4, 2, {"Number of experiments not equal in sections"}, 5, 2},
+      {-1, 3, 4, 1, {"Number of experiments not equal in sections"}, 3, 1},
+      {3, 3, 3, 3, {}, 3, 3},
+      {45, 45, 45, 25,
+       Repeated({{"Too many elements", 5},
+                 {"Too many experiments in INTENSITY section", 5},
+                 {"Too many experiments in ENERGY section", 5},
+                 {"Too many experiments in FWHM section", 5}}),
+       40, 20},
+      {-1, -1, -1, 1, {"No experiment section (Intensity, Energy, FWHM) found"}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = "TANDOR;1.1\r\nTITL;t\r\nELEM\r\n";
+    for (int n = 0; n < c.elements; ++n) bytes += "C\r\n";
+    const std::pair<const char*, int> sections[] = {{"INTE", c.intensity}, {"ENER", c.energy}, {"FWHM", c.fwhm}};
+    for (const auto& [keyword, rows] : sections) {
+      if (rows < 0) continue;
+      bytes += std::string(keyword) + "\r\n";
+      for (int r = 0; r < rows; ++r) bytes += "1\r\n";
+    }
+    bytes += "END\r\n";
+    Read read(bytes);
+    EXPECT_EQ(read.AllErrors(), c.errors);
+    EXPECT_EQ(read.store.ExperimentCount, c.experimentCount);
+    EXPECT_EQ(read.store.ElementCount, c.elementCount);
+  }
+}
+
+}  // namespace
+}  // namespace orvellan
