@@ -9,14 +9,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ReadBytes;
-using testing_support::Run;
 using testing_support::RunResult;
 using testing_support::SameBytes;
 
 const fs::path kFixtures = CLI_FIXTURES;
+const fs::path kExamples = EXAMPLES_DIR;
+const fs::path kGolden = CLI_GOLDEN;
 
 RunResult Vlxreport(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {}) {
-  return Run(VLXREPORT_PATH, args, kFixtures, env);
+  return testing_support::Run(VLXREPORT_PATH, args, kFixtures, env);
 }
 
 std::string WithLf(std::string text) {
@@ -24,12 +25,10 @@ std::string WithLf(std::string text) {
   return text;
 }
 
-// The golden report of a fixture: the report exactly as the viewer holds
-// it, CR LF line ends and trailing blanks included. With
-// ORVELLAN_UPDATE_GOLDEN=1 the actual report is written instead (review the
-// diff before committing it).
-std::string GoldenReport(const std::string& fixture, const std::string& actual) {
-  const fs::path golden = kFixtures / (fs::path(fixture).stem().string() + ".report");
+// A golden report: the report exactly as the viewer holds it, CR LF line
+// ends and trailing blanks included. With ORVELLAN_UPDATE_GOLDEN=1 the
+// actual report is written instead (review the diff before committing it).
+std::string GoldenReport(const fs::path& golden, const std::string& actual) {
   if (std::getenv("ORVELLAN_UPDATE_GOLDEN") != nullptr) testing_support::WriteBytes(golden, actual);
   return ReadBytes(golden);
 }
@@ -47,7 +46,7 @@ class GoldenReportTest : public ::testing::TestWithParam<FileCase> {};
 TEST_P(GoldenReportTest, PrintsTheReportAndTheErrors) {
   const FileCase& c = GetParam();
   const RunResult crlf = Vlxreport({"--decimal-separator=.", "--crlf", c.fixture});
-  const std::string golden = GoldenReport(c.fixture, crlf.out);
+  const std::string golden = GoldenReport(kGolden / (fs::path(c.fixture).stem().string() + ".report"), crlf.out);
   EXPECT_TRUE(SameBytes(golden, crlf.out));
   EXPECT_TRUE(SameBytes(c.err, crlf.err));
   EXPECT_EQ(crlf.exitCode, c.exitCode);
@@ -72,6 +71,59 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"bad_version.vlx", "bad_version.vlx: Illegal exchange file version\n", 2}),
     [](const auto& info) { return fs::path(info.param.fixture).stem().string(); });
 
+struct ExampleCase {
+  std::string example;
+  std::string separator;
+};
+
+void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.example << " under " << c.separator; }
+
+class ExampleReportTest : public ::testing::TestWithParam<ExampleCase> {};
+
+// Every example reads without a format error, and its report under either
+// separator is the golden one.
+TEST_P(ExampleReportTest, MatchesTheGoldenReport) {
+  const ExampleCase& c = GetParam();
+  const RunResult run = testing_support::Run(VLXREPORT_PATH, {"--crlf", "--decimal-separator=" + c.separator, c.example}, kExamples);
+  const std::string name = fs::path(c.example).stem().string() + (c.separator == "." ? ".point" : ".comma");
+  EXPECT_TRUE(SameBytes(GoldenReport(kGolden / (name + ".report"), run.out), run.out));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+std::vector<ExampleCase> AllExamplesUnderBothSeparators() {
+  std::vector<ExampleCase> cases;
+  for (const char* example : {"si_wafer_native_oxide.vlx", "angle_resolved_sio2_on_si.vlx",
+                              "tin_coated_steel_depth_profile.vlx", "polyimide_film_v10.vlx"}) {
+    cases.push_back({example, "."});
+    cases.push_back({example, ","});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleReportTest, ::testing::ValuesIn(AllExamplesUnderBothSeparators()),
+                         [](const auto& info) {
+                           return fs::path(info.param.example).stem().string() +
+                                  (info.param.separator == "." ? "_point" : "_comma");
+                         });
+
+// A comma locale generated into a folder of the test's own, so the test
+// needs no locale installed on the machine.
+TEST(Vlxreport, TakesTheSeparatorFromTheLocaleByDefault) {
+  testing_support::TempDir locales;
+  const RunResult made = testing_support::Run("/usr/bin/localedef", {"-i", "de_DE", "-f", "UTF-8", (locales.path() / "de_DE.UTF-8").string()});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const std::string example = "si_wafer_native_oxide.vlx";
+  const RunResult comma = testing_support::Run(VLXREPORT_PATH, {"--crlf", example}, kExamples,
+                              {{"LOCPATH", locales.path().string()}, {"LC_ALL", "de_DE.UTF-8"}});
+  EXPECT_TRUE(SameBytes(ReadBytes(kGolden / "si_wafer_native_oxide.comma.report"), comma.out));
+  const RunResult point = testing_support::Run(VLXREPORT_PATH, {"--crlf", example}, kExamples, {{"LC_ALL", "C"}});
+  EXPECT_TRUE(SameBytes(ReadBytes(kGolden / "si_wafer_native_oxide.point.report"), point.out));
+  // A locale that is not there falls back to the C locale's point.
+  const RunResult missing = testing_support::Run(VLXREPORT_PATH, {"--crlf", example}, kExamples, {{"LC_ALL", "xx_XX.UTF-8"}});
+  EXPECT_TRUE(SameBytes(point.out, missing.out));
+}
+
 TEST(Vlxreport, RefusesPathsItCannotRead) {
   const RunResult missing = Vlxreport({"missing.vlx"});
   EXPECT_EQ(missing.exitCode, 2);
@@ -88,8 +140,8 @@ TEST(Vlxreport, RefusesPathsItCannotRead) {
 }
 
 TEST(Vlxreport, HeadsEachReportWhenGivenSeveralFiles) {
-  const RunResult run = Vlxreport({"--decimal-separator=,", "bad_version.vlx", "missing.vlx", "complete.vlx"});
-  const std::string complete = WithLf(ReadBytes(kFixtures / "complete.report"));
+  const RunResult run = Vlxreport({"--decimal-separator=.", "bad_version.vlx", "missing.vlx", "complete.vlx"});
+  const std::string complete = WithLf(ReadBytes(kGolden / "complete.report"));
   EXPECT_TRUE(SameBytes("==> bad_version.vlx <==\nTANDOR   1.2\n==> missing.vlx <==\n\n==> complete.vlx <==\n" +
                             complete,
                         run.out));
