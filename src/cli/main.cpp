@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -61,6 +62,9 @@ int ReportFile(const std::string& path, Store& store, ErrorLog& errors, DecimalS
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Run under the user's locale as the viewer does, so that nothing in the
+  // core may lean on the C locale unnoticed.
+  std::setlocale(LC_ALL, "");
   CLI::App app{
       "Reads XPS quantification exchange files (.vlx) and prints the report the Orvellan viewer\n"
       "shows. Format errors go to stderr as FILE:LINE: MESSAGE.\n"

@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace orvellan {
 
@@ -13,10 +12,14 @@ std::string Blanks(long long n) { return n > 0 ? std::string(static_cast<std::si
 std::string QualifierText(std::int16_t value) { return std::to_string(value); }
 
 std::string QualifierText(float value) {
+  // %.7G, but whatever the C locale says the decimal point is. A negative
+  // zero adds +0 and becomes 0.
   char text[32];
-  // A negative zero adds +0 and becomes 0.
-  std::snprintf(text, sizeof text, "%.7G", static_cast<double>(value) + 0.0);
-  return text;
+  const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value) + 0.0,
+                                    std::chars_format::general, 7);
+  std::string written(text, result.ptr);
+  std::replace(written.begin(), written.end(), 'e', 'E');
+  return written;
 }
 
 void AddReportLine(std::string& report, int style, std::string_view name, std::string_view value,
