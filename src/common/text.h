@@ -17,4 +17,9 @@ std::string FixedText(std::string_view text, std::size_t n);
 // how keywords, method words and label words are matched.
 std::string FourLetterWord(std::string_view text);
 
+// Bytes of the exchange file's 8-bit code page (Windows-1252) as UTF-8.
+// The five bytes that code page leaves unassigned become the C1 controls of
+// the same number.
+std::string Windows1252ToUtf8(std::string_view bytes);
+
 }  // namespace orvellan

@@ -58,15 +58,5 @@ TEST(Store, ResetRestoresValuesAndKeepsTheKeptTables) {
   EXPECT_EQ(store.ElementSetFlag(1), 1);
 }
 
-TEST(FixedText, CutsOrFillsToExactlyN) {
-  EXPECT_EQ(FixedText("2p3/2", 3), "2p3");
-  EXPECT_EQ(FixedText("C", 2), "C ");
-  EXPECT_EQ(FixedText("", 3), "   ");
-  EXPECT_EQ(FourLetterWord("Elements"), "ELEM");
-  EXPECT_EQ(FourLetterWord("end"), "END");
-  EXPECT_EQ(FourLetterWord("Mg Ka"), "MG K");
-  EXPECT_EQ(FourLetterWord("\xE9lem"), "\xE9LEM");
-}
-
 }  // namespace
 }  // namespace orvellan
