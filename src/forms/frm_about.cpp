@@ -1,0 +1,98 @@
+#include "forms/frm_about.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+#include "common/report.h"
+#include "forms/twips.h"
+#include "reader/exchange_reader.h"
+#include "version.h"
+
+namespace orvellan::forms {
+
+namespace {
+
+QRect FromTwips(int left, int top, int width, int height) {
+  return {Twips(left), Twips(top), Twips(width), Twips(height)};
+}
+
+// One pixel line of the etched separator, in a colour of the palette.
+void AddLine(QWidget* parent, int top, QPalette::ColorRole role) {
+  auto* line = new QWidget(parent);
+  line->setGeometry(Twips(1035), Twips(top), Twips(5055) - Twips(1035), 1);
+  line->setAutoFillBackground(true);
+  QPalette palette = line->palette();
+  palette.setColor(QPalette::Window, palette.color(role));
+  line->setPalette(palette);
+}
+
+}  // namespace
+
+FrmAbout::FrmAbout(DecimalSeparator separator, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+  setWindowTitle(QStringLiteral(" About Orvellan"));
+  setWindowModality(Qt::ApplicationModal);
+  setFixedSize(Twips(5265), Twips(2085));
+
+  auto* imgAbout = new QLabel(this);
+  imgAbout->setObjectName(QStringLiteral("imgAbout"));
+  imgAbout->setGeometry(FromTwips(315, 240, 480, 480));
+  imgAbout->setPixmap(QIcon(QStringLiteral(":/orvellan.svg")).pixmap(imgAbout->size()));
+
+  struct LabelDesign {
+    int left, top, width, height;
+    const char* text;
+  };
+  const LabelDesign designs[] = {
+      {1095, 240, 3870, 270, "Orvellan"},
+      {3315, 570, 1245, 225, ""},
+      {3315, 855, 1155, 195, ""},
+      {1290, 570, 1260, 270, "Program version"},
+      {1290, 825, 1725, 270, "Exchange  file versions"},
+      {1275, 1245, 2535, 300, "\xC2\xA9 2026 The Orvellan developers"},
+  };
+  for (int i = 0; i < 6; ++i) {
+    const LabelDesign& d = designs[i];
+    auto* label = new QLabel(QString::fromUtf8(d.text), this);
+    label->setObjectName(QStringLiteral("lblAbout%1").arg(i));
+    label->setTextFormat(Qt::PlainText);
+    QRect geometry = FromTwips(d.left, d.top, d.width, d.height);
+    // Never clip a label whose font is taller than its designed height.
+    geometry.setHeight(std::max(geometry.height(), label->sizeHint().height()));
+    label->setGeometry(geometry);
+    labels_.append(label);
+  }
+  QFont title(QStringLiteral("MS Sans Serif"));
+  title.setPointSizeF(8.25);
+  title.setBold(true);
+  labels_[0]->setFont(title);
+
+  AddLine(this, 1110, QPalette::Dark);   // button shadow, above
+  AddLine(this, 1125, QPalette::Light);  // button highlight, below
+
+  cmdAbout_ = new QPushButton(QStringLiteral("OK"), this);
+  cmdAbout_->setObjectName(QStringLiteral("cmdAbout"));
+  cmdAbout_->setGeometry(FromTwips(3960, 1500, 1005, 330));
+  cmdAbout_->setDefault(true);
+  cmdAbout_->setFocus();
+  connect(cmdAbout_, &QPushButton::clicked, this, &QDialog::accept);  // Escape rejects: it closes too
+
+  // The designed place on the screen, not centred on the main window.
+  if (QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen()) {
+    move(screen->geometry().topLeft() + QPoint(Twips(2625), Twips(1530)));
+  }
+  Form_Load(separator);
+}
+
+void FrmAbout::Form_Load(DecimalSeparator separator) {
+  labels_[1]->setText(QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
+  const std::string versions = FormatNumber(kLowestVersion / 100.0, "#0.0", separator) + " - " +
+                               FormatNumber(kHighestVersion / 100.0, "#0.0", separator);
+  labels_[2]->setText(QString::fromStdString(versions));
+}
+
+}  // namespace orvellan::forms

@@ -1,0 +1,18 @@
+// Orvellan: the viewer of XPS quantification exchange files.
+#include <QApplication>
+
+#include "forms/exchange_test.h"
+#include "forms/user_dialogs.h"
+#include "version.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Orvellan"));
+  QApplication::setApplicationVersion(QString::fromLatin1(orvellan::kVersionText));
+  QApplication::setDesktopFileName(QStringLiteral("orvellan"));
+
+  orvellan::forms::QtDialogs dialogs;
+  orvellan::forms::ExchangeTest window(dialogs);
+  window.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,103 @@
+#include "forms/user_dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace orvellan::forms {
+
+namespace {
+
+QRect AvailableScreen(QWidget* parent) {
+  QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// A box whose text scrolls, for texts taller or wider than a standard box
+// may grow: it never grows past the screen, and OK stays in reach.
+QDialog* CreateScrollingBox(QWidget* parent, MessageIcon icon, const QString& text, const QRect& screen) {
+  auto* box = new QDialog(parent);
+  box->setWindowTitle(kApplicationTitle);
+  box->setWindowModality(Qt::ApplicationModal);
+
+  auto* picture = new QLabel(box);
+  const auto standardIcon = icon == MessageIcon::Critical ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning;
+  const int iconSize = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+  picture->setPixmap(box->style()->standardIcon(standardIcon, nullptr, box).pixmap(iconSize, iconSize));
+  picture->setAlignment(Qt::AlignTop);
+
+  auto* textArea = new QPlainTextEdit(box);
+  textArea->setObjectName(QStringLiteral("messageText"));
+  textArea->setReadOnly(true);
+  textArea->setLineWrapMode(QPlainTextEdit::NoWrap);
+  textArea->setPlainText(text);
+  textArea->setFrameShape(QFrame::NoFrame);
+  textArea->viewport()->setAutoFillBackground(false);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+
+  auto* row = new QHBoxLayout;
+  row->addWidget(picture);
+  row->addWidget(textArea, 1);
+  auto* layout = new QVBoxLayout(box);
+  layout->addLayout(row, 1);
+  layout->addWidget(buttons);
+
+  box->resize(std::min(screen.width() * 3 / 4, 900), std::min(screen.height() * 3 / 4, 700));
+  box->setMaximumSize(screen.size());
+  return box;
+}
+
+}  // namespace
+
+QDialog* CreateMessageBox(QWidget* parent, MessageIcon icon, const QString& text) {
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+
+  const QRect screen = AvailableScreen(parent);
+  const QFontMetrics metrics(QApplication::font());
+  const QStringList lines = shown.split(QLatin1Char('\n'));
+  int widest = 0;
+  for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
+  const bool fits = lines.size() * metrics.lineSpacing() <= screen.height() / 2 && widest <= screen.width() * 3 / 4;
+  if (!fits) return CreateScrollingBox(parent, icon, shown, screen);
+
+  auto* box = new QMessageBox(icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::Warning,
+                              kApplicationTitle, shown, QMessageBox::Ok, parent);
+  box->setTextFormat(Qt::PlainText);  // the texts hold words from the file: never markup
+  box->setWindowModality(Qt::ApplicationModal);
+  return box;
+}
+
+void QtDialogs::ShowMessage(QWidget* parent, MessageIcon icon, const QString& text) {
+  QDialog* box = CreateMessageBox(parent, icon, text);
+  box->exec();
+  delete box;
+}
+
+std::optional<QString> QtDialogs::ChooseFileToOpen(QWidget* parent, const QString& title,
+                                                   const QStringList& filters) {
+  QFileDialog dialog(parent, title);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist; the read reports it
+  dialog.setNameFilters(filters);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst();
+}
+
+void QtDialogs::RunModal(QDialog& dialog) { dialog.exec(); }
+
+}  // namespace orvellan::forms

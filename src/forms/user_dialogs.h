@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QDialog;
+class QWidget;
+
+// Every modal box and the file dialog go through here, so that tests can
+// replace them and never block on a window.
+namespace orvellan::forms {
+
+inline const QString kApplicationTitle = QStringLiteral("Orvellan");
+
+enum class MessageIcon { Critical, Exclamation };
+
+class UserDialogs {
+ public:
+  virtual ~UserDialogs() = default;
+
+  // A modal box with one OK button; the text is shown as plain text.
+  virtual void ShowMessage(QWidget* parent, MessageIcon icon, const QString& text) = 0;
+
+  // The path chosen in an open dialog, or nothing when the user cancels.
+  // The chosen file need not exist.
+  virtual std::optional<QString> ChooseFileToOpen(QWidget* parent, const QString& title,
+                                                  const QStringList& filters) = 0;
+
+  // Runs a modal dialog until it is closed.
+  virtual void RunModal(QDialog& dialog) = 0;
+};
+
+// The real boxes and dialogs.
+class QtDialogs : public UserDialogs {
+ public:
+  void ShowMessage(QWidget* parent, MessageIcon icon, const QString& text) override;
+  std::optional<QString> ChooseFileToOpen(QWidget* parent, const QString& title,
+                                          const QStringList& filters) override;
+  void RunModal(QDialog& dialog) override;
+};
+
+// The message box ShowMessage shows, not yet run: a standard box, or, for a
+// text too long for the screen, a box that shows it in a scrollable area.
+QDialog* CreateMessageBox(QWidget* parent, MessageIcon icon, const QString& text);
+
+}  // namespace orvellan::forms

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "forms/user_dialogs.h"
+
+namespace orvellan::forms {
+
+// Records every box instead of showing it, answers the open dialog from a
+// script, and hands modal dialogs to the test instead of running them.
+class FakeDialogs : public UserDialogs {
+ public:
+  struct Message {
+    MessageIcon icon;
+    QString text;
+  };
+
+  void ShowMessage(QWidget*, MessageIcon icon, const QString& text) override { messages.push_back({icon, text}); }
+
+  std::optional<QString> ChooseFileToOpen(QWidget*, const QString& title, const QStringList& filters) override {
+    openTitle = title;
+    openFilters = filters;
+    if (answers.empty()) return std::nullopt;
+    const QString answer = answers.front();
+    answers.pop_front();
+    if (answer.isNull()) return std::nullopt;
+    return answer;
+  }
+
+  void RunModal(QDialog& dialog) override {
+    ++modalRuns;
+    if (onModal) onModal(dialog);
+  }
+
+  std::vector<Message> messages;
+  std::deque<QString> answers;  // a null QString: the user cancels
+  QString openTitle;
+  QStringList openFilters;
+  int modalRuns = 0;
+  std::function<void(QDialog&)> onModal;
+};
+
+}  // namespace orvellan::forms

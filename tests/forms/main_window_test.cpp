@@ -1,0 +1,384 @@
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QProcess>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+#include <sys/stat.h>
+
+#include "fake_dialogs.h"
+#include "forms/exchange_test.h"
+#include "forms/frm_about.h"
+#include "forms/report_box.h"
+
+using namespace orvellan::forms;
+
+namespace {
+
+const QString kExamples = QStringLiteral(EXAMPLES_DIR);
+const QString kFixtures = QStringLiteral(CLI_FIXTURES);
+const QString kGolden = QStringLiteral(CLI_GOLDEN);
+
+QString Example(const char* name) { return kExamples + QLatin1Char('/') + QLatin1String(name); }
+QString Fixture(const char* name) { return kFixtures + QLatin1Char('/') + QLatin1String(name); }
+
+// A golden report as the report box shows it.
+QString GoldenText(const char* name) {
+  QFile file(kGolden + QLatin1Char('/') + QLatin1String(name));
+  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("<missing golden %1>").arg(QLatin1String(name));
+  return QString::fromLatin1(file.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// Environment variables set for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name)) {
+    qputenv(name, value);
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      qputenv(name_, old_);
+    } else {
+      qunsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  QByteArray old_;
+  bool had_;
+};
+
+void Drop(QWidget* target, QMimeData* data) {
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &drop);
+}
+
+void DropFiles(ExchangeTest& window, const QStringList& paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+  data.setUrls(urls);
+  Drop(window.txtLog()->viewport(), &data);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startsEmptyWithThePointOfTheLocale();
+  void showsCommaUnderACommaLocale();
+  void opensAFileAndShowsItsReport();
+  void cancellingTheDialogChangesNothing();
+  void rereadBeforeAnyFileDoesNothing();
+  void rereadReadsTheFileAgain();
+  void dropReadsTheFirstLocalFile();
+  void dropWithoutLocalFilesIsIgnored();
+  void listsFormatErrorsInOneWarningBox();
+  void showsTheReaderRefusals();
+  void failuresAreReportedAndTheProgramGoesOn();
+  void doubleClickOnPanelOneCyclesItsAlignment();
+  void keepsItsMinimumSizeAndLayout();
+  void aboutShowsTheAboutBox();
+};
+
+void MainWindowTest::startsEmptyWithThePointOfTheLocale() {
+  FakeDialogs dialogs;
+  ExchangeTest window(dialogs);
+  QCOMPARE(window.windowTitle(), QStringLiteral(" Orvellan"));
+  QVERIFY(!window.windowIcon().isNull());
+  QCOMPARE(window.Panel(2)->text(), QStringLiteral("Point"));
+  QCOMPARE(window.Separator(), '.');
+  for (int panel : {1, 3, 4}) QVERIFY(window.Panel(panel)->text().isEmpty());
+  QCOMPARE(window.Panel(1)->toolTip(), QStringLiteral("Current file"));
+  QCOMPARE(window.Panel(2)->toolTip(), QStringLiteral("Decimal separator"));
+  QCOMPARE(window.Panel(3)->toolTip(), QStringLiteral("Elements"));
+  QCOMPARE(window.Panel(4)->toolTip(), QStringLiteral("Experiments"));
+  QCOMPARE(window.Panel(1)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+  for (int panel : {2, 3, 4}) QCOMPARE(window.Panel(panel)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+
+  ReportBox* box = window.txtLog();
+  QVERIFY(box->toPlainText().isEmpty());
+  QVERIFY(box->isReadOnly());
+  QCOMPARE(box->lineWrapMode(), QPlainTextEdit::NoWrap);
+  QVERIFY(QFontInfo(box->font()).fixedPitch());
+  QCOMPARE(box->font().pointSize(), 9);
+  QVERIFY(box->acceptDrops());
+
+  QCOMPARE(window.mnuFileItem(0)->text(), QStringLiteral("Open..."));
+  QCOMPARE(window.mnuFileItem(1)->text(), QStringLiteral("Re-read"));
+  QVERIFY(window.mnuFileItem(2)->isSeparator());
+  QCOMPARE(window.mnuFileItem(3)->text(), QStringLiteral("Exit"));
+  QCOMPARE(window.mnuHelpItem()->text(), QStringLiteral("About..."));
+  for (int i = 0; i < 4; ++i) QVERIFY(window.mnuFileItem(i)->shortcut().isEmpty());
+  QVERIFY(dialogs.messages.empty());
+}
+
+void MainWindowTest::showsCommaUnderACommaLocale() {
+  // A locale generated into a folder of the test's own, so that no locale
+  // needs to be installed on the machine.
+  QTemporaryDir locales;
+  const int made = QProcess::execute(QStringLiteral("localedef"),
+                                     {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                                      QStringLiteral("UTF-8"), locales.filePath(QStringLiteral("de_DE.UTF-8"))});
+  QCOMPARE(made, 0);
+  ScopedEnv path("LOCPATH", locales.path().toLocal8Bit());
+  ScopedEnv all("LC_ALL", "de_DE.UTF-8");
+
+  FakeDialogs dialogs;
+  ExchangeTest window(dialogs);
+  QCOMPARE(window.Panel(2)->text(), QStringLiteral("Comma"));
+  DropFiles(window, {Example("si_wafer_native_oxide.vlx")});
+  QCOMPARE(window.txtLog()->toPlainText(), GoldenText("si_wafer_native_oxide.comma.report"));
+}
+
+void MainWindowTest::opensAFileAndShowsItsReport() {
+  FakeDialogs dialogs;
+  ExchangeTest window(dialogs);
+  const QString path = Example("polyimide_film_v10.vlx");
+  dialogs.answers.push_back(path);
+  window.mnuFileItem(0)->trigger();
+
+  QCOMPARE(dialogs.openTitle, QStringLiteral("Open VLM Exchange file"));
+  QCOMPARE(dialogs.openFilters,
+           QStringList({QStringLiteral("XPS Velmora Exchange Files (*.vlx)"), QStringLiteral("All Files (*)")}));
+  QCOMPARE(window.CurrentFile(), path);
+  QCOMPARE(window.Panel(1)->text(), path);
+  // Windows-1252 bytes of the file (a degree sign in the title) shown right.
+  QCOMPARE(window.txtLog()->toPlainText(), GoldenText("polyimide_film_v10.point.report"));
+  QVERIFY(window.txtLog()->toPlainText().contains(QStringLiteral("25\u00B0C")));
+  QCOMPARE(window.Panel(3)->text(), QStringLiteral("5"));
+  QCOMPARE(window.Panel(4)->text(), QStringLiteral("4"));
+  QVERIFY(dialogs.messages.empty());
+
+  // A second file replaces the report and all three data panels.
+  dialogs.answers.push_back(Example("si_wafer_native_oxide.vlx"));
+  window.mnuFileItem_Click(0);
+  QCOMPARE(window.txtLog()->toPlainText(), GoldenText("si_wafer_native_oxide.point.report"));
+  QCOMPARE(window.Panel(3)->text(), QStringLiteral("4"));
+  QCOMPARE(window.Panel(4)->text(), QStringLiteral("3"));
+}
+
+void MainWindowTest::cancellingTheDialogChangesNothing() {
+  FakeDialogs dialogs;
+  ExchangeTest window(dialogs);
+  dialogs.answers.push_back(Example("si_wafer_native_oxide.vlx"));
+  window.mnuFileItem_Click(0);
+  const QString report = window.txtLog()->toPlainText();
+
+  dialogs.answers.push_back(QString());
+  window.mnuFileItem_Click(0);
+  QCOMPARE(window.CurrentFile(), Example("si_wafer_native_oxide.vlx"));
+  QCOMPARE(window.txtLog()->toPlainText(), report);
+  QCOMPARE(window.Panel(1)->text(), Example("si_wafer_native_oxide.vlx"));
+  QCOMPARE(window.Panel(3)->text(), QStringLiteral("4"));
+  QVERIFY(dialogs.messages.empty());
+}
+
+void MainWindowTest::rereadBeforeAnyFileDoesNothing() {
+  FakeDialogs dialogs;
+  ExchangeTest window(dialogs);
+  window.mnuFileItem(1)->trigger();
+  QVERIFY(window.txtLog()->toPlainText().isEmpty());
+  QVERIFY(window.Panel(1)->text().isEmpty());
+  QVERIFY(window.Panel(3)->text().isEmpty());
+  QVERIFY(dialogs.messages.empty());
+}
+
+void MainWindowTest::rereadReadsTheFileAgain() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("changing.vlx"));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("TANDOR;1.1\r\nTITL;first\r\nEND\r\n");
+  file.close();
+
+  FakeDialogs dialogs;
+  ExchangeTest window(dialogs);
+  dialogs.answers.push_back(path);
+  window.mnuFileItem_Click(0);
+  QVERIFY(window.txtLog()->toPlainText().contains(QStringLiteral("first")));
+
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write("TANDOR;1.1\r\nTITL;second\r\nEND\r\n");
+  file.close();
+  window.mnuFileItem(1)->trigger();
+  QVERIFY(window.txtLog()->toPlainText().contains(QStringLiteral("second")));
+}
+
+void MainWindowTest::dropReadsTheFirstLocalFile() {
+  FakeDialogs dialogs;
+  ExchangeTest window(dialogs);
+  dialogs.answers.push_back(Example("si_wafer_native_oxide.vlx"));
+  window.mnuFileItem_Click(0);
+
+  DropFiles(window, {Example("angle_resolved_sio2_on_si.vlx"), Example("polyimide_film_v10.vlx"),
+                     Example("tin_coated_steel_depth_profile.vlx")});
+  QCOMPARE(window.CurrentFile(), Example("angle_resolved_sio2_on_si.vlx"));
+  QCOMPARE(window.txtLog()->toPlainText(), GoldenText("angle_resolved_sio2_on_si.point.report"));
+  QCOMPARE(window.Panel(4)->text(), QStringLiteral("5"));
+
+  // Re-read now reads the dropped file.
+  window.txtLog()->clear();
+  window.mnuFileItem_Click(1);
+  QCOMPARE(window.txtLog()->toPlainText(), GoldenText("angle_resolved_sio2_on_si.point.report"));
+}
+
+void MainWindowTest::dropWithoutLocalFilesIsIgnored() {
+  FakeDialogs dialogs;
+  ExchangeTest window(dialogs);
+  QMimeData text;
+  text.setText(QStringLiteral("TANDOR;1.1"));
+  Drop(window.txtLog()->viewport(), &text);
+  QMimeData remote;
+  remote.setUrls({QUrl(QStringLiteral("https://example.org/file.vlx"))});
+  Drop(window.txtLog()->viewport(), &remote);
+  QVERIFY(window.CurrentFile().isEmpty());
+  QVERIFY(window.txtLog()->toPlainText().isEmpty());
+  QVERIFY(dialogs.messages.empty());
+}
+
+void MainWindowTest::listsFormatErrorsInOneWarningBox() {
+  FakeDialogs dialogs;
+  ExchangeTest window(dialogs);
+  DropFiles(window, {Fixture("errors.vlx")});
+  QCOMPARE(dialogs.messages.size(), std::size_t{1});
+  QCOMPARE(dialogs.messages[0].icon, MessageIcon::Exclamation);
+  QCOMPARE(dialogs.messages[0].text,
+           QStringLiteral("Exchange file errors:                         \r\n\r\n"
+                          " - Unknown keyword: Foo\r\n"
+                          " - Unknown keyword: bar\r\n"
+                          " - No experiment section (Intensity, Energy, FWHM) found\r\n"
+                          " - END keyword not found\r\n"));
+  // The report and the counts stand before the box is shown.
+  QCOMPARE(window.txtLog()->toPlainText(), GoldenText("errors.report"));
+  QCOMPARE(window.Panel(3)->text(), QStringLiteral("2"));
+  QCOMPARE(window.Panel(4)->text(), QStringLiteral("0"));
+}
+
+void MainWindowTest::showsTheReaderRefusals() {
+  FakeDialogs dialogs;
+  ExchangeTest window(dialogs);
+  DropFiles(window, {Example("si_wafer_native_oxide.vlx")});
+
+  DropFiles(window, {Fixture("bad_header.vlx")});
+  QCOMPARE(dialogs.messages.size(), std::size_t{1});
+  QCOMPARE(dialogs.messages[0].icon, MessageIcon::Critical);
+  QCOMPARE(dialogs.messages[0].text, QStringLiteral("Illegal exchange file header    "));
+  QVERIFY(window.txtLog()->toPlainText().isEmpty());
+  QCOMPARE(window.Panel(3)->text(), QStringLiteral("0"));
+  QCOMPARE(window.Panel(4)->text(), QStringLiteral("0"));
+
+  DropFiles(window, {Fixture("bad_version.vlx")});
+  QCOMPARE(dialogs.messages.size(), std::size_t{2});
+  QCOMPARE(dialogs.messages[1].text, QStringLiteral("Illegal exchange file version    "));
+  QCOMPARE(window.txtLog()->toPlainText(), QStringLiteral("TANDOR   1.2"));
+}
+
+void MainWindowTest::failuresAreReportedAndTheProgramGoesOn() {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("fifo.vlx"));
+  QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  struct Case {
+    QString path;
+    QString message;
+    bool throughDialog;
+  };
+  const Case cases[] = {
+      {dir.filePath(QStringLiteral("typed name that does not exist.vlx")),
+       QStringLiteral("Error  2\r\nNo such file or directory"), true},
+      {dir.path(), QStringLiteral("Error  21\r\nIs a directory"), false},
+      {fifo, QStringLiteral("Error  1001\r\nNot a regular file"), false},
+      {QStringLiteral("/dev/zero"), QStringLiteral("Error  1001\r\nNot a regular file"), true},
+  };
+  FakeDialogs dialogs;
+  ExchangeTest window(dialogs);
+  window.show();
+  for (const Case& c : cases) {
+    DropFiles(window, {Example("si_wafer_native_oxide.vlx")});
+    dialogs.messages.clear();
+    if (c.throughDialog) {
+      dialogs.answers.push_back(c.path);
+      window.mnuFileItem_Click(0);
+    } else {
+      DropFiles(window, {c.path});
+    }
+    QCOMPARE(dialogs.messages.size(), std::size_t{1});
+    QCOMPARE(dialogs.messages[0].icon, MessageIcon::Critical);
+    QCOMPARE(dialogs.messages[0].text, c.message);
+    QVERIFY(window.txtLog()->toPlainText().isEmpty());
+    QCOMPARE(window.Panel(1)->text(), c.path);
+    QVERIFY(window.Panel(3)->text().isEmpty());
+    QVERIFY(window.Panel(4)->text().isEmpty());
+    QVERIFY(window.isVisible());
+  }
+  // And the window reads the next file as usual.
+  DropFiles(window, {Example("si_wafer_native_oxide.vlx")});
+  QCOMPARE(window.Panel(3)->text(), QStringLiteral("4"));
+}
+
+void MainWindowTest::doubleClickOnPanelOneCyclesItsAlignment() {
+  FakeDialogs dialogs;
+  ExchangeTest window(dialogs);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  const Qt::Alignment expected[] = {Qt::AlignHCenter, Qt::AlignRight, Qt::AlignLeft};
+  for (Qt::Alignment alignment : expected) {
+    QTest::mouseDClick(window.Panel(1), Qt::LeftButton);
+    QCOMPARE(window.Panel(1)->alignment() & Qt::AlignHorizontal_Mask, alignment);
+  }
+  for (int panel : {2, 3, 4}) {
+    QTest::mouseDClick(window.Panel(panel), Qt::LeftButton);
+    QCOMPARE(window.Panel(panel)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  }
+  QCOMPARE(window.Panel(1)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+}
+
+void MainWindowTest::keepsItsMinimumSizeAndLayout() {
+  FakeDialogs dialogs;
+  ExchangeTest window(dialogs);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  // The designed client area: 8880 x 5595 twips below the menu bar.
+  QCOMPARE(window.txtLog()->width(), 592);
+  QCOMPARE(window.txtLog()->height() + window.statusBar()->height(), 373);
+  QCOMPARE(window.statusBar()->height(), 21);
+
+  for (const QSize& wanted : {QSize(200, 133), QSize(400, 133), QSize(150, 400)}) {
+    window.resize(wanted);
+    QCoreApplication::processEvents();
+    QVERIFY(window.width() >= 300);
+    QVERIFY(window.height() >= 200);
+    const int boxBottom = window.txtLog()->mapTo(&window, QPoint(0, window.txtLog()->height())).y();
+    QCOMPARE(boxBottom, window.statusBar()->geometry().top());
+    QCOMPARE(window.txtLog()->width(), window.width());
+  }
+  window.resize(400, 133);
+  QCOMPARE(window.size(), QSize(400, 200));
+}
+
+void MainWindowTest::aboutShowsTheAboutBox() {
+  FakeDialogs dialogs;
+  ExchangeTest window(dialogs);
+  QString version;
+  QString versions;
+  dialogs.onModal = [&](QDialog& dialog) {
+    auto& about = dynamic_cast<FrmAbout&>(dialog);
+    version = about.lblAbout(1)->text();
+    versions = about.lblAbout(2)->text();
+  };
+  window.mnuHelpItem()->trigger();
+  QCOMPARE(dialogs.modalRuns, 1);
+  QCOMPARE(version, QStringLiteral("1.1.23"));
+  QCOMPARE(versions, QStringLiteral("1.0 - 1.1"));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,64 @@
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QScreen>
+#include <QtTest>
+
+#include "forms/user_dialogs.h"
+
+using namespace orvellan::forms;
+
+class MessageBoxTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showsTextAsPlainTextWithTitleAndOneButton();
+  void longErrorListsScrollInsideTheScreen();
+};
+
+void MessageBoxTest::showsTextAsPlainTextWithTitleAndOneButton() {
+  const struct {
+    MessageIcon icon;
+    QMessageBox::Icon shown;
+  } cases[] = {{MessageIcon::Critical, QMessageBox::Critical}, {MessageIcon::Exclamation, QMessageBox::Warning}};
+  for (const auto& c : cases) {
+    std::unique_ptr<QDialog> dialog(
+        CreateMessageBox(nullptr, c.icon, QStringLiteral(" - Unknown keyword: <b>bold</b>&amp;\r\n")));
+    auto* box = qobject_cast<QMessageBox*>(dialog.get());
+    QVERIFY(box != nullptr);
+    QCOMPARE(box->windowTitle(), QStringLiteral("Orvellan"));
+    QCOMPARE(box->icon(), c.shown);
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    QCOMPARE(box->text(), QStringLiteral(" - Unknown keyword: <b>bold</b>&amp;\n"));
+    QCOMPARE(box->buttons().size(), 1);
+    QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+    QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+  }
+}
+
+void MessageBoxTest::longErrorListsScrollInsideTheScreen() {
+  QString text = QStringLiteral("Exchange file errors:                         \r\n\r\n");
+  for (int i = 0; i < 5000; ++i) text += QStringLiteral(" - Too many elements\r\n");
+  std::unique_ptr<QDialog> dialog(CreateMessageBox(nullptr, MessageIcon::Exclamation, text));
+  QVERIFY(qobject_cast<QMessageBox*>(dialog.get()) == nullptr);
+  QCOMPARE(dialog->windowTitle(), QStringLiteral("Orvellan"));
+  QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+  auto* area = dialog->findChild<QPlainTextEdit*>(QStringLiteral("messageText"));
+  QVERIFY(area != nullptr);
+  QVERIFY(area->isReadOnly());
+  QCOMPARE(area->toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  dialog->show();
+  QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  QVERIFY(dialog->frameGeometry().height() <= screen.height());
+  QVERIFY(dialog->frameGeometry().width() <= screen.width());
+  QVERIFY(area->verticalScrollBar()->maximum() > 0);  // the entries scroll
+  auto* ok = dialog->findChild<QPushButton*>();
+  QVERIFY(ok != nullptr && ok->isVisible());
+  QTest::mouseClick(ok, Qt::LeftButton);
+  QVERIFY(!dialog->isVisible());
+}
+
+QTEST_MAIN(MessageBoxTest)
+#include "message_box_test.moc"
