@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/numbers.h"
+#include "json_report.h"
 #include "reader/exchange_reader.h"
 #include "version.h"
 
@@ -39,6 +40,20 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+int ExitStatusOf(const ReadOutcome& outcome, const ErrorLog& errors) {
+  if (outcome.status != ReadStatus::Read) return kExitRefused;
+  return errors.Empty() ? kExitClean : kExitFormatErrors;
+}
+
+// One JSON object a line; everything about the file is in it.
+int ReportFileAsJson(const std::string& path, Store& store, ErrorLog& errors, DecimalSeparator separator) {
+  const ReadOutcome outcome = ReadExchangeFile(path, store, errors, separator);
+  const std::string line =
+      FileJson(path, outcome, store, errors).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  Write(stdout, line + "\n");
+  return ExitStatusOf(outcome, errors);
+}
+
 int ReportFile(const std::string& path, Store& store, ErrorLog& errors, DecimalSeparator separator,
                bool crlf) {
   const ReadOutcome outcome = ReadExchangeFile(path, store, errors, separator);
@@ -56,7 +71,7 @@ int ReportFile(const std::string& path, Store& store, ErrorLog& errors, DecimalS
     const std::string where = entry.line > 0 ? path + ":" + std::to_string(entry.line) : path;
     Write(stderr, where + ": " + entry.message + "\n");
   }
-  return errors.Empty() ? kExitClean : kExitFormatErrors;
+  return ExitStatusOf(outcome, errors);
 }
 
 }  // namespace
@@ -73,12 +88,14 @@ int main(int argc, char** argv) {
       "vlxreport"};
   std::string separatorOption;
   bool crlf = false;
+  bool json = false;
   std::vector<std::string> paths;
   app.add_option("--decimal-separator", separatorOption,
                  "Decimal separator: . or , (default: from the user's locale)")
       ->check(CLI::IsMember({".", ","}))
       ->option_text("SEP");
   app.add_flag("--crlf", crlf, "Keep the report's CR LF line ends");
+  app.add_flag("--json", json, "Print one JSON object a file, a line each, instead of the report");
   app.add_option("FILE", paths, "Exchange files to read")->required();
   app.set_version_flag("--version", std::string("vlxreport ") + kVersionText);
 
@@ -96,6 +113,10 @@ int main(int argc, char** argv) {
   ErrorLog errors;
   int status = kExitClean;
   for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (json) {
+      status = std::max(status, ReportFileAsJson(paths[i], store, errors, separator));
+      continue;
+    }
     if (paths.size() > 1) {
       std::fflush(stdout);
       Write(stdout, (i > 0 ? "\n==> " : "==> ") + paths[i] + " <==\n");

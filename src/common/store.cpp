@@ -23,6 +23,7 @@ void Store::ResetValues() {
   PeakEnergy.Fill(kMissingValue);
   PeakFwhm.Fill(kMissingValue);
   LabelValue.Fill(std::string(kLabelPlaceholder));
+  Found = FileRecord{};
 }
 
 void Store::ResetReport() {

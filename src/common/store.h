@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cassert>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +62,35 @@ class Grid {
   std::array<T, static_cast<std::size_t>(Rows) * Columns> values_{};
 };
 
+// The six method keywords, as FileRecord numbers them.
+enum MethodKeyword : int {
+  kExcitationMethod,
+  kCrossSectionMethod,
+  kImfpMethod,
+  kAngleMethod,
+  kTransmissionMethod,
+  kContaminationMethod,
+  kMethodKeywords,
+};
+
+// What the last read found in the file itself, beside the store's cells:
+// a cell's -1 cannot tell a value never read from a -1 read, and the kept
+// slots may hold values of earlier files. Reset with the values at every
+// read; only exports look at it.
+struct FileRecord {
+  std::optional<float> version;  // the header's version, once read
+  bool title = false;            // a TITL line was read
+  // Fields 2 and 3 of the last line of each method keyword.
+  std::array<std::optional<std::array<std::string, 2>>, kMethodKeywords> methods;
+  // Element fields 4 to 9 (bits 0 to 5) that held a value.
+  Slots<std::bitset<6>, kMaxElements> elementNumbers;
+  // Label slots written by an experiment row.
+  Grid<bool, kMaxExperiments, kLabelSlots> labels;
+  // Intensity, energy and FWHM cells read, and rows stored per section.
+  std::array<Grid<bool, kMaxExperiments, kMaxElements>, 3> values;
+  std::array<int, 3> rowsStored{};
+};
+
 // One store lives as long as its owner (the viewer keeps one for the
 // program's life). Tables marked "kept" are not reset by a read: they hold
 // earlier values until a handler of the current read overwrites them.
@@ -95,6 +126,8 @@ struct Store {
 
   // The report of the last read: CR LF line ends, fixed-pitch columns.
   std::string ReportText;
+
+  FileRecord Found;
 
   // First reset step of a read, before the file is opened.
   void ResetLabelSetFlags();

@@ -33,12 +33,16 @@ void StoreNumbers(LineContext& line, int n) {
                             &store.AtomicWeight(n)};
   for (int i = 0; i < 4; ++i) {
     const std::string& field = line.Field(4 + i);
-    if (!field.empty()) *singles[i] = TextToSingle(field, line.separator);
+    if (field.empty()) continue;
+    *singles[i] = TextToSingle(field, line.separator);
+    store.Found.elementNumbers(n).set(static_cast<std::size_t>(i));
   }
   std::int16_t* const integers[] = {&store.Valence(n), &store.OxidationState(n)};
   for (int i = 0; i < 2; ++i) {
     const std::string& field = line.Field(8 + i);
-    if (!field.empty()) *integers[i] = TextToInteger(field, line.separator);
+    if (field.empty()) continue;
+    *integers[i] = TextToInteger(field, line.separator);
+    store.Found.elementNumbers(n).set(static_cast<std::size_t>(4 + i));
   }
 }
 

@@ -77,12 +77,15 @@ bool DispatchLine(LineContext& line) {
   return true;
 }
 
-// The version field read as the header check reads it, in single precision
-// throughout. A value beyond the single range is refused.
-bool VersionAccepted(std::string_view field, float& fileVersion) {
+// The version field read as the header check reads it, in single
+// precision; nothing when it lies beyond the single range.
+std::optional<float> VersionOf(std::string_view field) {
   const double number = LeadingNumber(field);
-  if (!(std::fabs(number) <= FLT_MAX)) return false;
-  fileVersion = static_cast<float>(number);
+  if (!(std::fabs(number) <= FLT_MAX)) return std::nullopt;
+  return static_cast<float>(number);
+}
+
+bool VersionAccepted(float fileVersion) {
   const float hundredths = fileVersion * 100.0f;
   return hundredths >= static_cast<float>(kLowestVersion) && hundredths <= static_cast<float>(kHighestVersion);
 }
@@ -107,7 +110,9 @@ ReadOutcome Read(const std::function<std::optional<FileFailure>(LineReader&)>& o
   std::string magic = fields(1);
   if (magic.size() > 6) magic.erase(0, magic.size() - 6);
   if (magic != "TANDOR") return {ReadStatus::IllegalHeader, {}};
-  if (!VersionAccepted(fields(2), state.FileVersion)) {
+  store.Found.version = VersionOf(fields(2));
+  if (store.Found.version) state.FileVersion = *store.Found.version;
+  if (!store.Found.version || !VersionAccepted(state.FileVersion)) {
     store.ReportText = magic + "   " + fields(2);
     return {ReadStatus::IllegalVersion, {}};
   }

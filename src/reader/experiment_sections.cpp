@@ -88,17 +88,23 @@ void HandleExperimentRow(LineContext& line) {
   }
   const int r = static_cast<int>(count);
   Store& store = line.store;
+  const int sectionIndex = state.Section - kIntensitySection;
+  store.Found.rowsStored[static_cast<std::size_t>(sectionIndex)] = r;
 
   // Label fields come first, in kind order, whatever the order on LABE.
   int c = 0;
   for (int k = 1; k <= kLabelKinds; ++k) {
-    if (state.LabelPresent(k)) store.LabelValue(r, k + 1) = FixedText(line.Field(++c), 15);
+    if (!state.LabelPresent(k)) continue;
+    store.LabelValue(r, k + 1) = FixedText(line.Field(++c), 15);
+    store.Found.labels(r, k + 1) = true;
   }
   const int values = std::clamp(line.FieldCount() - c, 0, kMaxElements);
   auto& cells = store.*section.cells;
   for (int j = 1; j <= values; ++j) {
     const std::string& field = line.Field(c + j);
-    if (!field.empty()) cells(r, j) = TextToSingle(field, line.separator);
+    if (field.empty()) continue;
+    cells(r, j) = TextToSingle(field, line.separator);
+    store.Found.values[static_cast<std::size_t>(sectionIndex)](r, j) = true;
   }
 
   std::string& report = line.Report();

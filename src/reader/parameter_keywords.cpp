@@ -25,7 +25,8 @@ struct MethodWord {
   Argument argument = Argument::None;
 };
 
-struct MethodKeyword {
+struct MethodTable {
+  MethodKeyword keyword;
   std::string_view reportName;
   int codeSlot;   // ParameterCode slot
   int valueSlot;  // ParameterValue slot of the Energy or Exponent argument
@@ -50,12 +51,12 @@ constexpr MethodWord kMaterialClassWords[] = {{"ELEM", 0}, {"INOR", 1}, {"POLY",
 constexpr int kMaterialClassSlot = 5;
 constexpr int kFileNameSlot = 2;
 
-constexpr MethodKeyword kExcitation{"Excitation", 2, 7, "Illegal excitation code", kExcitationWords};
-constexpr MethodKeyword kCrossSection{"Cross sect.", 3, 0, "Illegal cross section set", kCrossSectionWords};
-constexpr MethodKeyword kImfp{"IMFP", 4, 1, "Illegal IMFP method", kImfpWords};
-constexpr MethodKeyword kAngle{"Angle", 7, 0, "Illegal angular correction method", kAngleWords};
-constexpr MethodKeyword kTransmission{"Transmission", 8, 6, "Illegal transmission correction", kTransmissionWords};
-constexpr MethodKeyword kContamination{"Contamination", 6, 0, "Illegal contamination correction method",
+constexpr MethodTable kExcitation{kExcitationMethod, "Excitation", 2, 7, "Illegal excitation code", kExcitationWords};
+constexpr MethodTable kCrossSection{kCrossSectionMethod, "Cross sect.", 3, 0, "Illegal cross section set", kCrossSectionWords};
+constexpr MethodTable kImfp{kImfpMethod, "IMFP", 4, 1, "Illegal IMFP method", kImfpWords};
+constexpr MethodTable kAngle{kAngleMethod, "Angle", 7, 0, "Illegal angular correction method", kAngleWords};
+constexpr MethodTable kTransmission{kTransmissionMethod, "Transmission", 8, 6, "Illegal transmission correction", kTransmissionWords};
+constexpr MethodTable kContamination{kContaminationMethod, "Contamination", 6, 0, "Illegal contamination correction method",
                                        kContaminationWords};
 
 const MethodWord* FindWord(std::span<const MethodWord> words, std::string_view text) {
@@ -65,7 +66,7 @@ const MethodWord* FindWord(std::span<const MethodWord> words, std::string_view t
 }
 
 // Stores what field 3 carries for the word.
-void TakeArgument(LineContext& line, const MethodKeyword& keyword, Argument argument) {
+void TakeArgument(LineContext& line, const MethodTable& keyword, Argument argument) {
   Store& store = line.store;
   const std::string& value = line.Field(3);
   switch (argument) {
@@ -86,7 +87,7 @@ void TakeArgument(LineContext& line, const MethodKeyword& keyword, Argument argu
 }
 
 // The indented line under the keyword's line that shows field 3.
-void WriteArgumentLine(LineContext& line, const MethodKeyword& keyword, Argument argument) {
+void WriteArgumentLine(LineContext& line, const MethodTable& keyword, Argument argument) {
   const Store& store = line.store;
   const std::string& value = line.Field(3);
   switch (argument) {
@@ -105,12 +106,13 @@ void WriteArgumentLine(LineContext& line, const MethodKeyword& keyword, Argument
   }
 }
 
-void HandleMethodKeyword(LineContext& line, const MethodKeyword& keyword) {
+void HandleMethodKeyword(LineContext& line, const MethodTable& keyword) {
   const MethodWord* word = FindWord(keyword.words, line.Field(2));
   if (word == nullptr) line.Error(keyword.illegalWord);
   const std::int16_t code = word != nullptr ? word->code : 0;
   const Argument argument = word != nullptr ? word->argument : Argument::None;
   line.store.ParameterCode(keyword.codeSlot) = code;
+  line.store.Found.methods[keyword.keyword] = {line.Field(2), line.Field(3)};
   TakeArgument(line, keyword, argument);
   AddReportLine(line.Report(), 1, keyword.reportName, line.Field(2), "Code", QualifierText(code));
   WriteArgumentLine(line, keyword, argument);
@@ -120,6 +122,7 @@ void HandleMethodKeyword(LineContext& line, const MethodKeyword& keyword) {
 
 void HandleTitle(LineContext& line) {
   line.store.ParameterText(1) = line.Field(2);
+  line.store.Found.title = true;
   AddReportLine(line.Report(), 1, "TITLE", line.Field(2));
 }
 

@@ -91,10 +91,12 @@ TEST_P(ExampleReportTest, MatchesTheGoldenReport) {
   EXPECT_EQ(run.exitCode, 0);
 }
 
+const char* const kExampleFiles[] = {"si_wafer_native_oxide.vlx", "angle_resolved_sio2_on_si.vlx",
+                                     "tin_coated_steel_depth_profile.vlx", "polyimide_film_v10.vlx"};
+
 std::vector<ExampleCase> AllExamplesUnderBothSeparators() {
   std::vector<ExampleCase> cases;
-  for (const char* example : {"si_wafer_native_oxide.vlx", "angle_resolved_sio2_on_si.vlx",
-                              "tin_coated_steel_depth_profile.vlx", "polyimide_film_v10.vlx"}) {
+  for (const char* example : kExampleFiles) {
     cases.push_back({example, "."});
     cases.push_back({example, ","});
   }
@@ -106,6 +108,21 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleReportTest, ::testing::ValuesIn(AllExa
                            return fs::path(info.param.example).stem().string() +
                                   (info.param.separator == "." ? "_point" : "_comma");
                          });
+
+class ExampleJsonTest : public ::testing::TestWithParam<const char*> {};
+
+// The JSON export of every example, byte for byte.
+TEST_P(ExampleJsonTest, MatchesTheGoldenJson) {
+  const std::string example = GetParam();
+  const RunResult run = testing_support::Run(VLXREPORT_PATH, {"--json", "--decimal-separator=.", example}, kExamples);
+  const std::string name = fs::path(example).stem().string() + ".json";
+  EXPECT_TRUE(SameBytes(GoldenReport(kGolden / name, run.out), run.out));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleJsonTest, ::testing::ValuesIn(kExampleFiles),
+                         [](const auto& info) { return fs::path(info.param).stem().string(); });
 
 // A comma locale generated into a folder of the test's own, so the test
 // needs no locale installed on the machine.
@@ -152,6 +169,25 @@ TEST(Vlxreport, HeadsEachReportWhenGivenSeveralFiles) {
 
   const RunResult mixed = Vlxreport({"complete.vlx", "errors.vlx"});
   EXPECT_EQ(mixed.exitCode, 1);
+}
+
+TEST(Vlxreport, WritesOneJsonLineAFile) {
+  const RunResult run = Vlxreport({"--json", "complete.vlx", "errors.vlx", "missing.vlx", "bad_header.vlx"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.err, "");  // everything about a file is in its object
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; start < run.out.size(); start = end + 1) {
+    end = run.out.find('\n', start);
+    lines.push_back(run.out.substr(start, end - start));
+  }
+  ASSERT_EQ(lines.size(), 4u);
+  const char* expected[][2] = {{"complete.vlx", "ok"}, {"errors.vlx", "errors"}, {"missing.vlx", "unreadable"},
+                               {"bad_header.vlx", "refused"}};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_TRUE(lines[i].starts_with(std::string("{\"file\":\"") + expected[i][0] + "\",\"status\":\"" + expected[i][1] + "\""))
+        << lines[i];
+  }
+  EXPECT_EQ(Vlxreport({"--json", "errors.vlx"}).exitCode, 1);
 }
 
 TEST(Vlxreport, AnswersUsageVersionAndHelp) {
