@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvellan"));
   QApplication::setApplicationVersion(QString::fromLatin1(orvellan::kVersionText));
-  QApplication::setDesktopFileName(QStringLiteral("orvellan"));
+  QApplication::setDesktopFileName(QStringLiteral("org.orvellan.Orvellan"));
 
   orvellan::forms::QtDialogs dialogs;
   orvellan::forms::ExchangeTest window(dialogs);
