@@ -67,10 +67,16 @@ int ReportFile(const std::string& path, Store& store, ErrorLog& errors, DecimalS
     Write(stderr, path + ": " + std::string(WithoutTrailingBlanks(RefusalMessage(outcome.status))) + "\n");
     return kExitRefused;
   }
+  // One write for all entries: a file may have a million of them.
+  std::string lines;
   for (const ErrorEntry& entry : errors.Entries()) {
-    const std::string where = entry.line > 0 ? path + ":" + std::to_string(entry.line) : path;
-    Write(stderr, where + ": " + entry.message + "\n");
+    lines += path;
+    if (entry.line > 0) lines += ":" + std::to_string(entry.line);
+    lines += ": ";
+    lines += entry.message;
+    lines += '\n';
   }
+  Write(stderr, lines);
   return ExitStatusOf(outcome, errors);
 }
 

@@ -1,7 +1,9 @@
 #include "common/numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <locale>
@@ -20,6 +22,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // mark, and the exponent as written ("" when there is none).
 struct DecimalParts {
   bool negative = false;
+  bool plainForm = true;  // '+'-free with '.' as the mark: from_chars reads the text as it is
+  std::string_view text;  // the characters read
   std::string_view integerDigits;
   std::string_view fractionDigits;
   std::string_view exponent;  // optional sign and digits
@@ -35,12 +39,14 @@ std::optional<std::pair<DecimalParts, std::size_t>> ReadDecimal(std::string_view
   std::size_t i = 0;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     parts.negative = text[i] == '-';
+    parts.plainForm = text[i] == '-';
     ++i;
   }
   const std::size_t integerStart = i;
   while (i < text.size() && IsDigit(text[i])) ++i;
   parts.integerDigits = text.substr(integerStart, i - integerStart);
   if (i < text.size() && (text[i] == mark || (otherMark != 0 && text[i] == otherMark))) {
+    if (text[i] != '.') parts.plainForm = false;
     const std::size_t fractionStart = ++i;
     while (i < text.size() && IsDigit(text[i])) ++i;
     parts.fractionDigits = text.substr(fractionStart, i - fractionStart);
@@ -57,6 +63,7 @@ std::optional<std::pair<DecimalParts, std::size_t>> ReadDecimal(std::string_view
       i = j;
     }
   }
+  parts.text = text.substr(0, i);
   return std::make_pair(parts, i);
 }
 
@@ -81,24 +88,86 @@ bool MagnitudeAtLeastOne(const DecimalParts& parts) {
   return position + (negativeExponent ? -exponent : exponent) > 0;
 }
 
+template <typename T>
+struct ExactRange;
+// Integers up to 2^24 and powers of ten up to 10^10 are exact singles.
+template <>
+struct ExactRange<float> {
+  static constexpr std::uint64_t kMantissa = std::uint64_t{1} << 24;
+  static constexpr int kPower = 10;
+};
+template <>
+struct ExactRange<double> {
+  static constexpr std::uint64_t kMantissa = std::uint64_t{1} << 53;
+  static constexpr int kPower = 22;
+};
+
+template <typename T>
+constexpr auto kPowersOfTen = [] {
+  std::array<T, ExactRange<T>::kPower + 1> powers{};
+  T power = 1;
+  for (auto& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// The quick way for the usual short numbers: an exact integer divided or
+// multiplied by an exact power of ten is one correctly rounded operation.
+template <typename T>
+std::optional<T> ExactQuotient(const DecimalParts& parts) {
+  if (parts.exponent.size() > 3) return std::nullopt;
+  std::uint64_t mantissa = 0;
+  int significant = 0;
+  int scale = 0;
+  auto take = [&](char c) {
+    if (significant == 0 && c == '0') return;
+    ++significant;
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+  };
+  for (char c : parts.integerDigits) take(c);
+  for (char c : parts.fractionDigits) {
+    take(c);
+    --scale;
+  }
+  if (significant > 19 || mantissa > ExactRange<T>::kMantissa) return std::nullopt;
+  int exponent = 0;
+  for (char c : parts.exponent) {
+    if (IsDigit(c)) exponent = exponent * 10 + (c - '0');
+  }
+  scale += !parts.exponent.empty() && parts.exponent[0] == '-' ? -exponent : exponent;
+  if (mantissa != 0 && (scale < -ExactRange<T>::kPower || scale > ExactRange<T>::kPower)) return std::nullopt;
+  T value = static_cast<T>(mantissa);
+  if (mantissa != 0) {
+    value = scale < 0 ? value / kPowersOfTen<T>[static_cast<std::size_t>(-scale)]
+                      : value * kPowersOfTen<T>[static_cast<std::size_t>(scale)];
+  }
+  return parts.negative ? -value : value;
+}
+
 // Nearest T to the exact decimal value (ties to even); out of range gives
 // an infinity for an overflow and a zero for an underflow, both signed.
 template <typename T>
 T ToNearest(const DecimalParts& parts) {
+  if (const std::optional<T> quick = ExactQuotient<T>(parts)) return *quick;
+  // Most numbers need no rewriting; the others become [-]digits.digits[e...].
   std::string canonical;
-  canonical.reserve(parts.integerDigits.size() + parts.fractionDigits.size() +
-                    parts.exponent.size() + 4);
-  if (parts.negative) canonical += '-';
-  canonical += parts.integerDigits.empty() ? std::string_view("0") : parts.integerDigits;
-  canonical += '.';
-  canonical += parts.fractionDigits.empty() ? std::string_view("0") : parts.fractionDigits;
-  if (!parts.exponent.empty()) {
-    canonical += 'e';
-    canonical += parts.exponent;
+  std::string_view text = parts.text;
+  if (!parts.plainForm) {
+    canonical.reserve(parts.integerDigits.size() + parts.fractionDigits.size() + parts.exponent.size() + 4);
+    if (parts.negative) canonical += '-';
+    canonical += parts.integerDigits.empty() ? std::string_view("0") : parts.integerDigits;
+    canonical += '.';
+    canonical += parts.fractionDigits.empty() ? std::string_view("0") : parts.fractionDigits;
+    if (!parts.exponent.empty()) {
+      canonical += 'e';
+      canonical += parts.exponent;
+    }
+    text = canonical;
   }
   T value{};
-  const auto [end, ec] = std::from_chars(canonical.data(), canonical.data() + canonical.size(),
-                                         value, std::chars_format::general);
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
   (void)end;
   if (ec == std::errc::result_out_of_range) {
     value = MagnitudeAtLeastOne(parts) ? std::numeric_limits<T>::infinity() : T{0};
@@ -118,15 +187,57 @@ std::optional<DecimalParts> StrictDecimal(std::string_view text, DecimalSeparato
 
 }  // namespace
 
-float TextToSingle(std::string text, DecimalSeparator separator) {
-  if (separator == '.' && text.find('.') == std::string::npos) {
-    std::replace(text.begin(), text.end(), ',', '.');
+namespace {
+
+// The common field in one pass: [-]digits[mark digits], at most 8
+// significant digits and 10 decimals, so that the integer and the power of
+// ten are exact singles and one division rounds correctly. Anything else
+// is left to the general path.
+bool QuickSingle(std::string_view text, float& value) {
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) ++i;
+  std::uint32_t mantissa = 0;
+  int significant = 0;
+  int scale = 0;
+  bool digit = false;
+  bool mark = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      digit = true;
+      if (significant > 0 || c != '0') {
+        if (++significant > 8) return false;
+        mantissa = mantissa * 10 + static_cast<std::uint32_t>(c - '0');
+      }
+      if (mark) --scale;
+    } else if ((c == '.' || c == ',') && !mark) {
+      mark = true;
+    } else {
+      return false;
+    }
   }
+  if (!digit || mantissa > (1u << 24) || scale < -10) return false;
+  float single = static_cast<float>(mantissa);
+  if (scale < 0) single /= kPowersOfTen<float>[static_cast<std::size_t>(-scale)];
+  value = negative ? -single : single;
+  return true;
+}
+
+}  // namespace
+
+float TextToSingle(std::string_view text, DecimalSeparator separator) {
+  (void)separator;  // see below: either separator reads the same
   const std::string_view trimmed = TrimBlanks(text);
   if (trimmed.empty()) return 0.0f;
-  const auto parts = StrictDecimal(trimmed, separator);
-  if (!parts) return 0.0f;
-  const float value = ToNearest<float>(*parts);
+  if (float quick; QuickSingle(trimmed, quick)) return quick;
+  // Under "." a text without "." reads its commas as points; under "," a
+  // text without "," may use a point. Either way a number has one mark, and
+  // both rules accept exactly the texts that are numbers with "." or ","
+  // as that mark.
+  const auto read = ReadDecimal(trimmed, '.', ',');
+  if (!read || read->second != trimmed.size()) return 0.0f;
+  const float value = ToNearest<float>(read->first);
   return std::isfinite(value) ? value : 0.0f;
 }
 

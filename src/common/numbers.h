@@ -12,8 +12,9 @@ namespace orvellan {
 using DecimalSeparator = char;
 
 // Field to single. Under "." a text without "." may use "," as its decimal
-// mark, so files written with decimal commas read the same.
-float TextToSingle(std::string text, DecimalSeparator separator);
+// mark, so files written with decimal commas read the same. The caller's
+// text is never changed.
+float TextToSingle(std::string_view text, DecimalSeparator separator);
 
 // Field to 16-bit integer, rounded half to even; 0 outside -32768..32767.
 std::int16_t TextToInteger(std::string_view text, DecimalSeparator separator);

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace orvellan {
 
@@ -40,22 +41,79 @@ void AddReportLine(std::string& report, int style, std::string_view name, std::s
   report += kLineEnd;
 }
 
-std::string FormatNumber(double value, const NumberPattern& pattern, DecimalSeparator separator) {
-  if (pattern.starForNegative() && value < 0) return "*";
-  value += 0.0;  // -0 prints like 0
-  // Fixed form of the exact binary value, correctly rounded: as %.Nf does.
-  char buffer[DBL_MAX_10_EXP + NumberPattern::kMaxDecimals + 8];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                                    pattern.decimals());
-  std::string text(buffer, result.ptr);
+namespace {
 
-  const std::size_t digitsStart = text.front() == '-' ? 1 : 0;
-  const std::size_t point = text.find('.');
-  const std::size_t integerDigits = (point == std::string::npos ? text.size() : point) - digitsStart;
-  const std::size_t wanted = static_cast<std::size_t>(std::max(1, pattern.minIntegerDigits()));
-  if (integerDigits < wanted) text.insert(digitsStart, wanted - integerDigits, '0');
-  if (point != std::string::npos) std::replace(text.begin(), text.end(), '.', separator);
-  return text;
+constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+
+// Writes the value as the pattern shows it into text (room for 400
+// characters) and returns the length.
+std::size_t WriteNumber(char* text, double value, const NumberPattern& pattern, DecimalSeparator separator) {
+  if (pattern.starForNegative() && value < 0) {
+    text[0] = '*';
+    return 1;
+  }
+  value += 0.0;  // -0 prints like 0
+  const int decimals = pattern.decimals();
+  const int minIntegerDigits = std::max(1, pattern.minIntegerDigits());
+  // A single times 10^decimals (up to 1000) is exact in a double, so
+  // rounding that product to an integer is the exact rounding of the
+  // single's value, ties to even as printf does it.
+  const double scaled = value * kPowersOfTen[decimals];
+  if (decimals <= 3 && std::fabs(value) <= FLT_MAX && static_cast<double>(static_cast<float>(value)) == value &&
+      std::fabs(scaled) < 1e15) {
+    // Adding and taking away 1.5 * 2^52 rounds to an integer, ties to even,
+    // as nearbyint does, without a call.
+    constexpr double kRounder = 6755399441055744.0;
+    const double magnitude = std::fabs(scaled);
+    auto whole = static_cast<unsigned long long>((magnitude + kRounder) - kRounder);
+    char digits[40];
+    char* first = digits + sizeof digits;
+    int count = 0;
+    while (whole > 0 || count <= decimals || count - decimals < minIntegerDigits) {
+      *--first = static_cast<char>('0' + whole % 10);
+      whole /= 10;
+      ++count;
+    }
+    char* out = text;
+    if (value < 0) *out++ = '-';  // also when it rounds to zero, as printf does
+    out = std::copy(first, first + (count - decimals), out);
+    if (decimals > 0) {
+      *out++ = separator;
+      out = std::copy(first + (count - decimals), first + count, out);
+    }
+    return static_cast<std::size_t>(out - text);
+  }
+
+  // Fixed form of the exact binary value, correctly rounded: as %.Nf does.
+  std::size_t size = static_cast<std::size_t>(
+      std::to_chars(text, text + 360, value, std::chars_format::fixed, decimals).ptr - text);
+  const std::size_t digitsStart = text[0] == '-' ? 1 : 0;
+  const char* point = std::find(text, text + size, '.');
+  const std::size_t integerDigits = static_cast<std::size_t>(point - text) - digitsStart;
+  const auto wanted = static_cast<std::size_t>(minIntegerDigits);
+  if (integerDigits < wanted) {
+    const std::size_t pad = wanted - integerDigits;
+    std::memmove(text + digitsStart + pad, text + digitsStart, size - digitsStart);
+    std::memset(text + digitsStart, '0', pad);
+    size += pad;
+  }
+  std::replace(text, text + size, '.', separator);
+  return size;
+}
+
+}  // namespace
+
+std::string FormatNumber(double value, const NumberPattern& pattern, DecimalSeparator separator) {
+  char text[400];
+  return std::string(text, WriteNumber(text, value, pattern, separator));
+}
+
+void AppendNumber(std::string& report, double value, const NumberPattern& pattern, DecimalSeparator separator,
+                  long long width) {
+  char text[400];
+  const std::size_t size = WriteNumber(text, value, pattern, separator);
+  if (width > static_cast<long long>(size)) report.append(static_cast<std::size_t>(width) - size, ' ');
+  report.append(text, size);
 }
 
 std::string RightAligned(std::string_view text, long long width) {

@@ -33,7 +33,7 @@ void AddReportLine(std::string& report, int style, std::string_view name, std::s
 // time, so a malformed pattern does not build.
 class NumberPattern {
  public:
-  static constexpr int kMaxDecimals = 9;
+  static constexpr int kMaxDecimals = 9;  // also the most "0" places in front of the point
 
   consteval NumberPattern(const char* pattern) {  // NOLINT: implicit from a literal on purpose
     std::string_view text(pattern);
@@ -51,8 +51,8 @@ class NumberPattern {
       } else if (c == '0' || c == '#') {
         if (afterPoint) {
           if (++decimals_ > kMaxDecimals) throw "too many decimals";
-        } else if (c == '0') {
-          ++minIntegerDigits_;
+        } else if (c == '0' && ++minIntegerDigits_ > kMaxDecimals) {
+          throw "too many integer digit places";
         }
       } else {
         throw "unsupported pattern character";
@@ -73,6 +73,10 @@ class NumberPattern {
 // The value's exact binary value correctly rounded to the pattern's
 // decimals, with the separator as the decimal mark and no grouping.
 std::string FormatNumber(double value, const NumberPattern& pattern, DecimalSeparator separator);
+
+// The same, right-aligned in a column of the given width, appended.
+void AppendNumber(std::string& report, double value, const NumberPattern& pattern, DecimalSeparator separator,
+                  long long width);
 
 // Text right-aligned in a column of the given width: preceded by the blanks
 // it lacks, by none when it fills or exceeds the width.

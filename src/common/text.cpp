@@ -2,13 +2,6 @@
 
 namespace orvellan {
 
-std::string_view TrimBlanks(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
-
 std::string FixedText(std::string_view text, std::size_t n) {
   std::string fixed(text.substr(0, n));
   fixed.resize(n, ' ');
@@ -47,12 +40,15 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 }  // namespace
 
+char32_t Windows1252CodePoint(unsigned char byte) {
+  return byte >= 0x80 && byte <= 0x9F ? kHighControls[byte - 0x80] : static_cast<char32_t>(byte);
+}
+
 std::string Windows1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
   for (char byte : bytes) {
-    const auto b = static_cast<unsigned char>(byte);
-    AppendUtf8(out, b >= 0x80 && b <= 0x9F ? kHighControls[b - 0x80] : static_cast<char32_t>(b));
+    AppendUtf8(out, Windows1252CodePoint(static_cast<unsigned char>(byte)));
   }
   return out;
 }

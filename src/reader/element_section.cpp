@@ -32,14 +32,14 @@ void StoreNumbers(LineContext& line, int n) {
   float* const singles[] = {&store.BindingEnergy(n), &store.CrossSection(n), &store.Asymmetry(n),
                             &store.AtomicWeight(n)};
   for (int i = 0; i < 4; ++i) {
-    const std::string& field = line.Field(4 + i);
+    const std::string_view field = line.Field(4 + i);
     if (field.empty()) continue;
     *singles[i] = TextToSingle(field, line.separator);
     store.Found.elementNumbers(n).set(static_cast<std::size_t>(i));
   }
   std::int16_t* const integers[] = {&store.Valence(n), &store.OxidationState(n)};
   for (int i = 0; i < 2; ++i) {
-    const std::string& field = line.Field(8 + i);
+    const std::string_view field = line.Field(8 + i);
     if (field.empty()) continue;
     *integers[i] = TextToInteger(field, line.separator);
     store.Found.elementNumbers(n).set(static_cast<std::size_t>(4 + i));
@@ -56,7 +56,7 @@ void WriteElementRow(LineContext& line, int n) {
   report += store.ElementState(n);
   report += ' ';
   for (const NumericColumn& column : kNumericColumns) {
-    report += RightAligned(FormatNumber(column.value(store, n), column.pattern, line.separator), column.width);
+    AppendNumber(report, column.value(store, n), column.pattern, line.separator, column.width);
     report += column.gap;
   }
 }

@@ -9,11 +9,21 @@ void ErrorLog::Clear() {
   entries_.clear();
 }
 
-void ErrorLog::Add(long long line, std::string_view message) {
+void ErrorLog::Add(long long line, std::string_view message, std::string_view more) {
   text_ += " - ";
+  const std::size_t offset = text_.size();
   text_ += message;
+  text_ += more;
+  entries_.push_back({line, offset, message.size() + more.size()});
   text_ += kLineEnd;
-  entries_.push_back({line, std::string(message)});
+}
+
+std::vector<ErrorEntry> ErrorLog::Entries() const {
+  std::vector<ErrorEntry> entries;
+  entries.reserve(entries_.size());
+  const std::string_view text = text_;
+  for (const Place& place : entries_) entries.push_back({place.line, text.substr(place.offset, place.size)});
+  return entries;
 }
 
 }  // namespace orvellan

@@ -17,6 +17,13 @@ namespace {
 
 constexpr int kUnchanged = -1;
 
+// A keyword of up to four characters as one number, for a quick compare.
+constexpr std::uint64_t Packed(std::string_view keyword) {
+  std::uint64_t packed = keyword.size();
+  for (char c : keyword.substr(0, 4)) packed = (packed << 8) | static_cast<unsigned char>(c);
+  return packed;
+}
+
 struct KeywordEntry {
   std::string_view keyword;
   LineHandler handler;
@@ -48,14 +55,23 @@ constexpr std::array kKeywordTable{
     KeywordEntry{"END", HandleEnd, kFoundEnd, kUnchanged},
 };
 
+constexpr auto kPackedKeywords = [] {
+  std::array<std::uint64_t, kKeywordTable.size()> packed{};
+  for (std::size_t i = 0; i < packed.size(); ++i) packed[i] = Packed(kKeywordTable[i].keyword);
+  return packed;
+}();
+
 const KeywordEntry* FindKeyword(std::string_view keyword) {
-  const auto* entry = std::find_if(kKeywordTable.begin(), kKeywordTable.end(),
-                                   [&](const KeywordEntry& e) { return e.keyword == keyword; });
-  return entry == kKeywordTable.end() ? nullptr : entry;
+  if (keyword.size() > 4) return nullptr;
+  const std::uint64_t packed = Packed(keyword);
+  for (std::size_t i = 0; i < kPackedKeywords.size(); ++i) {
+    if (kPackedKeywords[i] == packed) return &kKeywordTable[i];
+  }
+  return nullptr;
 }
 
 void HandleUnknownKeyword(LineContext& line) {
-  line.Error(std::string("Unknown keyword: ") + line.Field(1));
+  line.Error("Unknown keyword: ", line.Field(1));
   AddReportLine(line.Report(), 2, "**********", line.Field(1));
 }
 
@@ -100,30 +116,31 @@ ReadOutcome Read(const std::function<std::optional<FileFailure>(LineReader&)>& o
   store.ResetValues();
   store.ResetReport();
 
-  std::string line;
-  input.ReadTextLine(line);
-  while (line.empty() && !input.AtEnd()) input.ReadTextLine(line);
+  std::string_view line = input.NextLine();
+  while (line.empty() && !input.AtEnd()) line = input.NextLine();
   if (input.Failure()) return {ReadStatus::Failed, *input.Failure()};
 
   Fields& fields = state.fields;
   SplitFields(line, fields);
-  std::string magic = fields(1);
+  std::string magic(fields(1));
   if (magic.size() > 6) magic.erase(0, magic.size() - 6);
   if (magic != "TANDOR") return {ReadStatus::IllegalHeader, {}};
   store.Found.version = VersionOf(fields(2));
   if (store.Found.version) state.FileVersion = *store.Found.version;
   if (!store.Found.version || !VersionAccepted(state.FileVersion)) {
-    store.ReportText = magic + "   " + fields(2);
+    store.ReportText = magic + "   ";
+    store.ReportText += fields(2);
     return {ReadStatus::IllegalVersion, {}};
   }
   AddReportLine(store.ReportText, 1, "Version", fields(2), "Value", QualifierText(state.FileVersion));
 
-  LineContext context{state, store, errors, separator, 0};
+  LineContext context{state, store, errors, separator, 0, {}};
   while (!input.AtEnd()) {
-    input.ReadTextLine(line);
+    line = input.NextLine();
     if (input.Failure()) return {ReadStatus::Failed, *input.Failure()};
-    SplitFields(line, fields);
-    state.Keyword = FourLetterWord(fields(1));
+    state.fieldsSplit = false;
+    state.Keyword = FourLetterWord(FirstField(line));
+    context.text = line;
     context.lineNumber = input.LinesRead();
     if (!DispatchLine(context)) break;
   }

@@ -20,15 +20,15 @@ struct ExperimentSection {
   std::string_view title;
   std::string_view headerEnd;
   NumberPattern pattern;
-  std::string_view limitWord;
+  std::string_view limitError;
   Grid<float, kMaxExperiments, kMaxElements> Store::*cells;
 };
 
 // Indexed by Section - kIntensitySection.
 constexpr ExperimentSection kSections[] = {
-    {"INTENSITY", " Intensity", "######0.0;\\*", "INTENSITY", &Store::Intensity},
-    {"ENERGY", " Energy", "#####0.00;\\*", "ENERGY", &Store::PeakEnergy},
-    {"FWHM", " FWHM", "#####0.00;\\*", "FWHM", &Store::PeakFwhm},
+    {"INTENSITY", " Intensity", "######0.0;\\*", "Too many experiments in INTENSITY section", &Store::Intensity},
+    {"ENERGY", " Energy", "#####0.00;\\*", "Too many experiments in ENERGY section", &Store::PeakEnergy},
+    {"FWHM", " FWHM", "#####0.00;\\*", "Too many experiments in FWHM section", &Store::PeakFwhm},
 };
 
 const ExperimentSection& SectionOf(const LineContext& line) {
@@ -83,7 +83,7 @@ void HandleExperimentRow(LineContext& line) {
   }
   const long long count = ++state.RowCount(state.Section);
   if (count > kMaxExperiments) {
-    line.Error("Too many experiments in " + std::string(section.limitWord) + " section");
+    line.Error(section.limitError);
     return;
   }
   const int r = static_cast<int>(count);
@@ -101,7 +101,7 @@ void HandleExperimentRow(LineContext& line) {
   const int values = std::clamp(line.FieldCount() - c, 0, kMaxElements);
   auto& cells = store.*section.cells;
   for (int j = 1; j <= values; ++j) {
-    const std::string& field = line.Field(c + j);
+    const std::string_view field = line.Field(c + j);
     if (field.empty()) continue;
     cells(r, j) = TextToSingle(field, line.separator);
     store.Found.values[static_cast<std::size_t>(sectionIndex)](r, j) = true;
@@ -112,7 +112,7 @@ void HandleExperimentRow(LineContext& line) {
     report += store.LabelValue(r, slot);
     report += ' ';
   }
-  for (int j = 1; j <= values; ++j) report += RightAligned(FormatNumber(cells(r, j), section.pattern, line.separator), 9);
+  for (int j = 1; j <= values; ++j) AppendNumber(report, cells(r, j), section.pattern, line.separator, 9);
   report += kLineEnd;
 }
 

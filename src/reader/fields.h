@@ -16,12 +16,15 @@ struct Fields {
   std::int16_t FieldCount = 1;
 
   // Field k (1-based), trimmed of blanks; "" for a field the line does not
-  // have.
-  const std::string& operator()(int k) const { return slots[static_cast<std::size_t>(k - 1)]; }
+  // have. Views into the line: valid as long as the line is.
+  std::string_view operator()(int k) const { return slots[static_cast<std::size_t>(k - 1)]; }
 
-  std::array<std::string, kMaxFields> slots;
+  std::array<std::string_view, kMaxFields> slots;
 };
 
 void SplitFields(std::string_view line, Fields& fields);
+
+// Field 1 of the line, as SplitFields would give it.
+std::string_view FirstField(std::string_view line);
 
 }  // namespace orvellan

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace orvellan {
@@ -16,6 +17,15 @@ constexpr std::size_t kBufferSize = 1 << 16;
 FileFailure FailureOf(int number) { return {number, std::generic_category().message(number)}; }
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// The first CR or LF in [from, to), or to: two vectorised scans instead of
+// a test of every byte.
+const char* FindLineEnd(const char* from, const char* to) {
+  const auto* lf = static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(to - from)));
+  const char* limit = lf != nullptr ? lf : to;
+  const auto* cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(limit - from)));
+  return cr != nullptr ? cr : limit;
+}
 
 }  // namespace
 
@@ -48,7 +58,7 @@ std::optional<FileFailure> LineReader::Open(const std::string& path) {
     return FileFailure{kNotRegularFileError, "Not a regular file"};
   }
   fd_ = fd;
-  buffer_.resize(kBufferSize);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   sourceDone_ = false;
   return std::nullopt;
 }
@@ -67,14 +77,14 @@ void LineReader::Close() {
 bool LineReader::FileAtEnd() {
   while (next_ == end_) {
     if (sourceDone_) return true;
-    const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    const ssize_t got = ::read(fd_, buffer_.get(), kBufferSize);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) failure_ = FailureOf(errno);
     if (got <= 0) {
       sourceDone_ = true;
       return true;
     }
-    next_ = buffer_.data();
+    next_ = buffer_.get();
     end_ = next_ + got;
   }
   return false;
@@ -82,29 +92,45 @@ bool LineReader::FileAtEnd() {
 
 bool LineReader::AtEnd() { return !hasPending_ && FileAtEnd(); }
 
-void LineReader::ReadTextLine(std::string& line) {
+void LineReader::ReadTextLine(std::string& line) { line = NextLine(); }
+
+std::string_view LineReader::NextLine() {
   ++linesRead_;
-  line.clear();
-  if (hasPending_) line += pending_;
+  std::string_view view;
+  bool inBuffer = !hasPending_;  // the line can be a view into the buffer
+  assembled_.clear();
+  if (hasPending_) assembled_ += pending_;
   hasPending_ = false;
   // Every character up to the next CR or LF belongs to the line.
   for (;;) {
-    if (FileAtEnd()) return;
-    const char* p = next_;
-    while (p != end_ && !IsLineEnd(*p)) ++p;
-    line.append(next_, p);
+    if (FileAtEnd()) return inBuffer ? view : std::string_view(assembled_);
+    const char* p = FindLineEnd(next_, end_);
+    if (inBuffer && p != end_) {
+      view = std::string_view(next_, static_cast<std::size_t>(p - next_));
+    } else {
+      if (inBuffer) assembled_.assign(view);
+      inBuffer = false;
+      assembled_.append(next_, p);
+    }
     next_ = p;
     if (p != end_) break;
   }
   ++next_;  // the line end itself
+  // The read ahead below may refill the buffer under the view.
+  if (inBuffer && next_ == end_) {
+    assembled_.assign(view);
+    inBuffer = false;
+  }
+  const std::string_view result = inBuffer ? view : std::string_view(assembled_);
   // One character more: the second half of a two-character line end, or
   // the first character of the next line.
-  if (FileAtEnd()) return;
+  if (FileAtEnd()) return result;
   const char c = *next_++;
   if (!IsLineEnd(c)) {
     pending_ = c;
     hasPending_ = true;
   }
+  return result;
 }
 
 }  // namespace orvellan

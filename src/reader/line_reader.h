@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <memory>
 
 // Sequential byte input of one exchange file, cut into lines at CR, LF,
 // CR LF or LF CR (CR CR and LF LF count as one line end too).
@@ -41,6 +41,9 @@ class LineReader {
   // error ends the line as the end of the file would and is kept in
   // Failure().
   void ReadTextLine(std::string& line);
+  // The same without a copy where it can: the view is valid until the next
+  // call or until the reader is opened or closed again.
+  std::string_view NextLine();
 
   // True when no byte is left: neither in the file nor held in PendingChar.
   bool AtEnd();
@@ -55,7 +58,7 @@ class LineReader {
   void Reset();
 
   int fd_ = -1;
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   bool sourceDone_ = true;
@@ -63,6 +66,7 @@ class LineReader {
   bool hasPending_ = false;
   long long linesRead_ = 0;
   std::optional<FileFailure> failure_;
+  std::string assembled_;  // a line that does not lie whole in the buffer
 };
 
 }  // namespace orvellan

@@ -68,7 +68,7 @@ const MethodWord* FindWord(std::span<const MethodWord> words, std::string_view t
 // Stores what field 3 carries for the word.
 void TakeArgument(LineContext& line, const MethodTable& keyword, Argument argument) {
   Store& store = line.store;
-  const std::string& value = line.Field(3);
+  const std::string_view value = line.Field(3);
   switch (argument) {
     case Argument::None: break;
     case Argument::Energy:
@@ -89,7 +89,7 @@ void TakeArgument(LineContext& line, const MethodTable& keyword, Argument argume
 // The indented line under the keyword's line that shows field 3.
 void WriteArgumentLine(LineContext& line, const MethodTable& keyword, Argument argument) {
   const Store& store = line.store;
-  const std::string& value = line.Field(3);
+  const std::string_view value = line.Field(3);
   switch (argument) {
     case Argument::None: break;
     case Argument::Energy:
@@ -112,7 +112,7 @@ void HandleMethodKeyword(LineContext& line, const MethodTable& keyword) {
   const std::int16_t code = word != nullptr ? word->code : 0;
   const Argument argument = word != nullptr ? word->argument : Argument::None;
   line.store.ParameterCode(keyword.codeSlot) = code;
-  line.store.Found.methods[keyword.keyword] = {line.Field(2), line.Field(3)};
+  line.store.Found.methods[keyword.keyword] = {std::string(line.Field(2)), std::string(line.Field(3))};
   TakeArgument(line, keyword, argument);
   AddReportLine(line.Report(), 1, keyword.reportName, line.Field(2), "Code", QualifierText(code));
   WriteArgumentLine(line, keyword, argument);

@@ -37,22 +37,32 @@ struct ReaderState {
   int Section = kNoSection;
   bool OrderErrorReported = false;
   float FileVersion = 0.0f;
-  Fields fields;
+  Fields fields;              // of the current line, once split
+  bool fieldsSplit = false;   // the current line is split into fields
   std::string Keyword;
 };
 
-// The current line as a handler sees it.
+// The current line as a handler sees it. The line is cut into fields only
+// when a handler asks for them: a row beyond the limits needs none.
 struct LineContext {
   ReaderState& state;
   Store& store;
   ErrorLog& errors;
   DecimalSeparator separator;
-  long long lineNumber;
+  long long lineNumber = 0;
+  std::string_view text;
 
-  const std::string& Field(int k) const { return state.fields(k); }
-  int FieldCount() const { return state.fields.FieldCount; }
+  const Fields& AllFields() {
+    if (!state.fieldsSplit) {
+      SplitFields(text, state.fields);
+      state.fieldsSplit = true;
+    }
+    return state.fields;
+  }
+  std::string_view Field(int k) { return AllFields()(k); }
+  int FieldCount() { return AllFields().FieldCount; }
   std::string& Report() { return store.ReportText; }
-  void Error(std::string_view message) { errors.Add(lineNumber, message); }
+  void Error(std::string_view message, std::string_view more = {}) { errors.Add(lineNumber, message, more); }
 };
 
 // The checks after the file is read: title, element section, experiment

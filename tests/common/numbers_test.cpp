@@ -4,7 +4,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
+#include <charconv>
 #include <limits>
+#include <random>
 
 namespace orvellan {
 namespace {
@@ -53,6 +56,30 @@ INSTANTIATE_TEST_SUITE_P(
         SingleCase{"1,5", ',', 1.5f}, SingleCase{"1.5", ',', 1.5f}, SingleCase{"-0,25", ',', -0.25f},
         SingleCase{"1.234,5", ',', 0.0f}, SingleCase{"1,2,3", ',', 0.0f}, SingleCase{"1,5E2", ',', 150.0f},
         SingleCase{"", ',', 0.0f}, SingleCase{"x", ',', 0.0f}));
+
+// Every decimal text converts to the single that a correctly rounding
+// parser gives for it, whichever internal path it takes.
+TEST(TextToSingle, RoundsEveryDecimalTextCorrectly) {
+  std::mt19937 random(1486);
+  auto digits = [&](int most) {
+    std::string text;
+    const int n = std::uniform_int_distribution<int>(0, most)(random);
+    for (int i = 0; i < n; ++i) text += static_cast<char>('0' + random() % 10);
+    return text;
+  };
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = (random() % 4 == 0 ? "-" : "") + digits(9) + "." + digits(9);
+    if (random() % 3 == 0) text += "e" + std::string(random() % 2 ? "-" : "") + std::to_string(random() % 45);
+    if (text.find_first_of("0123456789") == std::string::npos) continue;  // "." alone is no number
+    float reference = 0;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), reference);
+    if (parsed.ec != std::errc()) continue;  // out of range: covered by the table
+    ASSERT_EQ(TextToSingle(text, '.'), reference) << text;
+    std::string comma = text;
+    std::replace(comma.begin(), comma.end(), '.', ',');
+    ASSERT_EQ(TextToSingle(comma, ','), reference) << comma;
+  }
+}
 
 TEST(TextToSingle, WorksOnACopyOfTheText) {
   const std::string field = "1486,6";

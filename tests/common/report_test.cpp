@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <random>
+
 #include "test_support.h"
 
 namespace orvellan {
@@ -96,6 +101,32 @@ TEST(FormatNumber, FollowsThePattern) {
   for (const Case& c : cases) {
     EXPECT_EQ(FormatNumber(c.value, c.pattern, c.separator), c.expected) << c.value;
   }
+}
+
+// The quick integer path must agree with the exact fixed form everywhere:
+// random singles of every magnitude, and exact ties.
+TEST(FormatNumber, AgreesWithTheExactFixedForm) {
+  std::mt19937 random(20261215);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  const NumberPattern patterns[] = {"#0", "#0.0", "#0.00", "#0.000"};
+  auto expect = [](float value, const NumberPattern& pattern) {
+    char text[400];
+    const auto end = std::to_chars(text, text + sizeof text, static_cast<double>(value) + 0.0, std::chars_format::fixed,
+                                   pattern.decimals())
+                         .ptr;
+    EXPECT_EQ(FormatNumber(value, pattern, '.'), std::string(text, end)) << value;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const float value = std::bit_cast<float>(bits(random));
+    if (!std::isfinite(value)) continue;
+    for (const NumberPattern& pattern : patterns) expect(value, pattern);
+  }
+  for (float tie : {0.5f, 1.5f, 2.5f, -2.5f, 0.25f, 0.125f, 0.375f, 1024.0625f, 8388607.5f, 0.0625f}) {
+    for (const NumberPattern& pattern : patterns) expect(tie, pattern);
+  }
+  EXPECT_EQ(FormatNumber(0.05f, "#0.0", '.'), "0.1");  // 0.0500000007...
+  EXPECT_EQ(FormatNumber(-0.004f, "#0.00", ','), "-0,00");
+  EXPECT_EQ(FormatNumber(-0.0f, "#0.00", ','), "0,00");
 }
 
 TEST(RightAligned, PadsToTheWidthOrPushesRight) {

@@ -22,14 +22,14 @@ struct Read {
   std::vector<std::string> LineErrors() const {
     std::vector<std::string> messages;
     for (const ErrorEntry& e : errors.Entries()) {
-      if (e.line > 0) messages.push_back(e.message);
+      if (e.line > 0) messages.emplace_back(e.message);
     }
     return messages;
   }
 
   std::vector<std::string> AllErrors() const {
     std::vector<std::string> messages;
-    for (const ErrorEntry& e : errors.Entries()) messages.push_back(e.message);
+    for (const ErrorEntry& e : errors.Entries()) messages.emplace_back(e.message);
     return messages;
   }
 

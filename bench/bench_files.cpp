@@ -1,0 +1,58 @@
+#include "bench_files.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace orvellan::bench {
+
+namespace {
+
+std::string Row(int r, double base) {
+  std::string row = "exp " + std::to_string(r) + ";" + std::to_string(r * 30);
+  char value[32];
+  for (int j = 1; j <= 20; ++j) {
+    std::snprintf(value, sizeof value, ";%.2f", base + j * 13.7 + r * 0.31);
+    row += value;
+  }
+  return row + "\r\n";
+}
+
+}  // namespace
+
+std::string TypicalFile() {
+  std::string file =
+      "TANDOR;1.1\r\nTITLE;Depth profile of a TiN coating on steel\r\nPARAMETERS\r\nEXCITATION;Other;1486.6\r\n"
+      "CROSS;Scofield\r\nIMFP;JABL;Inorganic\r\nANGLE;Reilman\r\nTRANSMISSION;Exp;-0.5\r\nCONTAMINATION;Evans\r\n"
+      "LABELS;Name;Time\r\nELEMENTS\r\n";
+  const char* symbols[] = {"C", "N", "O", "Ti", "Fe", "Cr", "Ni", "Mn", "Si", "Al",
+                           "Mo", "Cu", "Zn", "S",  "P",  "Cl", "Ca", "Na", "K",  "F"};
+  char row[96];
+  for (int n = 0; n < 20; ++n) {
+    std::snprintf(row, sizeof row, "%s;2p3/2;state %d;%.1f;%.3f;1.360;%.3f;4;2\r\n", symbols[n], n, 280.0 + n * 31.4,
+                  0.3 + n * 0.41, 12.011 + n * 2.7);
+    file += row;
+  }
+  const char* sections[] = {"INTENSITY", "ENERGY", "FWHM"};
+  for (int s = 0; s < 3; ++s) {
+    file += std::string(sections[s]) + "\r\n";
+    for (int r = 1; r <= 40; ++r) file += Row(r, s == 0 ? 1000.0 : (s == 1 ? 280.0 : 1.0));
+  }
+  return file + "END\r\n";
+}
+
+std::string LargeFile(std::size_t bytes) {
+  std::string file = TypicalFile();
+  file.erase(file.size() - 5);  // END
+  file += "INTENSITY\r\n";
+  for (int r = 41; file.size() < bytes; ++r) file += Row(r, 1000.0);
+  return file + "END\r\n";
+}
+
+std::string WriteTempFile(const std::string& name, const std::string& bytes) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path.string();
+}
+
+}  // namespace orvellan::bench
