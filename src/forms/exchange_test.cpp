@@ -27,10 +27,17 @@ const QString kErrorHeading = QStringLiteral("Exchange file errors:") + QString(
 
 constexpr Qt::Alignment kPanelAlignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
 
-// Texts from the file are bytes of its code page, Windows-1252.
-QString FromFileBytes(std::string_view bytes) {
-  const std::string utf8 = Windows1252ToUtf8(bytes);
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+// Texts from the file are bytes of its code page, Windows-1252; the report
+// box takes LF line ends.
+QString FromFileBytes(std::string_view bytes, bool lfLineEnds) {
+  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (lfLineEnds && bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    *out++ = QChar(static_cast<char16_t>(Windows1252CodePoint(static_cast<unsigned char>(bytes[i]))));
+  }
+  text.truncate(out - text.constData());
+  return text;
 }
 
 }  // namespace
@@ -174,12 +181,12 @@ void ExchangeTest::ProcFile() {
     dialogs_.ShowMessage(this, MessageIcon::Critical, QString::fromLatin1(RefusalMessage(outcome.status)));
   }
 
-  txtLog_->setPlainText(FromFileBytes(store_.ReportText).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  txtLog_->setPlainText(FromFileBytes(store_.ReportText, true));
   Panel(3)->setText(QString::number(store_.ElementCount));
   Panel(4)->setText(QString::number(store_.ExperimentCount));
 
   if (errors_.Empty()) return;
-  errorText_ = kErrorHeading + QStringLiteral("\r\n\r\n") + FromFileBytes(errors_.Text());
+  errorText_ = kErrorHeading + QStringLiteral("\r\n\r\n") + FromFileBytes(errors_.Text(), false);
   dialogs_.ShowMessage(this, MessageIcon::Exclamation, errorText_);
 }
 

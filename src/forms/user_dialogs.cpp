@@ -8,11 +8,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include "forms/report_box.h"
 
 namespace orvellan::forms {
 
@@ -36,13 +37,10 @@ QDialog* CreateScrollingBox(QWidget* parent, MessageIcon icon, const QString& te
   picture->setPixmap(box->style()->standardIcon(standardIcon, nullptr, box).pixmap(iconSize, iconSize));
   picture->setAlignment(Qt::AlignTop);
 
-  auto* textArea = new QPlainTextEdit(box);
+  auto* textArea = new ReportBox(box);  // quick for a list of any length
   textArea->setObjectName(QStringLiteral("messageText"));
-  textArea->setReadOnly(true);
-  textArea->setLineWrapMode(QPlainTextEdit::NoWrap);
+  textArea->setAcceptDrops(false);
   textArea->setPlainText(text);
-  textArea->setFrameShape(QFrame::NoFrame);
-  textArea->viewport()->setAutoFillBackground(false);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box);
   QObject::connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
@@ -68,10 +66,15 @@ QDialog* CreateMessageBox(QWidget* parent, MessageIcon icon, const QString& text
 
   const QRect screen = AvailableScreen(parent);
   const QFontMetrics metrics(QApplication::font());
-  const QStringList lines = shown.split(QLatin1Char('\n'));
-  int widest = 0;
-  for (const QString& line : lines) widest = std::max(widest, metrics.horizontalAdvance(line));
-  const bool fits = lines.size() * metrics.lineSpacing() <= screen.height() / 2 && widest <= screen.width() * 3 / 4;
+  // Measure only what can fit: a list of a million entries is not split.
+  bool fits = (shown.count(QLatin1Char('\n')) + 1) * metrics.lineSpacing() <= screen.height() / 2;
+  for (qsizetype start = 0; fits && start <= shown.size();) {
+    qsizetype end = shown.indexOf(QLatin1Char('\n'), start);
+    if (end < 0) end = shown.size();
+    fits = end - start <= 1000 && metrics.horizontalAdvance(QStringView(shown).mid(start, end - start).toString()) <=
+                                      screen.width() * 3 / 4;
+    start = end + 1;
+  }
   if (!fits) return CreateScrollingBox(parent, icon, shown, screen);
 
   auto* box = new QMessageBox(icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::Warning,

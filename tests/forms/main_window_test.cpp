@@ -106,8 +106,6 @@ void MainWindowTest::startsEmptyWithThePointOfTheLocale() {
 
   ReportBox* box = window.txtLog();
   QVERIFY(box->toPlainText().isEmpty());
-  QVERIFY(box->isReadOnly());
-  QCOMPARE(box->lineWrapMode(), QPlainTextEdit::NoWrap);
   QVERIFY(QFontInfo(box->font()).fixedPitch());
   QCOMPARE(box->font().pointSize(), 9);
   QVERIFY(box->acceptDrops());

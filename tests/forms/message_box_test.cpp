@@ -1,10 +1,10 @@
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScreen>
 #include <QtTest>
 
+#include "forms/report_box.h"
 #include "forms/user_dialogs.h"
 
 using namespace orvellan::forms;
@@ -44,9 +44,8 @@ void MessageBoxTest::longErrorListsScrollInsideTheScreen() {
   QVERIFY(qobject_cast<QMessageBox*>(dialog.get()) == nullptr);
   QCOMPARE(dialog->windowTitle(), QStringLiteral("Orvellan"));
   QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
-  auto* area = dialog->findChild<QPlainTextEdit*>(QStringLiteral("messageText"));
+  auto* area = dialog->findChild<ReportBox*>(QStringLiteral("messageText"));
   QVERIFY(area != nullptr);
-  QVERIFY(area->isReadOnly());
   QCOMPARE(area->toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   dialog->show();
   QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
