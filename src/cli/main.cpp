@@ -29,9 +29,15 @@ void Write(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 
 std::string WithLfLineEnds(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i];
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t crlf = text.find("\r\n", start);
+    if (crlf == std::string_view::npos) {
+      out.append(text.substr(start));
+      break;
+    }
+    out.append(text.substr(start, crlf - start));
+    out += '\n';
+    start = crlf + 2;
   }
   return out;
 }

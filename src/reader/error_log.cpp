@@ -7,9 +7,15 @@ namespace orvellan {
 void ErrorLog::Clear() {
   text_.clear();
   entries_.clear();
+  lineEntries_ = 0;
+  unlisted_ = 0;
 }
 
 void ErrorLog::Add(long long line, std::string_view message, std::string_view more) {
+  if (line > 0 && ++lineEntries_ > lineEntryLimit_) {
+    ++unlisted_;
+    return;
+  }
   text_ += " - ";
   const std::size_t offset = text_.size();
   text_ += message;

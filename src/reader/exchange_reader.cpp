@@ -101,6 +101,15 @@ std::optional<float> VersionOf(std::string_view field) {
   return static_cast<float>(number);
 }
 
+// Keeps the report within kReportLimit after every line.
+void CapReport(LineContext& line) {
+  if (line.state.reportCut) {
+    line.Report().resize(std::min(line.Report().size(), line.state.reportCutAt));
+  } else if (line.Report().size() > kReportLimit) {
+    CutReport(line);
+  }
+}
+
 bool VersionAccepted(float fileVersion) {
   const float hundredths = fileVersion * 100.0f;
   return hundredths >= static_cast<float>(kLowestVersion) && hundredths <= static_cast<float>(kHighestVersion);
@@ -142,10 +151,15 @@ ReadOutcome Read(const std::function<std::optional<FileFailure>(LineReader&)>& o
     state.Keyword = FourLetterWord(FirstField(line));
     context.text = line;
     context.lineNumber = input.LinesRead();
-    if (!DispatchLine(context)) break;
+    const bool goOn = DispatchLine(context);
+    CapReport(context);
+    if (!goOn) break;
   }
   input.Close();
 
+  if (const std::size_t unlisted = errors.Unlisted(); unlisted > 0) {
+    errors.Add(0, std::to_string(unlisted), " more errors not listed");
+  }
   const long long experiments = RunFinalChecks(state, errors);
   store.ElementCount = static_cast<std::int16_t>(std::min<long long>(state.RowCount(kElementSection), kMaxElements));
   store.ExperimentCount = static_cast<std::int16_t>(std::min<long long>(experiments, kMaxExperiments));
@@ -153,6 +167,22 @@ ReadOutcome Read(const std::function<std::optional<FileFailure>(LineReader&)>& o
 }
 
 }  // namespace
+
+void CutReport(LineContext& line) {
+  std::string& report = line.Report();
+  const std::size_t lastLineEnd = std::string_view(report).substr(0, kReportLimit).rfind(kLineEnd);
+  report.resize(lastLineEnd == std::string::npos ? 0 : lastLineEnd + kLineEnd.size());
+  line.state.reportCut = true;
+  line.state.reportCutAt = report.size();
+  line.errors.Add(0, "Report too long: cut after ", std::to_string(kReportLimit >> 20) + " MB");
+}
+
+bool LineContext::RoomInReport(std::size_t n) {
+  if (state.reportCut) return false;
+  if (store.ReportText.size() + n <= kReportLimit) return true;
+  CutReport(*this);
+  return false;
+}
 
 long long RunFinalChecks(const ReaderState& state, ErrorLog& errors) {
   if (!state.SectionFound(kFoundTitle)) errors.Add(0, "TITLE keyword not found");

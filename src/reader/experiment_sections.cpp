@@ -70,7 +70,8 @@ void HandleExperimentKeyword(LineContext& line) {
   report += kLabelHeader;
   report += SectionOf(line).headerEnd;
   report += kLineEnd;
-  report += std::string(static_cast<std::size_t>(65 + 9 * line.state.RowCount(kElementSection)), '-');
+  const auto dashes = static_cast<std::size_t>(65 + 9 * line.state.RowCount(kElementSection));
+  if (line.RoomInReport(dashes)) report.append(dashes, '-');
   report += kLineEnd;
 }
 

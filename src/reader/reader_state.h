@@ -11,6 +11,12 @@
 // What one read keeps while it runs, and what every keyword handler gets.
 namespace orvellan {
 
+// What a damaged or hostile file may make the report hold: a million
+// element rows and ten thousand section keywords would make 90 GB of dash
+// lines. Past this limit the read goes on, but the report is cut. (The
+// error log has a limit of its own.)
+inline constexpr std::size_t kReportLimit = std::size_t{64} << 20;
+
 // Row sections, as `Section` and the indices of `RowCount` number them.
 enum SectionNumber : int {
   kNoSection = 0,
@@ -40,6 +46,8 @@ struct ReaderState {
   Fields fields;              // of the current line, once split
   bool fieldsSplit = false;   // the current line is split into fields
   std::string Keyword;
+  bool reportCut = false;     // the report reached kReportLimit
+  std::size_t reportCutAt = 0;
 };
 
 // The current line as a handler sees it. The line is cut into fields only
@@ -62,8 +70,16 @@ struct LineContext {
   std::string_view Field(int k) { return AllFields()(k); }
   int FieldCount() { return AllFields().FieldCount; }
   std::string& Report() { return store.ReportText; }
+  // Whether n more characters fit in the report; when they do not, the
+  // report is cut here. For the one line that can be longer than its input
+  // line.
+  bool RoomInReport(std::size_t n);
   void Error(std::string_view message, std::string_view more = {}) { errors.Add(lineNumber, message, more); }
 };
+
+// Ends the report at its last whole line within kReportLimit, says so in
+// one entry, and keeps it there for the rest of the read.
+void CutReport(LineContext& line);
 
 // The checks after the file is read: title, element section, experiment
 // sections and END, in this order. Returns the reference count of

@@ -221,3 +221,43 @@ TEST(ReadExchangeFile, AFailedOpenComesBackAsAFailure) {
 
 }  // namespace
 }  // namespace orvellan
+
+namespace orvellan {
+namespace {
+
+// A hostile file cannot make the reader hold more than it can show: past
+// the limits the read goes on, the report is cut at a line end and the
+// further entries are counted.
+TEST(ReadExchange, CutsAReportThatWouldOutgrowMemory) {
+  std::string bytes = "TANDOR;1.1\r\nTITL;t\r\nELEM\r\n";
+  for (int i = 0; i < 100'000; ++i) bytes += "C\r\n";
+  for (int i = 0; i < 100; ++i) bytes += "INTE\r\n";  // 900 kB of dashes each
+  bytes += "1\r\nPARA\r\nFoo\r\nEND\r\n";
+  readtest::Read read(bytes);
+  EXPECT_EQ(read.outcome.status, ReadStatus::Read);
+  const std::string& report = read.store.ReportText;
+  EXPECT_LE(report.size(), kReportLimit);
+  EXPECT_GT(report.size(), kReportLimit - 1'000'000);
+  EXPECT_TRUE(report.ends_with("\r\n"));
+  const auto messages = read.AllErrors();
+  EXPECT_EQ(std::count(messages.begin(), messages.end(), "Report too long: cut after 64 MB"), 1);
+  EXPECT_EQ(messages.back(), "Unknown keyword: Foo");  // reading went on to the end
+  EXPECT_TRUE(report.ends_with("\r\n"));
+  EXPECT_EQ(read.store.ElementCount, 20);
+}
+
+TEST(ReadExchange, CountsErrorsBeyondAMillion) {
+  std::string bytes = "TANDOR;1.1\r\nELEM\r\n";
+  for (int i = 0; i < 1'000'025; ++i) bytes += "C\n";
+  readtest::Read read(bytes);
+  const auto entries = read.errors.Entries();
+  // 20 rows stored, 1,000,005 too many: a million listed, five counted.
+  ASSERT_EQ(entries.size(), 1'000'000u + 1 + 3);
+  EXPECT_EQ(entries[999'999].message, "Too many elements");
+  EXPECT_EQ(entries[1'000'000].message, "5 more errors not listed");
+  EXPECT_EQ(entries[1'000'000].line, 0);
+  EXPECT_EQ(entries[1'000'001].message, "TITLE keyword not found");
+}
+
+}  // namespace
+}  // namespace orvellan
