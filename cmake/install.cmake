@@ -3,7 +3,10 @@ include(GNUInstallDirs)
 
 set(ORVELLAN_APP_ID org.orvellan.Orvellan)
 
-install(TARGETS orvellan vlxreport RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS vlxreport RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(ORVELLAN_VIEWER)
+  install(TARGETS orvellan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(FILES data/${ORVELLAN_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/${ORVELLAN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES data/${ORVELLAN_APP_ID}.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages

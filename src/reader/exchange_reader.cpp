@@ -220,10 +220,10 @@ ReadOutcome ReadExchangeFile(const std::string& path, Store& store, ErrorLog& er
 }
 
 ReadOutcome ReadExchangeBytes(std::string_view bytes, Store& store, ErrorLog& errors,
-                              DecimalSeparator separator) {
+                              DecimalSeparator separator, std::size_t blockSize) {
   return Read(
       [&](LineReader& input) -> std::optional<FileFailure> {
-        input.OpenBytes(bytes);
+        input.OpenBytes(bytes, blockSize);
         return std::nullopt;
       },
       store, errors, separator);

@@ -39,8 +39,9 @@ std::string_view RefusalMessage(ReadStatus status);
 ReadOutcome ReadExchangeFile(const std::string& path, Store& store, ErrorLog& errors,
                              DecimalSeparator separator);
 
-// The same for bytes already in memory, read as a file's content.
+// The same for bytes already in memory, read as a file's content; with a
+// block size, they come in blocks as reads of a file would bring them.
 ReadOutcome ReadExchangeBytes(std::string_view bytes, Store& store, ErrorLog& errors,
-                              DecimalSeparator separator);
+                              DecimalSeparator separator, std::size_t blockSize = 0);
 
 }  // namespace orvellan

@@ -36,6 +36,7 @@ void LineReader::Reset() {
   next_ = end_ = nullptr;
   sourceDone_ = true;
   hasPending_ = false;  // nothing of an earlier file leaks into this one
+  source_ = {};
   linesRead_ = 0;
   failure_.reset();
 }
@@ -58,15 +59,28 @@ std::optional<FileFailure> LineReader::Open(const std::string& path) {
     return FileFailure{kNotRegularFileError, "Not a regular file"};
   }
   fd_ = fd;
-  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  Allocate(kBufferSize);
   sourceDone_ = false;
   return std::nullopt;
 }
 
-void LineReader::OpenBytes(std::string_view bytes) {
+void LineReader::OpenBytes(std::string_view bytes, std::size_t blockSize) {
   Reset();
-  next_ = bytes.data();
-  end_ = bytes.data() + bytes.size();
+  if (blockSize == 0) {
+    next_ = bytes.data();
+    end_ = bytes.data() + bytes.size();
+    return;
+  }
+  source_ = bytes;
+  blockSize_ = blockSize;
+  Allocate(blockSize);
+  sourceDone_ = false;
+}
+
+void LineReader::Allocate(std::size_t size) {
+  if (bufferSize_ == size) return;
+  buffer_ = std::make_unique_for_overwrite<char[]>(size);
+  bufferSize_ = size;
 }
 
 void LineReader::Close() {
@@ -74,10 +88,20 @@ void LineReader::Close() {
   fd_ = -1;
 }
 
+ssize_t LineReader::ReadBlock() {
+  if (fd_ < 0) {  // bytes given in blocks: copied as a read would copy them
+    const std::size_t got = std::min(blockSize_, source_.size());
+    std::memcpy(buffer_.get(), source_.data(), got);
+    source_.remove_prefix(got);
+    return static_cast<ssize_t>(got);
+  }
+  return ::read(fd_, buffer_.get(), bufferSize_);
+}
+
 bool LineReader::FileAtEnd() {
   while (next_ == end_) {
     if (sourceDone_) return true;
-    const ssize_t got = ::read(fd_, buffer_.get(), kBufferSize);
+    const ssize_t got = ReadBlock();
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) failure_ = FailureOf(errno);
     if (got <= 0) {

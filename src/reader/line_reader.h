@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <memory>
+#include <sys/types.h>
 
 // Sequential byte input of one exchange file, cut into lines at CR, LF,
 // CR LF or LF CR (CR CR and LF LF count as one line end too).
@@ -32,8 +33,9 @@ class LineReader {
   // gives a failure. Forgets everything of an earlier file.
   std::optional<FileFailure> Open(const std::string& path);
   // Reads the given bytes as if they were a file's content (kept by
-  // reference: they must outlive the reading).
-  void OpenBytes(std::string_view bytes);
+  // reference: they must outlive the reading). With a block size, the
+  // bytes come in blocks of that size, as reads of a file would bring them.
+  void OpenBytes(std::string_view bytes, std::size_t blockSize = 0);
   void Close();
 
   // The next line without its line end. After a one-character line end the
@@ -55,10 +57,13 @@ class LineReader {
 
  private:
   bool FileAtEnd();  // refills the buffer when it is used up
+  ssize_t ReadBlock();
+  void Allocate(std::size_t size);
   void Reset();
 
   int fd_ = -1;
   std::unique_ptr<char[]> buffer_;
+  std::size_t bufferSize_ = 0;
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   bool sourceDone_ = true;
@@ -67,6 +72,8 @@ class LineReader {
   long long linesRead_ = 0;
   std::optional<FileFailure> failure_;
   std::string assembled_;  // a line that does not lie whole in the buffer
+  std::string_view source_;  // bytes still to come in blocks
+  std::size_t blockSize_ = 0;
 };
 
 }  // namespace orvellan

@@ -50,6 +50,16 @@ TEST(ReadTextLine, AcceptsEveryLineEnd) {
   for (const Case& c : cases) EXPECT_EQ(LinesOf(c.bytes), c.expected) << testing_support::Visible(c.bytes);
 }
 
+TEST(ReadTextLine, GivesTheSameLinesWhateverBlocksTheBytesComeIn) {
+  const std::string bytes = "TANDOR;1.1\r\nTITL;t\n\rELEM\r\rC;1s\n\nO\r\n\r\nx\ry\n" + std::string(300, 'z') + "\r";
+  const Lines whole = LinesOf(bytes);
+  for (std::size_t block = 1; block <= 20; ++block) {
+    LineReader reader;
+    reader.OpenBytes(bytes, block);
+    EXPECT_EQ(AllLines(reader), whole) << "blocks of " << block;
+  }
+}
+
 TEST(ReadTextLine, HoldsTheFirstCharacterOfTheNextLineAhead) {
   LineReader reader;
   reader.OpenBytes("a\nbc");
@@ -81,6 +91,7 @@ TEST(LineReader, OpeningAFileForgetsTheHeldCharacter) {
   const auto first = dir.File("first.vlx", "a\nb\nc");
   const auto second = dir.File("second.vlx", "TANDOR;1.0\r\n");
   LineReader reader;
+  reader.OpenBytes("in small blocks\n", 3);
   ASSERT_FALSE(reader.Open(first.string()));
   std::string line;
   reader.ReadTextLine(line);
