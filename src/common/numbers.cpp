@@ -226,11 +226,10 @@ bool QuickSingle(std::string_view text, float& value) {
 
 }  // namespace
 
-float TextToSingle(std::string_view text, DecimalSeparator separator) {
-  (void)separator;  // see below: either separator reads the same
-  const std::string_view trimmed = TrimBlanks(text);
-  if (trimmed.empty()) return 0.0f;
-  if (float quick; QuickSingle(trimmed, quick)) return quick;
+namespace {
+
+// Kept out of line so that the quick path stays small.
+[[gnu::noinline]] float GeneralTextToSingle(std::string_view trimmed) {
   // Under "." a text without "." reads its commas as points; under "," a
   // text without "," may use a point. Either way a number has one mark, and
   // both rules accept exactly the texts that are numbers with "." or ","
@@ -239,6 +238,16 @@ float TextToSingle(std::string_view text, DecimalSeparator separator) {
   if (!read || read->second != trimmed.size()) return 0.0f;
   const float value = ToNearest<float>(read->first);
   return std::isfinite(value) ? value : 0.0f;
+}
+
+}  // namespace
+
+float TextToSingle(std::string_view text, DecimalSeparator separator) {
+  (void)separator;  // either separator reads the same: see GeneralTextToSingle
+  const std::string_view trimmed = TrimBlanks(text);
+  if (trimmed.empty()) return 0.0f;
+  if (float quick; QuickSingle(trimmed, quick)) return quick;
+  return GeneralTextToSingle(trimmed);
 }
 
 std::int16_t TextToInteger(std::string_view text, DecimalSeparator separator) {

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace orvellan {
@@ -45,6 +46,27 @@ namespace {
 
 constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 
+// The fixed form of the exact binary value, correctly rounded as %.Nf does,
+// for what the quick path cannot take. Kept out of line so that the quick
+// path stays small.
+[[gnu::noinline]] std::size_t WriteExactFixed(char* text, double value, int decimals, int minIntegerDigits,
+                                              DecimalSeparator separator) {
+  std::size_t size = static_cast<std::size_t>(
+      std::to_chars(text, text + 360, value, std::chars_format::fixed, decimals).ptr - text);
+  const std::size_t digitsStart = text[0] == '-' ? 1 : 0;
+  const char* point = std::find(text, text + size, '.');
+  const std::size_t integerDigits = static_cast<std::size_t>(point - text) - digitsStart;
+  const auto wanted = static_cast<std::size_t>(minIntegerDigits);
+  if (integerDigits < wanted) {
+    const std::size_t pad = wanted - integerDigits;
+    std::memmove(text + digitsStart + pad, text + digitsStart, size - digitsStart);
+    std::memset(text + digitsStart, '0', pad);
+    size += pad;
+  }
+  std::replace(text, text + size, '.', separator);
+  return size;
+}
+
 // Writes the value as the pattern shows it into text (room for 400
 // characters) and returns the length.
 std::size_t WriteNumber(char* text, double value, const NumberPattern& pattern, DecimalSeparator separator) {
@@ -69,10 +91,18 @@ std::size_t WriteNumber(char* text, double value, const NumberPattern& pattern, 
     char digits[40];
     char* first = digits + sizeof digits;
     int count = 0;
-    while (whole > 0 || count <= decimals || count - decimals < minIntegerDigits) {
-      *--first = static_cast<char>('0' + whole % 10);
-      whole /= 10;
-      ++count;
+    const int leastDigits = decimals + minIntegerDigits;
+    if (whole <= 0xFFFFFFFFu) {  // the usual case: 32-bit division is cheaper
+      auto small = static_cast<std::uint32_t>(whole);
+      do {
+        *--first = static_cast<char>('0' + small % 10);
+        small /= 10;
+      } while (++count < leastDigits || small > 0);
+    } else {
+      do {
+        *--first = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+      } while (++count < leastDigits || whole > 0);
     }
     char* out = text;
     if (value < 0) *out++ = '-';  // also when it rounds to zero, as printf does
@@ -84,21 +114,7 @@ std::size_t WriteNumber(char* text, double value, const NumberPattern& pattern, 
     return static_cast<std::size_t>(out - text);
   }
 
-  // Fixed form of the exact binary value, correctly rounded: as %.Nf does.
-  std::size_t size = static_cast<std::size_t>(
-      std::to_chars(text, text + 360, value, std::chars_format::fixed, decimals).ptr - text);
-  const std::size_t digitsStart = text[0] == '-' ? 1 : 0;
-  const char* point = std::find(text, text + size, '.');
-  const std::size_t integerDigits = static_cast<std::size_t>(point - text) - digitsStart;
-  const auto wanted = static_cast<std::size_t>(minIntegerDigits);
-  if (integerDigits < wanted) {
-    const std::size_t pad = wanted - integerDigits;
-    std::memmove(text + digitsStart + pad, text + digitsStart, size - digitsStart);
-    std::memset(text + digitsStart, '0', pad);
-    size += pad;
-  }
-  std::replace(text, text + size, '.', separator);
-  return size;
+  return WriteExactFixed(text, value, decimals, minIntegerDigits, separator);
 }
 
 }  // namespace
@@ -110,10 +126,15 @@ std::string FormatNumber(double value, const NumberPattern& pattern, DecimalSepa
 
 void AppendNumber(std::string& report, double value, const NumberPattern& pattern, DecimalSeparator separator,
                   long long width) {
-  char text[400];
-  const std::size_t size = WriteNumber(text, value, pattern, separator);
-  if (width > static_cast<long long>(size)) report.append(static_cast<std::size_t>(width) - size, ' ');
-  report.append(text, size);
+  // The blanks go in front of the number in one buffer: one append.
+  constexpr std::size_t kMostBlanks = 64;
+  char cell[kMostBlanks + 400];
+  const std::size_t size = WriteNumber(cell + kMostBlanks, value, pattern, separator);
+  const std::size_t blanks =
+      width > static_cast<long long>(size) ? std::min(static_cast<std::size_t>(width) - size, kMostBlanks) : 0;
+  if (static_cast<long long>(blanks + size) < width) report.append(static_cast<std::size_t>(width) - size - blanks, ' ');
+  std::memset(cell + kMostBlanks - blanks, ' ', blanks);
+  report.append(cell + kMostBlanks - blanks, blanks + size);
 }
 
 std::string RightAligned(std::string_view text, long long width) {

@@ -93,14 +93,6 @@ bool DispatchLine(LineContext& line) {
   return true;
 }
 
-// The version field read as the header check reads it, in single
-// precision; nothing when it lies beyond the single range.
-std::optional<float> VersionOf(std::string_view field) {
-  const double number = LeadingNumber(field);
-  if (!(std::fabs(number) <= FLT_MAX)) return std::nullopt;
-  return static_cast<float>(number);
-}
-
 // Keeps the report within kReportLimit after every line.
 void CapReport(LineContext& line) {
   if (line.state.reportCut) {
@@ -108,6 +100,14 @@ void CapReport(LineContext& line) {
   } else if (line.Report().size() > kReportLimit) {
     CutReport(line);
   }
+}
+
+// The version field read as the header check reads it, in single
+// precision; nothing when it lies beyond the single range.
+std::optional<float> VersionOf(std::string_view field) {
+  const double number = LeadingNumber(field);
+  if (!(std::fabs(number) <= FLT_MAX)) return std::nullopt;
+  return static_cast<float>(number);
 }
 
 bool VersionAccepted(float fileVersion) {
@@ -141,9 +141,10 @@ ReadOutcome Read(const std::function<std::optional<FileFailure>(LineReader&)>& o
     store.ReportText += fields(2);
     return {ReadStatus::IllegalVersion, {}};
   }
+  LineContext context{state, store, errors, separator, input.LinesRead(), {}};
   AddReportLine(store.ReportText, 1, "Version", fields(2), "Value", QualifierText(state.FileVersion));
+  CapReport(context);
 
-  LineContext context{state, store, errors, separator, 0, {}};
   while (!input.AtEnd()) {
     line = input.NextLine();
     if (input.Failure()) return {ReadStatus::Failed, *input.Failure()};

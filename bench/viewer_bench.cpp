@@ -1,0 +1,134 @@
+// The viewer, offscreen: from a drop to the report, counts and panels shown,
+// and from start to the first shown window.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "bench_files.h"
+#include "forms/exchange_test.h"
+#include "forms/report_box.h"
+#include "forms/user_dialogs.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace orvellan;
+
+// Keeps the last message instead of showing it.
+class SilentDialogs : public forms::UserDialogs {
+ public:
+  void ShowMessage(QWidget*, forms::MessageIcon icon, const QString& text) override {
+    lastIcon = icon;
+    lastText = text;
+  }
+  std::optional<QString> ChooseFileToOpen(QWidget*, const QString&, const QStringList&) override { return {}; }
+  void RunModal(QDialog&) override {}
+  forms::MessageIcon lastIcon = forms::MessageIcon::Exclamation;
+  QString lastText;
+};
+
+// A report of about ten megabytes: 130,000 title lines of 64 characters.
+std::string TenMegabyteReportFile() {
+  std::string file = "TANDOR;1.1\r\n";
+  for (int i = 0; i < 130'000; ++i) {
+    file += "TITLE;Sputter cycle " + std::to_string(i) + " of the depth profile, Ar+ 2 keV, 30 s, spot 2\r\n";
+  }
+  return file + "ELEM\r\nC;1s\r\nINTE\r\n1\r\nEND\r\n";
+}
+
+// A shown main window and what to drop onto it.
+struct Viewer {
+  explicit Viewer(const std::string& path) : window(dialogs), paths{QString::fromStdString(path)} {
+    window.show();
+    QApplication::processEvents();
+  }
+  void DropAndShow() {
+    window.OLEDragDrop(paths);
+    window.repaint();  // paints the report box and the status bar now
+  }
+  SilentDialogs dialogs;
+  forms::ExchangeTest window;
+  QStringList paths;
+};
+
+void DropAndShow(benchmark::State& state, const std::string& path) {
+  Viewer viewer(path);
+  for (auto _ : state) viewer.DropAndShow();
+  state.counters["report_bytes"] = static_cast<double>(viewer.window.txtLog()->toPlainText().size());
+  if (viewer.window.Panel(3)->text().isEmpty()) state.SkipWithError("nothing read");
+}
+
+void BM_DropTypicalFile(benchmark::State& state) {
+  static const std::string path = bench::WriteTempFile("orvellan-bench-typical.vlx", bench::TypicalFile());
+  DropAndShow(state, path);
+}
+BENCHMARK(BM_DropTypicalFile)->Unit(benchmark::kMillisecond);
+
+void BM_DropTenMegabyteReport(benchmark::State& state) {
+  static const std::string path = bench::WriteTempFile("orvellan-bench-10mb.vlx", TenMegabyteReportFile());
+  DropAndShow(state, path);
+}
+BENCHMARK(BM_DropTenMegabyteReport)->Unit(benchmark::kMillisecond);
+
+// A million format errors: the report and panels, then the warning box
+// built and painted (not run: it would wait for OK).
+void BM_DropMillionErrors(benchmark::State& state) {
+  std::string file = "TANDOR;1.1\r\nTITL;t\r\nELEM\r\n";
+  for (int i = 0; i < 1'000'020; ++i) file += "C;1s;C-C;284.8;1;2;12.011;4;0\r\n";
+  static const std::string path = bench::WriteTempFile("orvellan-bench-errors.vlx", file + "INTE\r\n1\r\nEND\r\n");
+  Viewer viewer(path);
+  for (auto _ : state) {
+    viewer.DropAndShow();
+    std::unique_ptr<QDialog> box(
+        forms::CreateMessageBox(&viewer.window, viewer.dialogs.lastIcon, viewer.dialogs.lastText));
+    box->show();
+    box->repaint();
+  }
+  state.counters["error_lines"] = static_cast<double>(viewer.dialogs.lastText.count(QLatin1Char('\n')));
+}
+BENCHMARK(BM_DropMillionErrors)->Unit(benchmark::kMillisecond);
+
+// A new process each time: Qt's start, the window built and shown.
+void BM_StartToFirstWindow(benchmark::State& state, const char* self) {
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    char* argv[] = {const_cast<char*>(self), const_cast<char*>("--show-window-and-quit"), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self, nullptr, nullptr, argv, environ) != 0) state.SkipWithError("cannot start");
+    int status = 0;
+    waitpid(pid, &status, 0);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+
+int ShowWindowAndQuit(int argc, char** argv) {
+  QApplication app(argc, argv);
+  SilentDialogs dialogs;
+  forms::ExchangeTest window(dialogs);
+  window.show();
+  window.repaint();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  if (argc > 1 && std::strcmp(argv[1], "--show-window-and-quit") == 0) return ShowWindowAndQuit(argc, argv);
+  benchmark::RegisterBenchmark("BM_StartToFirstWindow", BM_StartToFirstWindow, argv[0])
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
