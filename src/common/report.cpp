@@ -137,10 +137,4 @@ void AppendNumber(std::string& report, double value, const NumberPattern& patter
   report.append(cell + kMostBlanks - blanks, blanks + size);
 }
 
-std::string RightAligned(std::string_view text, long long width) {
-  std::string cell = Blanks(width - static_cast<long long>(text.size()));
-  cell += text;
-  return cell;
-}
-
 }  // namespace orvellan

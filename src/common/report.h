@@ -74,12 +74,10 @@ class NumberPattern {
 // decimals, with the separator as the decimal mark and no grouping.
 std::string FormatNumber(double value, const NumberPattern& pattern, DecimalSeparator separator);
 
-// The same, right-aligned in a column of the given width, appended.
+// The same, right-aligned in a column of the given width and appended:
+// preceded by the blanks it lacks, by none when it fills or exceeds the
+// width.
 void AppendNumber(std::string& report, double value, const NumberPattern& pattern, DecimalSeparator separator,
                   long long width);
-
-// Text right-aligned in a column of the given width: preceded by the blanks
-// it lacks, by none when it fills or exceeds the width.
-std::string RightAligned(std::string_view text, long long width);
 
 }  // namespace orvellan

@@ -129,12 +129,22 @@ TEST(FormatNumber, AgreesWithTheExactFixedForm) {
   EXPECT_EQ(FormatNumber(-0.0f, "#0.00", ','), "0,00");
 }
 
-TEST(RightAligned, PadsToTheWidthOrPushesRight) {
-  EXPECT_EQ(RightAligned("284.6", 6), " 284.6");
-  EXPECT_EQ(RightAligned("0.0", 6), "   0.0");
-  EXPECT_EQ(RightAligned("1486.7", 6), "1486.7");
-  EXPECT_EQ(RightAligned("12345.7", 6), "12345.7");
-  EXPECT_EQ(RightAligned("*", 6), "     *");
+TEST(AppendNumber, PadsToTheWidthOrPushesRight) {
+  struct Case {
+    double value;
+    long long width;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {284.6f, 6, " 284.6"}, {0.0, 6, "   0.0"}, {1486.66f, 6, "1486.7"}, {12345.67f, 6, "12345.7"},
+      {-1, 6, "     *"},     {-1, 9, "        *"}, {1234567.8f, 9, "1234567.8"}, {-1, 80, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string report = "x";
+    AppendNumber(report, c.value, "###0.0;\\*", '.', c.width);
+    const std::string expected = c.expected != nullptr ? c.expected : std::string(79, ' ') + "*";
+    EXPECT_EQ(report, "x" + expected) << c.value << " in " << c.width;
+  }
 }
 
 }  // namespace
