@@ -185,10 +185,6 @@ std::optional<DecimalParts> StrictDecimal(std::string_view text, DecimalSeparato
   return read->first;
 }
 
-}  // namespace
-
-namespace {
-
 // The common field in one pass: [-]digits[mark digits], at most 8
 // significant digits and 10 decimals, so that the integer and the power of
 // ten are exact singles and one division rounds correctly. Anything else
@@ -223,10 +219,6 @@ bool QuickSingle(std::string_view text, float& value) {
   value = negative ? -single : single;
   return true;
 }
-
-}  // namespace
-
-namespace {
 
 // Kept out of line so that the quick path stays small.
 [[gnu::noinline]] float GeneralTextToSingle(std::string_view trimmed) {

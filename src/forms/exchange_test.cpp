@@ -85,15 +85,16 @@ void ExchangeTest::BuildStatusBar() {
   sbrMain->setFixedHeight(Twips(315));
   struct PanelDesign {
     const char* hint;
-    int minimumTwips;
+    int widthTwips;  // the least width, or the fixed width
+    bool fixedWidth;
     int stretch;
     Qt::Alignment alignment;
   };
   const PanelDesign designs[] = {
-      {"Current file", 500, 1, Qt::AlignLeft},
-      {"Decimal separator", 600, 0, Qt::AlignHCenter},
-      {"Elements", 400, 0, Qt::AlignHCenter},
-      {"Experiments", 400, 0, Qt::AlignHCenter},
+      {"Current file", 500, false, 1, Qt::AlignLeft},
+      {"Decimal separator", 600, false, 0, Qt::AlignHCenter},  // widens to fit its text
+      {"Elements", 400, true, 0, Qt::AlignHCenter},
+      {"Experiments", 400, true, 0, Qt::AlignHCenter},
   };
   for (std::size_t i = 0; i < panels_.size(); ++i) {
     auto* panel = new QLabel(sbrMain);
@@ -102,8 +103,11 @@ void ExchangeTest::BuildStatusBar() {
     panel->setToolTip(QString::fromLatin1(designs[i].hint));
     panel->setAlignment(designs[i].alignment | Qt::AlignVCenter);
     panel->setTextFormat(Qt::PlainText);
-    panel->setMinimumWidth(Twips(designs[i].minimumTwips));
-    if (i >= 2) panel->setFixedWidth(Twips(designs[i].minimumTwips));
+    if (designs[i].fixedWidth) {
+      panel->setFixedWidth(Twips(designs[i].widthTwips));
+    } else {
+      panel->setMinimumWidth(Twips(designs[i].widthTwips));
+    }
     panel->installEventFilter(this);
     sbrMain->addPermanentWidget(panel, designs[i].stretch);
     panels_[i] = panel;

@@ -250,19 +250,14 @@ void ReportBox::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) UpdateMetrics();
 }
 
-void ReportBox::dragEnterEvent(QDragEnterEvent* event) {
-  if (!LocalFiles(event->mimeData()).isEmpty()) {
-    event->acceptProposedAction();
-  } else {
-    event->ignore();
-  }
-}
+// Drags and drops are taken only when they carry local files.
+void ReportBox::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void ReportBox::dragMoveEvent(QDragMoveEvent* event) {
-  if (!LocalFiles(event->mimeData()).isEmpty()) {
-    event->acceptProposedAction();
-  } else {
+  if (LocalFiles(event->mimeData()).isEmpty()) {
     event->ignore();
+  } else {
+    event->acceptProposedAction();
   }
 }
 

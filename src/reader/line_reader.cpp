@@ -131,8 +131,7 @@ std::string_view LineReader::NextLine() {
     const char* p = FindLineEnd(next_, end_);
     if (inBuffer && p != end_) {
       view = std::string_view(next_, static_cast<std::size_t>(p - next_));
-    } else {
-      if (inBuffer) assembled_.assign(view);
+    } else {  // the line goes on past the buffer: gather it
       inBuffer = false;
       assembled_.append(next_, p);
     }
