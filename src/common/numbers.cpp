@@ -254,13 +254,13 @@ std::int16_t TextToInteger(std::string_view text, DecimalSeparator separator) {
   return static_cast<std::int16_t>(rounded);
 }
 
-double LeadingNumber(std::string_view text) {
+float LeadingSingle(std::string_view text) {
   std::string compact;
   compact.reserve(text.size());
   std::copy_if(text.begin(), text.end(), std::back_inserter(compact), [](char c) { return c != ' '; });
   const auto read = ReadDecimal(compact, '.', 0);
-  if (!read) return 0.0;
-  return ToNearest<double>(read->first);
+  if (!read) return 0.0f;
+  return ToNearest<float>(read->first);
 }
 
 DecimalSeparator DecimalSeparatorOf(std::string_view textOfOnePointOne) {

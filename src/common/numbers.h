@@ -21,8 +21,10 @@ std::int16_t TextToInteger(std::string_view text, DecimalSeparator separator);
 
 // The number a text begins with, "." as the decimal point whatever the
 // locale; blanks anywhere are skipped. Used for the header's version field.
-// Overflow gives an infinity, no number at all gives 0.
-double LeadingNumber(std::string_view text);
+// Rounded once, straight from the decimal text to the nearest single: going
+// through a double first would round twice. Overflow gives an infinity, no
+// number at all gives 0.
+float LeadingSingle(std::string_view text);
 
 // "." when the locale's text for 1.1 holds a ".", "," for anything else.
 DecimalSeparator DecimalSeparatorOf(std::string_view textOfOnePointOne);

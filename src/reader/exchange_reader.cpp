@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
 #include <cmath>
 #include <functional>
 
@@ -105,9 +104,9 @@ void CapReport(LineContext& line) {
 // The version field read as the header check reads it, in single
 // precision; nothing when it lies beyond the single range.
 std::optional<float> VersionOf(std::string_view field) {
-  const double number = LeadingNumber(field);
-  if (!(std::fabs(number) <= FLT_MAX)) return std::nullopt;
-  return static_cast<float>(number);
+  const float number = LeadingSingle(field);
+  if (!std::isfinite(number)) return std::nullopt;
+  return number;
 }
 
 bool VersionAccepted(float fileVersion) {

@@ -4,6 +4,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -116,19 +119,45 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct LeadingCase {
   const char* text;
-  double expected;
+  float expected;
 };
 
-TEST(LeadingNumber, ReadsTheNumberATextBeginsWith) {
+TEST(LeadingSingle, ReadsTheNumberATextBeginsWith) {
   const LeadingCase cases[] = {
-      {"1.0", 1.0},   {"1.1", 1.1},   {"1,1", 1.0},     {" 1 . 1 0", 1.1},  {"", 0.0},
-      {"abc", 0.0},   {"-1", -1.0},   {"+1.05", 1.05},  {"1e", 1.0},        {"1e+", 1.0},
-      {"1e2", 100.0}, {"1 e 2", 100}, {"1.1x", 1.1},    {".5", 0.5},        {"1.", 1.0},
-      {".", 0.0},     {"-", 0.0},     {"1.10abc", 1.1}, {"1.2.3", 1.2},     {"0.011E2", 1.1},
+      {"1.0", 1.0f},   {"1.1", 1.1f},   {"1,1", 1.0f},     {" 1 . 1 0", 1.1f}, {"", 0.0f},
+      {"abc", 0.0f},   {"-1", -1.0f},   {"+1.05", 1.05f},  {"1e", 1.0f},       {"1e+", 1.0f},
+      {"1e2", 100.0f}, {"1 e 2", 100},  {"1.1x", 1.1f},    {".5", 0.5f},       {"1.", 1.0f},
+      {".", 0.0f},     {"-", 0.0f},     {"1.10abc", 1.1f}, {"1.2.3", 1.2f},    {"0.011E2", 1.1f},
+      // Within a hair of the half-way point between two singles: rounding
+      // through a double first would go the other way.
+      {"0.999999970197677612304687", std::nextafter(1.0f, 0.0f)},
+      {"1.100000083446502685546874999999", 1.1f},
+      {"1.000000059604644775390625000001", std::nextafter(1.0f, 2.0f)},
   };
-  for (const LeadingCase& c : cases) EXPECT_EQ(LeadingNumber(c.text), c.expected) << c.text;
-  EXPECT_EQ(LeadingNumber("1e999"), std::numeric_limits<double>::infinity());
-  EXPECT_EQ(LeadingNumber("-1e999"), -std::numeric_limits<double>::infinity());
+  for (const LeadingCase& c : cases) EXPECT_EQ(LeadingSingle(c.text), c.expected) << c.text;
+  EXPECT_EQ(LeadingSingle("1e39"), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(LeadingSingle("-1e999"), -std::numeric_limits<float>::infinity());
+}
+
+// glibc's strtof rounds correctly from the whole decimal text; it is the
+// reference for texts at, just above and just below the half-way points.
+TEST(LeadingSingle, RoundsOnceAsStrtofDoesAtHalfWayPoints) {
+  std::mt19937 random(16);
+  std::uniform_real_distribution<float> versions(0.5f, 2.0f);
+  for (int i = 0; i < 20000; ++i) {
+    const float low = versions(random);
+    const double halfway = (static_cast<double>(low) + std::nextafter(low, 4.0f)) / 2;  // exact in a double
+    char exact[80];
+    std::snprintf(exact, sizeof exact, "%.60f", halfway);
+    std::string text(exact);
+    text.erase(text.find_last_not_of('0') + 1);  // a dyadic fraction: ends in 5
+    std::string below = text;
+    below.back() = '4';
+    below += "999999";
+    for (const std::string& t : {text, text + "000001", below}) {
+      ASSERT_EQ(LeadingSingle(t), std::strtof(t.c_str(), nullptr)) << t;
+    }
+  }
 }
 
 TEST(DecimalSeparator, IsPointOnlyWhenTheLocalesTextHoldsAPoint) {
