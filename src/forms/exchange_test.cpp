@@ -27,17 +27,44 @@ const QString kErrorHeading = QStringLiteral("Exchange file errors:") + QString(
 
 constexpr Qt::Alignment kPanelAlignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
 
-// Texts from the file are bytes of its code page, Windows-1252; the report
-// box takes LF line ends.
-QString FromFileBytes(std::string_view bytes, bool lfLineEnds) {
+// Texts from the file are bytes of its code page, Windows-1252; the boxes
+// take LF line ends.
+QString FromFileBytes(std::string_view bytes) {
   QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-  QChar* out = text.data();
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (lfLineEnds && bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    *out++ = QChar(static_cast<char16_t>(Windows1252CodePoint(static_cast<unsigned char>(bytes[i]))));
-  }
-  text.truncate(out - text.constData());
+  text.truncate(static_cast<qsizetype>(Windows1252ToUtf16WithLf(bytes, reinterpret_cast<char16_t*>(text.data()))));
   return text;
+}
+
+// The warning box's text: the heading, an empty line and one entry a line,
+// made in one piece of memory (a hostile file gives a million entries).
+QString ErrorListText(const Diagnostics& diagnostics) {
+  constexpr std::string_view kLead = " - ";
+  std::size_t size = 0;
+  for (const Diagnostic& diagnostic : diagnostics) {
+    const MessageParts message = PartsOf(diagnostic);
+    size += kLead.size() + message.before.size() + message.detail.size() + message.after.size() + 1;
+  }
+  QString text = kErrorHeading + QStringLiteral("\n\n");
+  const qsizetype start = text.size();
+  text.resize(start + static_cast<qsizetype>(size));
+  auto* out = reinterpret_cast<char16_t*>(text.data() + start);
+  for (const Diagnostic& diagnostic : diagnostics) {
+    const MessageParts message = PartsOf(diagnostic);
+    for (std::string_view piece : {kLead, message.before, message.detail, message.after, std::string_view("\n")}) {
+      out += Windows1252ToUtf16WithLf(piece, out);
+    }
+  }
+  return text;
+}
+
+// The critical box for a file that cannot be read: the system's error
+// number and its description.
+QString FailureText(const FileFailure& failure) {
+  const QString description = QString::fromLocal8Bit(Description(failure));
+  if (const auto* error = std::get_if<SystemError>(&failure)) {
+    return QStringLiteral("Error  %1\n%2").arg(error->number).arg(description);
+  }
+  return description;
 }
 
 }  // namespace
@@ -163,35 +190,29 @@ void ExchangeTest::OLEDragDrop(const QStringList& paths) {
   ProcFile();
 }
 
-void ExchangeTest::ShowFailure(int number, const QString& description) {
-  dialogs_.ShowMessage(this, MessageIcon::Critical,
-                       QStringLiteral("Error  %1\r\n%2").arg(number).arg(description));
-}
-
 void ExchangeTest::ProcFile() {
   Panel(1)->setText(currentFile_);
   Panel(3)->clear();
   Panel(4)->clear();
 
-  const ReadOutcome outcome =
-      ReadExchangeFile(QFile::encodeName(currentFile_).toStdString(), store_, errors_, separator_);
-  if (outcome.status == ReadStatus::Failed) {
+  ReadResult result = ReadExchangeFile(QFile::encodeName(currentFile_).toStdString(), separator_);
+  if (result.status == ReadStatus::Failed) {
     // No earlier report may stand under the name of a file that failed.
     txtLog_->clear();
-    ShowFailure(outcome.failure.number, QString::fromLocal8Bit(outcome.failure.description));
+    dialogs_.ShowMessage(this, MessageIcon::Critical, FailureText(*result.failure));
     return;
   }
-  if (outcome.status != ReadStatus::Read) {
-    dialogs_.ShowMessage(this, MessageIcon::Critical, QString::fromLatin1(RefusalMessage(outcome.status)));
+  if (result.status != ReadStatus::Read) {
+    dialogs_.ShowMessage(this, MessageIcon::Critical, QString::fromLatin1(RefusalMessage(result.status)) + QStringLiteral("    "));
   }
 
-  txtLog_->setPlainText(FromFileBytes(store_.ReportText, true));
-  Panel(3)->setText(QString::number(store_.ElementCount));
-  Panel(4)->setText(QString::number(store_.ExperimentCount));
+  txtLog_->setPlainText(FromFileBytes(result.report));
+  result.report = std::string();  // a large report need not be held twice
+  Panel(3)->setText(QString::number(result.elementCount));
+  Panel(4)->setText(QString::number(result.experimentCount));
 
-  if (errors_.Empty()) return;
-  errorText_ = kErrorHeading + QStringLiteral("\r\n\r\n") + FromFileBytes(errors_.Text(), false);
-  dialogs_.ShowMessage(this, MessageIcon::Exclamation, errorText_);
+  if (result.diagnostics.empty()) return;
+  dialogs_.ShowMessage(this, MessageIcon::Exclamation, ErrorListText(result.diagnostics));
 }
 
 }  // namespace orvellan::forms

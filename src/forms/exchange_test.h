@@ -4,9 +4,7 @@
 #include <array>
 
 #include "common/numbers.h"
-#include "common/store.h"
 #include "forms/user_dialogs.h"
-#include "reader/error_log.h"
 
 class QAction;
 class QLabel;
@@ -17,8 +15,8 @@ class ReportBox;
 
 // The main window: the report of the last file read, the file, the decimal
 // separator and the two counts in the status bar, and the format errors in
-// one warning box. It owns the store for the program's life, so the values
-// the format keeps from read to read are kept.
+// one warning box. Every read starts afresh: the window keeps nothing of
+// an earlier one.
 class ExchangeTest : public QMainWindow {
   Q_OBJECT
 
@@ -53,14 +51,10 @@ class ExchangeTest : public QMainWindow {
   void Form_Load();
   void BuildMenus();
   void BuildStatusBar();
-  void ShowFailure(int number, const QString& description);
 
   UserDialogs& dialogs_;
-  Store store_;
-  ErrorLog errors_;
   DecimalSeparator separator_ = '.';
   QString currentFile_;
-  QString errorText_;  // the warning box's text of the last read
 
   ReportBox* txtLog_ = nullptr;
   std::array<QLabel*, 4> panels_{};

@@ -31,7 +31,7 @@ void AboutBoxTest::showsProgramAndFormatVersions() {
     QCOMPARE(about.windowTitle(), QStringLiteral(" About Orvellan"));
     QCOMPARE(about.lblAbout(0)->text(), QStringLiteral("Orvellan"));
     QVERIFY(about.lblAbout(0)->font().bold());
-    QCOMPARE(about.lblAbout(1)->text(), QStringLiteral("1.1.23"));
+    QCOMPARE(about.lblAbout(1)->text(), QStringLiteral(PROJECT_VERSION_TEXT));
     QCOMPARE(about.lblAbout(2)->text(), versions);
     QCOMPARE(about.lblAbout(3)->text(), QStringLiteral("Program version"));
     QCOMPARE(about.lblAbout(4)->text(), QStringLiteral("Exchange  file versions"));

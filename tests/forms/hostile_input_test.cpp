@@ -86,17 +86,17 @@ void HostileInputTest::givesAClearAnswer_data() {
 
   QTest::newRow("missing path") << dir_.filePath(QStringLiteral("missing.vlx")) << 2
                                 << QStringLiteral(": No such file or directory (error 2)") << 1
-                                << QStringLiteral("Error  2\r\nNo such file or directory") << QString();
+                                << QStringLiteral("Error  2\nNo such file or directory") << QString();
   QTest::newRow("folder") << dir_.path() << 2 << QStringLiteral(": Is a directory (error 21)") << 1
-                          << QStringLiteral("Error  21\r\nIs a directory") << QString();
-  QTest::newRow("FIFO") << fifo << 2 << QStringLiteral(": Not a regular file (error 1001)") << 1
-                        << QStringLiteral("Error  1001\r\nNot a regular file") << QString();
+                          << QStringLiteral("Error  21\nIs a directory") << QString();
+  QTest::newRow("FIFO") << fifo << 2 << QStringLiteral(": Not a regular file") << 1
+                        << QStringLiteral("Not a regular file") << QString();
   QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero") << 2
-                             << QStringLiteral(": Not a regular file (error 1001)") << 1
-                             << QStringLiteral("Error  1001\r\nNot a regular file") << QString();
+                             << QStringLiteral(": Not a regular file") << 1
+                             << QStringLiteral("Not a regular file") << QString();
   QTest::newRow("/dev/null") << QStringLiteral("/dev/null") << 2
-                             << QStringLiteral(": Not a regular file (error 1001)") << 1
-                             << QStringLiteral("Error  1001\r\nNot a regular file") << QString();
+                             << QStringLiteral(": Not a regular file") << 1
+                             << QStringLiteral("Not a regular file") << QString();
   QTest::newRow("empty file") << Make(QStringLiteral("empty.vlx"), {}) << 2
                               << QStringLiteral(": Illegal exchange file header") << 1 << header << QStringLiteral("0");
   QTest::newRow("only empty lines") << Make(QStringLiteral("blank.vlx"), Repeat("\r\n", 5000)) << 2

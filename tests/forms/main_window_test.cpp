@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
@@ -87,6 +89,7 @@ class MainWindowTest : public QObject {
   void doubleClickOnPanelOneCyclesItsAlignment();
   void keepsItsMinimumSizeAndLayout();
   void aboutShowsTheAboutBox();
+  void showsEachFileAsAFreshWindowWouldWhateverCameBefore();
 };
 
 void MainWindowTest::startsEmptyWithThePointOfTheLocale() {
@@ -250,11 +253,11 @@ void MainWindowTest::listsFormatErrorsInOneWarningBox() {
   QCOMPARE(dialogs.messages.size(), std::size_t{1});
   QCOMPARE(dialogs.messages[0].icon, MessageIcon::Exclamation);
   QCOMPARE(dialogs.messages[0].text,
-           QStringLiteral("Exchange file errors:                         \r\n\r\n"
-                          " - Unknown keyword: Foo\r\n"
-                          " - Unknown keyword: bar\r\n"
-                          " - No experiment section (Intensity, Energy, FWHM) found\r\n"
-                          " - END keyword not found\r\n"));
+           QStringLiteral("Exchange file errors:                         \n\n"
+                          " - Unknown keyword: Foo\n"
+                          " - Unknown keyword: bar\n"
+                          " - No experiment section (Intensity, Energy, FWHM) found\n"
+                          " - END keyword not found\n"));
   // The report and the counts stand before the box is shown.
   QCOMPARE(window.txtLog()->toPlainText(), GoldenText("errors.report"));
   QCOMPARE(window.Panel(3)->text(), QStringLiteral("2"));
@@ -291,10 +294,11 @@ void MainWindowTest::failuresAreReportedAndTheProgramGoesOn() {
   };
   const Case cases[] = {
       {dir.filePath(QStringLiteral("typed name that does not exist.vlx")),
-       QStringLiteral("Error  2\r\nNo such file or directory"), true},
-      {dir.path(), QStringLiteral("Error  21\r\nIs a directory"), false},
-      {fifo, QStringLiteral("Error  1001\r\nNot a regular file"), false},
-      {QStringLiteral("/dev/zero"), QStringLiteral("Error  1001\r\nNot a regular file"), true},
+       QStringLiteral("Error  2\nNo such file or directory"), true},
+      {dir.path(), QStringLiteral("Error  21\nIs a directory"), false},
+      // No system error number to give: the description says it all.
+      {fifo, QStringLiteral("Not a regular file"), false},
+      {QStringLiteral("/dev/zero"), QStringLiteral("Not a regular file"), true},
   };
   FakeDialogs dialogs;
   ExchangeTest window(dialogs);
@@ -374,8 +378,51 @@ void MainWindowTest::aboutShowsTheAboutBox() {
   };
   window.mnuHelpItem()->trigger();
   QCOMPARE(dialogs.modalRuns, 1);
-  QCOMPARE(version, QStringLiteral("1.1.23"));
+  QCOMPARE(version, QStringLiteral(PROJECT_VERSION_TEXT));
   QCOMPARE(versions, QStringLiteral("1.0 - 1.1"));
+}
+
+// One window reads every example and fixture in several orders; each time
+// it shows what a window that never read anything else shows for the file.
+void MainWindowTest::showsEachFileAsAFreshWindowWouldWhateverCameBefore() {
+  QStringList paths;
+  for (const QString& dir : {kExamples, kFixtures}) {
+    for (const QString& name : QDir(dir).entryList({QStringLiteral("*.vlx")}, QDir::Files, QDir::Name)) {
+      paths << dir + QLatin1Char('/') + name;
+    }
+  }
+  QVERIFY(paths.size() >= 8);
+  struct Shown {
+    QString report, elements, experiments;
+    std::vector<FakeDialogs::Message> messages;
+  };
+  const auto show = [](ExchangeTest& window, FakeDialogs& dialogs, const QString& path) {
+    dialogs.messages.clear();
+    window.OLEDragDrop({path});
+    return Shown{window.txtLog()->toPlainText(), window.Panel(3)->text(), window.Panel(4)->text(), dialogs.messages};
+  };
+  QHash<QString, Shown> fresh;
+  for (const QString& path : paths) {
+    FakeDialogs dialogs;
+    ExchangeTest window(dialogs);
+    fresh.insert(path, show(window, dialogs, path));
+  }
+  FakeDialogs dialogs;
+  ExchangeTest window(dialogs);
+  QStringList order = paths;
+  for (int round = 0; round < 4; ++round) {
+    if (round == 1) std::reverse(order.begin(), order.end());
+    if (round >= 2) std::rotate(order.begin(), order.begin() + 3, order.end());
+    for (const QString& path : order) {
+      const Shown shown = show(window, dialogs, path);
+      const Shown& expected = fresh[path];
+      QCOMPARE(shown.report, expected.report);
+      QCOMPARE(shown.elements, expected.elements);
+      QCOMPARE(shown.experiments, expected.experiments);
+      QCOMPARE(shown.messages.size(), expected.messages.size());
+      for (std::size_t i = 0; i < shown.messages.size(); ++i) QCOMPARE(shown.messages[i].text, expected.messages[i].text);
+    }
+  }
 }
 
 QTEST_MAIN(MainWindowTest)
