@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "bench_files.h"
-#include "forms/exchange_test.h"
+#include "forms/main_window.h"
 #include "forms/report_box.h"
 #include "forms/user_dialogs.h"
 
@@ -51,18 +51,18 @@ struct Viewer {
     QApplication::processEvents();
   }
   void DropAndShow() {
-    window.OLEDragDrop(paths);
+    window.ReadDroppedFiles(paths);
     window.repaint();  // paints the report box and the status bar now
   }
   SilentDialogs dialogs;
-  forms::ExchangeTest window;
+  forms::MainWindow window;
   QStringList paths;
 };
 
 void DropAndShow(benchmark::State& state, const std::string& path) {
   Viewer viewer(path);
   for (auto _ : state) viewer.DropAndShow();
-  state.counters["report_bytes"] = static_cast<double>(viewer.window.txtLog()->toPlainText().size());
+  state.counters["report_bytes"] = static_cast<double>(viewer.window.ReportView()->toPlainText().size());
   if (viewer.window.Panel(3)->text().isEmpty()) state.SkipWithError("nothing read");
 }
 
@@ -112,7 +112,7 @@ void BM_StartToFirstWindow(benchmark::State& state, const char* self) {
 int ShowWindowAndQuit(int argc, char** argv) {
   QApplication app(argc, argv);
   SilentDialogs dialogs;
-  forms::ExchangeTest window(dialogs);
+  forms::MainWindow window(dialogs);
   window.show();
   window.repaint();
   return 0;

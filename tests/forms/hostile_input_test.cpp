@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "fake_dialogs.h"
-#include "forms/exchange_test.h"
+#include "forms/main_window.h"
 #include "forms/report_box.h"
 #include "forms/user_dialogs.h"
 
@@ -157,9 +157,9 @@ void HostileInputTest::givesAClearAnswer() {
   }
 
   FakeDialogs dialogs;
-  ExchangeTest window(dialogs);
+  MainWindow window(dialogs);
   window.show();
-  window.OLEDragDrop({path});
+  window.ReadDroppedFiles({path});
   QCOMPARE(static_cast<int>(dialogs.messages.size()), boxes);
   if (boxes > 0) QVERIFY2(dialogs.messages[0].text.startsWith(firstBoxStart), qPrintable(dialogs.messages[0].text.left(200)));
   QCOMPARE(window.Panel(1)->text(), path);
@@ -192,12 +192,12 @@ void HostileInputTest::survivesAFileTruncatedWhileRead() {
 
     Make(QStringLiteral("shrinking.vlx"), bytes);
     FakeDialogs dialogs;
-    ExchangeTest window(dialogs);
+    MainWindow window(dialogs);
     std::thread cutter([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(5 + 20 * attempt));
       (void)::truncate(QFile::encodeName(path).constData(), 1000);
     });
-    window.OLEDragDrop({path});
+    window.ReadDroppedFiles({path});
     cutter.join();
     QVERIFY(!window.Panel(3)->text().isEmpty() || !dialogs.messages.empty());
   }

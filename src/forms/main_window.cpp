@@ -1,4 +1,4 @@
-#include "forms/exchange_test.h"
+#include "forms/main_window.h"
 
 #include <QAction>
 #include <QEvent>
@@ -9,7 +9,7 @@
 #include <QStatusBar>
 
 #include "common/text.h"
-#include "forms/frm_about.h"
+#include "forms/about_dialog.h"
 #include "forms/report_box.h"
 #include "forms/twips.h"
 #include "reader/exchange_reader.h"
@@ -69,14 +69,14 @@ QString FailureText(const FileFailure& failure) {
 
 }  // namespace
 
-ExchangeTest::ExchangeTest(UserDialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
+MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
   setWindowTitle(QStringLiteral(" Orvellan"));
   setWindowIcon(QIcon(QStringLiteral(":/orvellan.svg")));
 
-  txtLog_ = new ReportBox(this);
-  txtLog_->setObjectName(QStringLiteral("txtLog"));
-  setCentralWidget(txtLog_);
-  connect(txtLog_, &ReportBox::filesDropped, this, &ExchangeTest::OLEDragDrop);
+  reportView_ = new ReportBox(this);
+  reportView_->setObjectName(QStringLiteral("reportView"));
+  setCentralWidget(reportView_);
+  connect(reportView_, &ReportBox::filesDropped, this, &MainWindow::ReadDroppedFiles);
 
   BuildMenus();
   BuildStatusBar();
@@ -85,31 +85,27 @@ ExchangeTest::ExchangeTest(UserDialogs& dialogs, QWidget* parent) : QMainWindow(
   // bar comes on top of it.
   resize(Twips(8880), Twips(5595) + menuBar()->sizeHint().height());
   setMinimumSize(Twips(4500), Twips(3000));
-  Form_Load();
+  DetectSeparator();
 }
 
-void ExchangeTest::Form_Load() {
+void MainWindow::DetectSeparator() {
   separator_ = DetectDecimalSeparator();
   Panel(2)->setText(QString::fromLatin1(SeparatorWord(separator_)));
 }
 
-void ExchangeTest::BuildMenus() {
-  QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("File"));
-  const QString captions[] = {QStringLiteral("Open..."), QStringLiteral("Re-read"), QString(), QStringLiteral("Exit")};
-  for (int i = 0; i < 4; ++i) {
-    QAction* item = i == 2 ? mnuFile->addSeparator() : mnuFile->addAction(captions[i]);
-    connect(item, &QAction::triggered, this, [this, i] { mnuFileItem_Click(i); });
-    fileItems_[static_cast<std::size_t>(i)] = item;
-  }
-  QMenu* mnuHelp = menuBar()->addMenu(QStringLiteral("Help"));
-  helpItem_ = mnuHelp->addAction(QStringLiteral("About..."));
-  connect(helpItem_, &QAction::triggered, this, &ExchangeTest::mnuHelpItem_Click);
+void MainWindow::BuildMenus() {
+  fileMenu_ = menuBar()->addMenu(QStringLiteral("File"));
+  openAction_ = fileMenu_->addAction(QStringLiteral("Open..."), this, &MainWindow::Open);
+  rereadAction_ = fileMenu_->addAction(QStringLiteral("Re-read"), this, &MainWindow::Reread);
+  fileMenu_->addSeparator();
+  exitAction_ = fileMenu_->addAction(QStringLiteral("Exit"), this, &QWidget::close);
+  QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("Help"));
+  aboutAction_ = helpMenu->addAction(QStringLiteral("About..."), this, &MainWindow::ShowAbout);
 }
 
-void ExchangeTest::BuildStatusBar() {
-  QStatusBar* sbrMain = statusBar();
-  sbrMain->setObjectName(QStringLiteral("sbrMain"));
-  sbrMain->setFixedHeight(Twips(315));
+void MainWindow::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setFixedHeight(Twips(315));
   struct PanelDesign {
     const char* hint;
     int widthTwips;  // the least width, or the fixed width
@@ -124,7 +120,7 @@ void ExchangeTest::BuildStatusBar() {
       {"Experiments", 400, true, 0, Qt::AlignHCenter},
   };
   for (std::size_t i = 0; i < panels_.size(); ++i) {
-    auto* panel = new QLabel(sbrMain);
+    auto* panel = new QLabel(bar);
     panel->setObjectName(QStringLiteral("panel%1").arg(i + 1));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setToolTip(QString::fromLatin1(designs[i].hint));
@@ -136,16 +132,16 @@ void ExchangeTest::BuildStatusBar() {
       panel->setMinimumWidth(Twips(designs[i].widthTwips));
     }
     panel->installEventFilter(this);
-    sbrMain->addPermanentWidget(panel, designs[i].stretch);
+    bar->addPermanentWidget(panel, designs[i].stretch);
     panels_[i] = panel;
   }
 }
 
-bool ExchangeTest::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonDblClick) {
     for (std::size_t i = 0; i < panels_.size(); ++i) {
       if (watched == panels_[i]) {
-        PanelDblClick(static_cast<int>(i) + 1);
+        PanelDoubleClicked(static_cast<int>(i) + 1);
         return true;
       }
     }
@@ -153,29 +149,23 @@ bool ExchangeTest::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void ExchangeTest::mnuFileItem_Click(int index) {
-  switch (index) {
-    case 0: {
-      const std::optional<QString> chosen = dialogs_.ChooseFileToOpen(this, kOpenTitle, kOpenFilters);
-      if (!chosen) return;  // cancelled: nothing changes
-      currentFile_ = *chosen;
-      if (!currentFile_.isEmpty()) ProcFile();
-      break;
-    }
-    case 1:
-      if (!currentFile_.isEmpty()) ProcFile();
-      break;
-    case 3: close(); break;
-    default: break;
-  }
+void MainWindow::Open() {
+  const std::optional<QString> chosen = dialogs_.ChooseFileToOpen(this, kOpenTitle, kOpenFilters);
+  if (!chosen) return;  // cancelled: nothing changes
+  currentFile_ = *chosen;
+  if (!currentFile_.isEmpty()) ReadCurrentFile();
 }
 
-void ExchangeTest::mnuHelpItem_Click() {
-  FrmAbout about(separator_, this);
+void MainWindow::Reread() {
+  if (!currentFile_.isEmpty()) ReadCurrentFile();
+}
+
+void MainWindow::ShowAbout() {
+  AboutDialog about(separator_, this);
   dialogs_.RunModal(about);
 }
 
-void ExchangeTest::PanelDblClick(int panel) {
+void MainWindow::PanelDoubleClicked(int panel) {
   if (panel != 1) return;
   QLabel* label = Panel(1);
   const Qt::Alignment horizontal = label->alignment() & Qt::AlignHorizontal_Mask;
@@ -184,13 +174,13 @@ void ExchangeTest::PanelDblClick(int panel) {
   label->setAlignment(kPanelAlignments[(current + 1) % 3] | Qt::AlignVCenter);
 }
 
-void ExchangeTest::OLEDragDrop(const QStringList& paths) {
+void MainWindow::ReadDroppedFiles(const QStringList& paths) {
   if (paths.isEmpty()) return;
   currentFile_ = paths.constFirst();
-  ProcFile();
+  ReadCurrentFile();
 }
 
-void ExchangeTest::ProcFile() {
+void MainWindow::ReadCurrentFile() {
   Panel(1)->setText(currentFile_);
   Panel(3)->clear();
   Panel(4)->clear();
@@ -198,7 +188,7 @@ void ExchangeTest::ProcFile() {
   ReadResult result = ReadExchangeFile(QFile::encodeName(currentFile_).toStdString(), separator_);
   if (result.status == ReadStatus::Failed) {
     // No earlier report may stand under the name of a file that failed.
-    txtLog_->clear();
+    reportView_->clear();
     dialogs_.ShowMessage(this, MessageIcon::Critical, FailureText(*result.failure));
     return;
   }
@@ -206,7 +196,7 @@ void ExchangeTest::ProcFile() {
     dialogs_.ShowMessage(this, MessageIcon::Critical, QString::fromLatin1(RefusalMessage(result.status)) + QStringLiteral("    "));
   }
 
-  txtLog_->setPlainText(FromFileBytes(result.report));
+  reportView_->setPlainText(FromFileBytes(result.report));
   result.report = std::string();  // a large report need not be held twice
   Panel(3)->setText(QString::number(result.elementCount));
   Panel(4)->setText(QString::number(result.experimentCount));
