@@ -49,6 +49,24 @@ std::string LargeFile(std::size_t bytes) {
   return file + "END\r\n";
 }
 
+std::string OverLimitRowsFile() {
+  std::string file = "TANDOR;1.1\r\nTITL;Rows past the limit\r\nELEM\r\n";
+  const std::string row = "Si;2p;oxide;103.4;0.817;1.03;28.086;4;4\r\n";
+  file.reserve(file.size() + row.size() * 1'250'000 + 5);
+  for (int i = 0; i < 1'250'000; ++i) file += row;
+  return file + "END\r\n";
+}
+
+std::string UnknownKeywordsFile() {
+  std::string file = "TANDOR;1.1\r\nTITL;Unknown keywords\r\n";
+  char line[64];
+  for (int i = 0; i < 1'000'000; ++i) {
+    std::snprintf(line, sizeof line, "Note %07d on a sample without a keyword;1;2\r\n", i);
+    file += line;
+  }
+  return file + "END\r\n";
+}
+
 std::string WriteTempFile(const std::string& name, const std::string& bytes) {
   const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

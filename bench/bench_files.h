@@ -12,6 +12,14 @@ std::string TypicalFile();
 // A typical file followed by intensity rows up to about the given size.
 std::string LargeFile(std::size_t bytes);
 
+// 50 MB of element rows past the limit of 20: header, TITL, ELEM, then
+// 1.25 million rows, END.
+std::string OverLimitRowsFile();
+
+// 50 MB of a million lines that are no keyword, each a report line and a
+// format error.
+std::string UnknownKeywordsFile();
+
 // Writes bytes to a file in the temporary folder and returns its path.
 std::string WriteTempFile(const std::string& name, const std::string& bytes);
 

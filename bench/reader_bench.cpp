@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench_files.h"
+#include "byte_sources.h"
 #include "reader/exchange_reader.h"
 
 namespace {
@@ -43,37 +44,35 @@ void BM_PlainBufferedRead(benchmark::State& state) {
 BENCHMARK(BM_PlainBufferedRead)->Unit(benchmark::kMillisecond);
 
 void BM_ReadLargeFile(benchmark::State& state) {
-  Store store;
-  ErrorLog errors;
   const std::string& path = LargePath();
   for (auto _ : state) {
-    const ReadOutcome outcome = ReadExchangeFile(path, store, errors, '.');
-    benchmark::DoNotOptimize(outcome);
+    const ReadResult result = ReadExchangeFile(path, '.');
+    benchmark::DoNotOptimize(result);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLargeBytes));
 }
 BENCHMARK(BM_ReadLargeFile)->Unit(benchmark::kMillisecond);
 
 void BM_ReadTypicalFile(benchmark::State& state) {
-  Store store;
-  ErrorLog errors;
   const std::string& path = TypicalPath();
+  ReadResult result;
   for (auto _ : state) {
-    const ReadOutcome outcome = ReadExchangeFile(path, store, errors, '.');
-    benchmark::DoNotOptimize(outcome);
+    result = ReadExchangeFile(path, '.');
+    benchmark::DoNotOptimize(result);
   }
-  if (!errors.Empty() || store.ExperimentCount != 40 || store.ElementCount != 20) state.SkipWithError("not typical");
+  if (!result.diagnostics.empty() || result.experimentCount != 40 || result.elementCount != 20) {
+    state.SkipWithError("not typical");
+  }
 }
 BENCHMARK(BM_ReadTypicalFile)->Unit(benchmark::kMicrosecond);
 
 // The same without the file system: what the reader itself costs.
 void BM_ReadTypicalBytes(benchmark::State& state) {
-  Store store;
-  ErrorLog errors;
   const std::string bytes = bench::TypicalFile();
   for (auto _ : state) {
-    const ReadOutcome outcome = ReadExchangeBytes(bytes, store, errors, '.');
-    benchmark::DoNotOptimize(outcome);
+    MemorySource source(bytes);
+    const ReadResult result = ReadExchange(source, '.');
+    benchmark::DoNotOptimize(result);
   }
 }
 BENCHMARK(BM_ReadTypicalBytes)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,8 @@
 // and from start to the first shown window.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <QApplication>
@@ -9,10 +11,12 @@
 #include <QLabel>
 #include <chrono>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "bench_files.h"
-#include "forms/exchange_test.h"
+#include "forms/main_window.h"
 #include "forms/report_box.h"
 #include "forms/user_dialogs.h"
 
@@ -51,18 +55,18 @@ struct Viewer {
     QApplication::processEvents();
   }
   void DropAndShow() {
-    window.OLEDragDrop(paths);
+    window.ReadDroppedFiles(paths);
     window.repaint();  // paints the report box and the status bar now
   }
   SilentDialogs dialogs;
-  forms::ExchangeTest window;
+  forms::MainWindow window;
   QStringList paths;
 };
 
 void DropAndShow(benchmark::State& state, const std::string& path) {
   Viewer viewer(path);
   for (auto _ : state) viewer.DropAndShow();
-  state.counters["report_bytes"] = static_cast<double>(viewer.window.txtLog()->toPlainText().size());
+  state.counters["report_bytes"] = static_cast<double>(viewer.window.ReportView()->toPlainText().size());
   if (viewer.window.Panel(3)->text().isEmpty()) state.SkipWithError("nothing read");
 }
 
@@ -109,10 +113,66 @@ void BM_StartToFirstWindow(benchmark::State& state, const char* self) {
   }
 }
 
+// A child process: a shown window, the file dropped, and its report and
+// boxes shown and painted; prints the seconds from the drop to the last
+// box painted.
+class ShowingDialogs : public forms::UserDialogs {
+ public:
+  void ShowMessage(QWidget* parent, forms::MessageIcon icon, const QString& text) override {
+    std::unique_ptr<QDialog> box(forms::CreateMessageBox(parent, icon, text));
+    box->show();
+    box->repaint();
+  }
+  std::optional<QString> ChooseFileToOpen(QWidget*, const QString&, const QStringList&) override { return {}; }
+  void RunModal(QDialog&) override {}
+};
+
+int DropAndQuit(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ShowingDialogs dialogs;
+  forms::MainWindow window(dialogs);
+  window.show();
+  QApplication::processEvents();
+  const auto start = std::chrono::steady_clock::now();
+  window.ReadDroppedFiles({QString::fromLocal8Bit(argv[2])});
+  window.repaint();
+  std::printf("%.6f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  return 0;
+}
+
+// Drop to shown in a process of its own, so that its peak memory is the
+// drop's own.
+void BM_DropInNewProcess(benchmark::State& state, const char* self, const std::string* path) {
+  for (auto _ : state) {
+    int out[2];
+    if (pipe(out) != 0) state.SkipWithError("no pipe");
+    char* argv[] = {const_cast<char*>(self), const_cast<char*>("--drop-and-quit"), const_cast<char*>(path->c_str()),
+                    nullptr};
+    // fork, not posix_spawn: a child that shares this process's memory
+    // until exec would inherit its high-water mark of memory use.
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      execv(self, argv);
+      _exit(127);
+    }
+    close(out[1]);
+    char text[64] = {};
+    const ssize_t got = read(out[0], text, sizeof text - 1);
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    state.SetIterationTime(got > 0 ? std::atof(text) : 0.0);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  }
+}
+
 int ShowWindowAndQuit(int argc, char** argv) {
   QApplication app(argc, argv);
   SilentDialogs dialogs;
-  forms::ExchangeTest window(dialogs);
+  forms::MainWindow window(dialogs);
   window.show();
   window.repaint();
   return 0;
@@ -123,6 +183,17 @@ int ShowWindowAndQuit(int argc, char** argv) {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   if (argc > 1 && std::strcmp(argv[1], "--show-window-and-quit") == 0) return ShowWindowAndQuit(argc, argv);
+  if (argc > 2 && std::strcmp(argv[1], "--drop-and-quit") == 0) return DropAndQuit(argc, argv);
+  static const std::string overLimit = bench::WriteTempFile("orvellan-bench-overlimit.vlx", bench::OverLimitRowsFile());
+  static const std::string unknown = bench::WriteTempFile("orvellan-bench-unknown.vlx", bench::UnknownKeywordsFile());
+  benchmark::RegisterBenchmark("BM_DropOverLimitRows", BM_DropInNewProcess, argv[0], &overLimit)
+      ->UseManualTime()
+      ->Iterations(3)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_DropMillionUnknownKeywords", BM_DropInNewProcess, argv[0], &unknown)
+      ->UseManualTime()
+      ->Iterations(3)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_StartToFirstWindow", BM_StartToFirstWindow, argv[0])
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);

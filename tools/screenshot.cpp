@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QPixmap>
 
-#include "forms/exchange_test.h"
+#include "forms/main_window.h"
 
 namespace {
 
@@ -24,10 +24,10 @@ int main(int argc, char** argv) {
     return 64;
   }
   SilentDialogs dialogs;
-  orvellan::forms::ExchangeTest window(dialogs);
+  orvellan::forms::MainWindow window(dialogs);
   window.resize(760, 520);
   window.show();
-  window.OLEDragDrop({QString::fromLocal8Bit(argv[1])});
+  window.ReadDroppedFiles({QString::fromLocal8Bit(argv[1])});
   QApplication::processEvents();
   return window.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
 }

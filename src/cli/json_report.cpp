@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "common/text.h"
+#include "reader/exchange_reader.h"
 
 namespace orvellan {
 
@@ -11,22 +12,16 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr const char* kLabelNames[] = {"name", "time", "tilt", "temperature"};
-constexpr const char* kSectionNames[] = {"intensity", "energy", "fwhm"};
+constexpr const char* kLabelNames[] = {"name", "time", "tilt", "temperature"};  // by LabelKind
+constexpr const char* kQuantityNames[] = {"intensity", "energy", "fwhm"};        // by Quantity
 
-struct MethodJson {
-  const char* key;
-  int codeSlot;
-};
-// In the order of the MethodKeyword numbers.
-constexpr MethodJson kMethods[kMethodKeywords] = {
-    {"excitation", 2}, {"cross_section", 3}, {"imfp", 4}, {"angle", 7}, {"transmission", 8}, {"contamination", 6},
+constexpr std::pair<const char*, std::optional<Method> Parameters::*> kMethods[] = {
+    {"excitation", &Parameters::excitation}, {"cross_section", &Parameters::crossSection},
+    {"imfp", &Parameters::imfp},             {"angle", &Parameters::angle},
+    {"transmission", &Parameters::transmission}, {"contamination", &Parameters::contamination},
 };
 
 Json Text(std::string_view bytes) { return Windows1252ToUtf8(bytes); }
-
-// A fixed-width text without the blanks that filled it.
-Json Unpadded(std::string_view fixed) { return Text(fixed.substr(0, fixed.find_last_not_of(' ') + 1)); }
 
 // The shortest decimal that reads back to the same single, as a JSON number.
 Json Number(float value) {
@@ -37,87 +32,77 @@ Json Number(float value) {
   return shortest;
 }
 
-Json Parameter(const Store& store, int method) {
-  const auto& line = store.Found.methods[static_cast<std::size_t>(method)];
-  if (!line) return nullptr;
-  const std::int16_t code = store.ParameterCode(kMethods[method].codeSlot);
-  Json parameter = {{"method", Text((*line)[0])}, {"code", code}};
-  const std::string& field3 = (*line)[1];
-  switch (method) {
-    case kExcitationMethod:
-      if (code == 2) parameter["energy"] = Number(store.ParameterValue(7));
-      break;
-    case kImfpMethod:
-      if (code == 2) parameter["exponent"] = Number(store.ParameterValue(1));
-      if (code == 4) parameter["material_class"] = {{"word", Text(field3)}, {"code", store.ParameterCode(5)}};
-      break;
-    case kTransmissionMethod:
-      if (code == 3) parameter["exponent"] = Number(store.ParameterValue(6));
-      if (code == 4) parameter["file"] = Text(store.ParameterText(2));
-      break;
-    default: break;
+template <typename T>
+Json Optional(const std::optional<T>& value) {
+  if (!value) return nullptr;
+  if constexpr (std::is_same_v<T, float>) {
+    return Number(*value);
+  } else {
+    return *value;
+  }
+}
+
+Json Parameter(const std::optional<Method>& method) {
+  if (!method) return nullptr;
+  Json parameter = {{"method", Text(method->word)}, {"code", method->code}};
+  if (const auto* energy = std::get_if<ExcitationEnergy>(&method->value)) {
+    parameter["energy"] = Number(energy->value);
+  } else if (const auto* exponent = std::get_if<Exponent>(&method->value)) {
+    parameter["exponent"] = Number(exponent->value);
+  } else if (const auto* materialClass = std::get_if<MaterialClass>(&method->value)) {
+    parameter["material_class"] = {{"word", Text(materialClass->word)}, {"code", materialClass->code}};
+  } else if (const auto* file = std::get_if<TransmissionFile>(&method->value)) {
+    parameter["file"] = Text(file->name);
   }
   return parameter;
 }
 
-Json Elements(const Store& store) {
-  Json elements = Json::array();
-  for (int n = 1; n <= store.ElementCount; ++n) {
-    const auto& read = store.Found.elementNumbers(n);
-    const float singles[] = {store.BindingEnergy(n), store.CrossSection(n), store.Asymmetry(n), store.AtomicWeight(n)};
-    const std::int16_t integers[] = {store.Valence(n), store.OxidationState(n)};
-    const char* names[] = {"binding_energy", "cross_section", "asymmetry", "atomic_weight", "valence", "oxidation_state"};
-    Json element = {{"symbol", Unpadded(store.ElementSymbol(n))},
-                    {"line", Unpadded(store.ElementLine(n))},
-                    {"state", Unpadded(store.ElementState(n))}};
-    for (std::size_t i = 0; i < 6; ++i) {
-      if (!read[i]) {
-        element[names[i]] = nullptr;
-      } else {
-        element[names[i]] = i < 4 ? Number(singles[i]) : Json(integers[i - 4]);
-      }
-    }
-    elements.push_back(std::move(element));
+Json Elements(const std::vector<Element>& elements) {
+  Json array = Json::array();
+  for (const Element& e : elements) {
+    array.push_back({{"symbol", Text(e.symbol)},
+                     {"line", Text(e.line)},
+                     {"state", Text(e.state)},
+                     {"binding_energy", Optional(e.bindingEnergy)},
+                     {"cross_section", Optional(e.crossSection)},
+                     {"asymmetry", Optional(e.asymmetry)},
+                     {"atomic_weight", Optional(e.atomicWeight)},
+                     {"valence", Optional(e.valence)},
+                     {"oxidation_state", Optional(e.oxidationState)}});
   }
-  return elements;
+  return array;
 }
 
-Json Experiments(const Store& store) {
-  const FileRecord& found = store.Found;
-  const int rows = *std::max_element(found.rowsStored.begin(), found.rowsStored.end());
+Json Experiments(const ReadResult& result) {
   // Arrays run over the elements, or further where a row held more values.
-  int width = store.ElementCount;
-  for (const auto& read : found.values) {
-    for (int r = 1; r <= rows; ++r) {
-      for (int j = width + 1; j <= kMaxElements; ++j) {
-        if (read(r, j)) width = j;
+  std::size_t width = static_cast<std::size_t>(result.elementCount);
+  for (const Experiment& experiment : result.experiments) {
+    for (const ElementValues& values : experiment.values) {
+      for (std::size_t j = width; j < values.size(); ++j) {
+        if (values[j]) width = j + 1;
       }
     }
   }
-  const Grid<float, kMaxExperiments, kMaxElements>* cells[] = {&store.Intensity, &store.PeakEnergy, &store.PeakFwhm};
-
-  Json experiments = Json::array();
-  for (int r = 1; r <= rows; ++r) {
+  Json array = Json::array();
+  for (const Experiment& experiment : result.experiments) {
     Json labels = Json::object();
-    for (int k = 1; k <= 4; ++k) {
-      labels[kLabelNames[k - 1]] = found.labels(r, k + 1) ? Unpadded(store.LabelValue(r, k + 1)) : Json(nullptr);
+    for (std::size_t k = 0; k < experiment.labels.size(); ++k) {
+      labels[kLabelNames[k]] = experiment.labels[k] ? Text(*experiment.labels[k]) : Json(nullptr);
     }
-    Json experiment = {{"labels", std::move(labels)}};
-    for (std::size_t s = 0; s < 3; ++s) {
+    Json object = {{"labels", std::move(labels)}};
+    for (std::size_t q = 0; q < experiment.values.size(); ++q) {
       Json values = Json::array();
-      for (int j = 1; j <= width; ++j) {
-        values.push_back(found.values[s](r, j) ? Number((*cells[s])(r, j)) : Json(nullptr));
-      }
-      experiment[kSectionNames[s]] = std::move(values);
+      for (std::size_t j = 0; j < width; ++j) values.push_back(Optional(experiment.values[q][j]));
+      object[kQuantityNames[q]] = std::move(values);
     }
-    experiments.push_back(std::move(experiment));
+    array.push_back(std::move(object));
   }
-  return experiments;
+  return array;
 }
 
-const char* StatusOf(const ReadOutcome& outcome, const ErrorLog& errors) {
-  switch (outcome.status) {
-    case ReadStatus::Read: return errors.Empty() ? "ok" : "errors";
+const char* StatusOf(const ReadResult& result) {
+  switch (result.status) {
+    case ReadStatus::Read: return result.diagnostics.empty() ? "ok" : "errors";
     case ReadStatus::IllegalHeader:
     case ReadStatus::IllegalVersion: return "refused";
     case ReadStatus::Failed: return "unreadable";
@@ -125,44 +110,49 @@ const char* StatusOf(const ReadOutcome& outcome, const ErrorLog& errors) {
   return "unreadable";
 }
 
+Json Errors(const ReadResult& result) {
+  Json entries = Json::array();
+  switch (result.status) {
+    case ReadStatus::Read:
+      for (const Diagnostic& d : result.diagnostics) {
+        entries.push_back({{"line", Optional(d.line)}, {"message", Text(Message(d))}});
+      }
+      break;
+    case ReadStatus::IllegalHeader:
+    case ReadStatus::IllegalVersion:
+      entries.push_back({{"line", nullptr}, {"message", RefusalMessage(result.status)}});
+      break;
+    case ReadStatus::Failed: {
+      std::string message = Description(*result.failure);
+      if (const auto* error = std::get_if<SystemError>(&*result.failure)) {
+        message += " (error " + std::to_string(error->number) + ")";
+      }
+      entries.push_back({{"line", nullptr}, {"message", message}});
+      break;
+    }
+  }
+  return entries;
+}
+
 }  // namespace
 
-Json FileJson(const std::string& path, const ReadOutcome& outcome, const Store& store, const ErrorLog& errors) {
-  const bool read = outcome.status == ReadStatus::Read;
-  const bool opened = outcome.status != ReadStatus::Failed;
-  Json file = {{"file", path}, {"status", StatusOf(outcome, errors)}};
-  file["format_version"] = opened && store.Found.version ? Number(*store.Found.version) : Json(nullptr);
-  file["title"] = read && store.Found.title ? Text(store.ParameterText(1)) : Json(nullptr);
-
+Json FileJson(const std::string& path, const ReadResult& result) {
+  Json file = {{"file", path}, {"status", StatusOf(result)}};
+  file["format_version"] = Optional(result.version);
+  file["title"] = result.title ? Text(*result.title) : Json(nullptr);
   Json parameters = Json::object();
-  for (int method = 0; method < kMethodKeywords; ++method) {
-    parameters[kMethods[method].key] = read ? Parameter(store, method) : Json(nullptr);
-  }
+  for (const auto& [key, slot] : kMethods) parameters[key] = Parameter(result.parameters.*slot);
   file["parameters"] = std::move(parameters);
-
   Json labels = Json::array();
-  for (int k = 1; read && k <= 4; ++k) {
-    if (store.LabelSetFlag(k + 1) == 1) labels.push_back(kLabelNames[k - 1]);
+  for (std::size_t k = 0; k < result.labelsDeclared.size(); ++k) {
+    if (result.labelsDeclared[k]) labels.push_back(kLabelNames[k]);
   }
   file["labels"] = std::move(labels);
-  file["elements"] = read ? Elements(store) : Json::array();
-  file["experiments"] = read ? Experiments(store) : Json::array();
-  file["element_count"] = read ? store.ElementCount : 0;
-  file["experiment_count"] = read ? store.ExperimentCount : 0;
-
-  Json entries = Json::array();
-  if (read) {
-    for (const ErrorEntry& e : errors.Entries()) {
-      entries.push_back({{"line", e.line > 0 ? Json(e.line) : Json(nullptr)}, {"message", Text(e.message)}});
-    }
-  } else if (opened) {
-    std::string_view message = RefusalMessage(outcome.status);
-    entries.push_back({{"line", nullptr}, {"message", message.substr(0, message.find_last_not_of(' ') + 1)}});
-  } else {
-    entries.push_back({{"line", nullptr},
-                       {"message", outcome.failure.description + " (error " + std::to_string(outcome.failure.number) + ")"}});
-  }
-  file["errors"] = std::move(entries);
+  file["elements"] = Elements(result.elements);
+  file["experiments"] = Experiments(result);
+  file["element_count"] = result.elementCount;
+  file["experiment_count"] = result.experimentCount;
+  file["errors"] = Errors(result);
   return file;
 }
 

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/numbers.h"
+#include "buffered_output.h"
+#include "common/text.h"
 #include "json_report.h"
 #include "reader/exchange_reader.h"
 #include "version.h"
@@ -23,67 +25,51 @@ constexpr int kExitFormatErrors = 1;
 constexpr int kExitRefused = 2;
 constexpr int kExitUsage = 64;
 
-void Write(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
-
-// Every CR LF becomes LF; lone CRs stay.
-std::string WithLfLineEnds(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t crlf = text.find("\r\n", start);
-    if (crlf == std::string_view::npos) {
-      out.append(text.substr(start));
-      break;
-    }
-    out.append(text.substr(start, crlf - start));
-    out += '\n';
-    start = crlf + 2;
-  }
-  return out;
-}
-
-std::string_view WithoutTrailingBlanks(std::string_view text) {
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
-int ExitStatusOf(const ReadOutcome& outcome, const ErrorLog& errors) {
-  if (outcome.status != ReadStatus::Read) return kExitRefused;
-  return errors.Empty() ? kExitClean : kExitFormatErrors;
+int ExitStatusOf(const ReadResult& result) {
+  if (result.status != ReadStatus::Read) return kExitRefused;
+  return result.diagnostics.empty() ? kExitClean : kExitFormatErrors;
 }
 
 // One JSON object a line; everything about the file is in it.
-int ReportFileAsJson(const std::string& path, Store& store, ErrorLog& errors, DecimalSeparator separator) {
-  const ReadOutcome outcome = ReadExchangeFile(path, store, errors, separator);
-  const std::string line =
-      FileJson(path, outcome, store, errors).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  Write(stdout, line + "\n");
-  return ExitStatusOf(outcome, errors);
+int ReportFileAsJson(const std::string& path, DecimalSeparator separator, BufferedOutput& out) {
+  const ReadResult result = ReadExchangeFile(path, separator);
+  out << FileJson(path, result).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  return ExitStatusOf(result);
 }
 
-int ReportFile(const std::string& path, Store& store, ErrorLog& errors, DecimalSeparator separator,
-               bool crlf) {
-  const ReadOutcome outcome = ReadExchangeFile(path, store, errors, separator);
-  if (outcome.status == ReadStatus::Failed) {
-    Write(stderr, path + ": " + outcome.failure.description + " (error " +
-                      std::to_string(outcome.failure.number) + ")\n");
+void WriteFailure(BufferedOutput& err, const std::string& path, const FileFailure& failure) {
+  err << path << ": " << Description(failure);
+  if (const auto* error = std::get_if<SystemError>(&failure)) err << " (error " << static_cast<long long>(error->number) << ')';
+  err << '\n';
+}
+
+// FILE:LINE: MESSAGE, or FILE: MESSAGE for what the file lacks as a whole.
+void WriteDiagnostic(BufferedOutput& err, const std::string& path, const Diagnostic& diagnostic) {
+  err << path;
+  if (diagnostic.line) err << ':' << *diagnostic.line;
+  const MessageParts message = PartsOf(diagnostic);
+  err << ": " << message.before << message.detail << message.after << '\n';
+}
+
+int ReportFile(const std::string& path, DecimalSeparator separator, bool crlf, BufferedOutput& out,
+               BufferedOutput& err) {
+  const ReadResult result = ReadExchangeFile(path, separator);
+  if (result.status == ReadStatus::Failed) {
+    WriteFailure(err, path, *result.failure);
     return kExitRefused;
   }
-  Write(stdout, crlf ? std::string_view(store.ReportText) : WithLfLineEnds(store.ReportText));
-  if (outcome.status != ReadStatus::Read) {
-    Write(stderr, path + ": " + std::string(WithoutTrailingBlanks(RefusalMessage(outcome.status))) + "\n");
+  if (crlf) {
+    out << result.report;
+  } else {
+    ForEachPieceWithLf(result.report, [&](std::string_view piece) { out << piece; });
+  }
+  out.Flush();  // the report stands before its errors
+  if (result.status != ReadStatus::Read) {
+    err << path << ": " << RefusalMessage(result.status) << '\n';
     return kExitRefused;
   }
-  // One write for all entries: a file may have a million of them.
-  std::string lines;
-  for (const ErrorEntry& entry : errors.Entries()) {
-    lines += path;
-    if (entry.line > 0) lines += ":" + std::to_string(entry.line);
-    lines += ": ";
-    lines += entry.message;
-    lines += '\n';
-  }
-  Write(stderr, lines);
-  return ExitStatusOf(outcome, errors);
+  for (const Diagnostic& diagnostic : result.diagnostics) WriteDiagnostic(err, path, diagnostic);
+  return ExitStatusOf(result);
 }
 
 }  // namespace
@@ -121,22 +107,18 @@ int main(int argc, char** argv) {
   }
 
   const DecimalSeparator separator = separatorOption.empty() ? DetectDecimalSeparator() : separatorOption[0];
-  Store store;
-  ErrorLog errors;
+  BufferedOutput out(stdout);
+  BufferedOutput err(stderr);
   int status = kExitClean;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (json) {
-      status = std::max(status, ReportFileAsJson(paths[i], store, errors, separator));
+      status = std::max(status, ReportFileAsJson(paths[i], separator, out));
       continue;
     }
-    if (paths.size() > 1) {
-      std::fflush(stdout);
-      Write(stdout, (i > 0 ? "\n==> " : "==> ") + paths[i] + " <==\n");
-    }
-    std::fflush(stdout);
-    status = std::max(status, ReportFile(paths[i], store, errors, separator, crlf));
-    std::fflush(stderr);
+    if (paths.size() > 1) out << (i > 0 ? "\n==> " : "==> ") << paths[i] << " <==\n";
+    out.Flush();
+    status = std::max(status, ReportFile(paths[i], separator, crlf, out, err));
+    err.Flush();
   }
-  std::fflush(stdout);
   return status;
 }

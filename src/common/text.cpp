@@ -2,10 +2,10 @@
 
 namespace orvellan {
 
-std::string FixedText(std::string_view text, std::size_t n) {
-  std::string fixed(text.substr(0, n));
-  fixed.resize(n, ' ');
-  return fixed;
+void AppendFixed(std::string& out, std::string_view text, std::size_t n) {
+  text = text.substr(0, n);
+  out += text;
+  out.append(n - text.size(), ' ');
 }
 
 std::string FourLetterWord(std::string_view text) {
@@ -47,10 +47,16 @@ char32_t Windows1252CodePoint(unsigned char byte) {
 std::string Windows1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
-  for (char byte : bytes) {
-    AppendUtf8(out, Windows1252CodePoint(static_cast<unsigned char>(byte)));
-  }
+  for (char byte : bytes) AppendUtf8(out, Windows1252CodePoint(static_cast<unsigned char>(byte)));
   return out;
+}
+
+std::size_t Windows1252ToUtf16WithLf(std::string_view bytes, char16_t* out) {
+  char16_t* const first = out;
+  ForEachPieceWithLf(bytes, [&](std::string_view piece) {
+    for (char byte : piece) *out++ = static_cast<char16_t>(Windows1252CodePoint(static_cast<unsigned char>(byte)));
+  });
+  return static_cast<std::size_t>(out - first);
 }
 
 }  // namespace orvellan

@@ -1,7 +1,7 @@
 // Orvellan: the viewer of XPS quantification exchange files.
 #include <QApplication>
 
-#include "forms/exchange_test.h"
+#include "forms/main_window.h"
 #include "forms/user_dialogs.h"
 #include "version.h"
 
@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("org.orvellan.Orvellan"));
 
   orvellan::forms::QtDialogs dialogs;
-  orvellan::forms::ExchangeTest window(dialogs);
+  orvellan::forms::MainWindow window(dialogs);
   window.show();
   return QApplication::exec();
 }

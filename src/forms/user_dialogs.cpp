@@ -60,9 +60,7 @@ QDialog* CreateScrollingBox(QWidget* parent, MessageIcon icon, const QString& te
 
 }  // namespace
 
-QDialog* CreateMessageBox(QWidget* parent, MessageIcon icon, const QString& text) {
-  QString shown = text;
-  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+QDialog* CreateMessageBox(QWidget* parent, MessageIcon icon, const QString& shown) {
 
   const QRect screen = AvailableScreen(parent);
   const QFontMetrics metrics(QApplication::font());

@@ -1,5 +1,6 @@
 // ELEM and the element rows: up to 20 elements in a fixed-column table.
 #include "common/report.h"
+#include "common/text.h"
 #include "reader/handlers.h"
 
 namespace orvellan {
@@ -8,55 +9,58 @@ namespace {
 
 constexpr std::string_view kElementHeader = "Line   State       B.E.     Cross    Asym.    At.W.  Val.  Ox.";
 
-// The numeric columns of a report row, left to right: each right-aligned
-// in its width and followed by its gap.
-struct NumericColumn {
-  double (*value)(const Store&, int n);
+// Fields 4 to 9 of a row: where each is kept, and its column in the report
+// (right-aligned in its width and followed by its gap).
+struct NumberColumn {
+  std::optional<float> Element::*single;
+  std::optional<std::int16_t> Element::*integer;
   NumberPattern pattern;
   int width;
   std::string_view gap;
 };
 
-constexpr NumericColumn kNumericColumns[] = {
-    {[](const Store& s, int n) -> double { return s.BindingEnergy(n); }, "###0.0;\\*", 6, "   "},
-    {[](const Store& s, int n) -> double { return s.CrossSection(n); }, "#0.000;\\*", 6, "    "},
-    {[](const Store& s, int n) -> double { return s.Asymmetry(n); }, "#0.000;\\*", 6, "   "},
-    {[](const Store& s, int n) -> double { return s.AtomicWeight(n); }, "##0.00;\\*", 6, "   "},
-    {[](const Store& s, int n) -> double { return s.Valence(n); }, "#0;\\*", 2, "   "},
-    {[](const Store& s, int n) -> double { return s.OxidationState(n); }, "#0;\\*", 2, kLineEnd},
+constexpr NumberColumn kNumberColumns[] = {
+    {&Element::bindingEnergy, nullptr, "###0.0;\\*", 6, "   "},
+    {&Element::crossSection, nullptr, "#0.000;\\*", 6, "    "},
+    {&Element::asymmetry, nullptr, "#0.000;\\*", 6, "   "},
+    {&Element::atomicWeight, nullptr, "##0.00;\\*", 6, "   "},
+    {nullptr, &Element::valence, "#0;\\*", 2, "   "},
+    {nullptr, &Element::oxidationState, "#0;\\*", 2, kLineEnd},
 };
 
-// Fields 4 to 9, each stored only when the field is not empty.
-void StoreNumbers(LineContext& line, int n) {
-  Store& store = line.store;
-  float* const singles[] = {&store.BindingEnergy(n), &store.CrossSection(n), &store.Asymmetry(n),
-                            &store.AtomicWeight(n)};
-  for (int i = 0; i < 4; ++i) {
-    const std::string_view field = line.Field(4 + i);
+// A cell the file gave no value for shows as a negative value does.
+constexpr double kNoValue = -1.0;
+
+Element ElementOf(LineContext& line) {
+  Element element;
+  element.symbol = CutText(line.Field(1), 2);
+  element.line = CutText(line.Field(2), 3);
+  element.state = CutText(line.Field(3), 10);
+  int k = 4;
+  for (const NumberColumn& column : kNumberColumns) {
+    const std::string_view field = line.Field(k++);
     if (field.empty()) continue;
-    *singles[i] = TextToSingle(field, line.separator);
-    store.Found.elementNumbers(n).set(static_cast<std::size_t>(i));
+    if (column.single != nullptr) {
+      element.*column.single = TextToSingle(field, line.separator);
+    } else {
+      element.*column.integer = TextToInteger(field, line.separator);
+    }
   }
-  std::int16_t* const integers[] = {&store.Valence(n), &store.OxidationState(n)};
-  for (int i = 0; i < 2; ++i) {
-    const std::string_view field = line.Field(8 + i);
-    if (field.empty()) continue;
-    *integers[i] = TextToInteger(field, line.separator);
-    store.Found.elementNumbers(n).set(static_cast<std::size_t>(4 + i));
-  }
+  return element;
 }
 
-void WriteElementRow(LineContext& line, int n) {
-  const Store& store = line.store;
+void WriteElementRow(LineContext& line, const Element& element) {
   std::string& report = line.Report();
-  report += store.ElementSymbol(n);
+  AppendFixed(report, element.symbol, 2);
   report += ' ';
-  report += store.ElementLine(n);
+  AppendFixed(report, element.line, 3);
   report += ' ';
-  report += store.ElementState(n);
+  AppendFixed(report, element.state, 10);
   report += ' ';
-  for (const NumericColumn& column : kNumericColumns) {
-    AppendNumber(report, column.value(store, n), column.pattern, line.separator, column.width);
+  for (const NumberColumn& column : kNumberColumns) {
+    const double value = column.single != nullptr ? (element.*column.single).value_or(kNoValue)
+                                                  : (element.*column.integer).value_or(kNoValue);
+    AppendNumber(report, value, column.pattern, line.separator, column.width);
     report += column.gap;
   }
 }
@@ -64,7 +68,6 @@ void WriteElementRow(LineContext& line, int n) {
 }  // namespace
 
 void HandleElementKeyword(LineContext& line) {
-  line.store.ElementSetFlag(1) = 1;
   std::string& report = line.Report();
   report += kLineEnd;
   AddReportLine(report, 1, "ELEMENTS", "");
@@ -77,16 +80,11 @@ void HandleElementKeyword(LineContext& line) {
 void HandleElementRow(LineContext& line) {
   const long long count = ++line.state.RowCount(kElementSection);
   if (count > kMaxElements) {
-    line.Error("Too many elements");
+    line.Error(DiagnosticKind::TooManyElements);
     return;
   }
-  const int n = static_cast<int>(count);
-  Store& store = line.store;
-  store.ElementSymbol(n) = FixedText(line.Field(1), 2);
-  store.ElementLine(n) = FixedText(line.Field(2), 3);
-  store.ElementState(n) = FixedText(line.Field(3), 10);
-  StoreNumbers(line, n);
-  WriteElementRow(line, n);
+  line.result.elements.push_back(ElementOf(line));
+  WriteElementRow(line, line.result.elements.back());
 }
 
 }  // namespace orvellan

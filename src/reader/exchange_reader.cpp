@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 
 #include "common/report.h"
 #include "common/text.h"
 #include "reader/handlers.h"
+#include "reader/line_reader.h"
 #include "reader/reader_state.h"
 
 namespace orvellan {
@@ -70,7 +70,7 @@ const KeywordEntry* FindKeyword(std::string_view keyword) {
 }
 
 void HandleUnknownKeyword(LineContext& line) {
-  line.Error("Unknown keyword: ", line.Field(1));
+  line.Error(DiagnosticKind::UnknownKeyword, line.Field(1));
   AddReportLine(line.Report(), 2, "**********", line.Field(1));
 }
 
@@ -114,56 +114,32 @@ bool VersionAccepted(float fileVersion) {
   return hundredths >= static_cast<float>(kLowestVersion) && hundredths <= static_cast<float>(kHighestVersion);
 }
 
-ReadOutcome Read(const std::function<std::optional<FileFailure>(LineReader&)>& open, Store& store,
-                 ErrorLog& errors, DecimalSeparator separator) {
-  errors.Clear();
-  store.ResetLabelSetFlags();
-  ReaderState state;
-  LineReader input;
-  if (auto failure = open(input)) return {ReadStatus::Failed, std::move(*failure)};
-  store.ResetValues();
-  store.ResetReport();
-
-  std::string_view line = input.NextLine();
-  while (line.empty() && !input.AtEnd()) line = input.NextLine();
-  if (input.Failure()) return {ReadStatus::Failed, *input.Failure()};
-
+// The header line: the magic word and the version. Returns false when the
+// file is refused.
+bool CheckHeader(std::string_view line, ReaderState& state, ReadResult& result) {
   Fields& fields = state.fields;
   SplitFields(line, fields);
-  std::string magic(fields(1));
-  if (magic.size() > 6) magic.erase(0, magic.size() - 6);
-  if (magic != "TANDOR") return {ReadStatus::IllegalHeader, {}};
-  store.Found.version = VersionOf(fields(2));
-  if (store.Found.version) state.FileVersion = *store.Found.version;
-  if (!store.Found.version || !VersionAccepted(state.FileVersion)) {
-    store.ReportText = magic + "   ";
-    store.ReportText += fields(2);
-    return {ReadStatus::IllegalVersion, {}};
+  std::string_view magic = fields(1);
+  if (magic.size() > 6) magic.remove_prefix(magic.size() - 6);
+  if (magic != "TANDOR") {
+    result.status = ReadStatus::IllegalHeader;
+    return false;
   }
-  LineContext context{state, store, errors, separator, input.LinesRead(), {}};
-  AddReportLine(store.ReportText, 1, "Version", fields(2), "Value", QualifierText(state.FileVersion));
-  CapReport(context);
+  result.version = VersionOf(fields(2));
+  if (result.version) state.FileVersion = *result.version;
+  if (!result.version || !VersionAccepted(state.FileVersion)) {
+    result.status = ReadStatus::IllegalVersion;
+    result.report = std::string(magic) + "   ";
+    result.report += fields(2);
+    return false;
+  }
+  return true;
+}
 
-  while (!input.AtEnd()) {
-    line = input.NextLine();
-    if (input.Failure()) return {ReadStatus::Failed, *input.Failure()};
-    state.fieldsSplit = false;
-    state.Keyword = FourLetterWord(FirstField(line));
-    context.text = line;
-    context.lineNumber = input.LinesRead();
-    const bool goOn = DispatchLine(context);
-    CapReport(context);
-    if (!goOn) break;
-  }
-  input.Close();
-
-  if (const std::size_t unlisted = errors.Unlisted(); unlisted > 0) {
-    errors.Add(0, std::to_string(unlisted), " more errors not listed");
-  }
-  const long long experiments = RunFinalChecks(state, errors);
-  store.ElementCount = static_cast<std::int16_t>(std::min<long long>(state.RowCount(kElementSection), kMaxElements));
-  store.ExperimentCount = static_cast<std::int16_t>(std::min<long long>(experiments, kMaxExperiments));
-  return {};
+void Fail(ReadResult& result, FileFailure failure) {
+  result = ReadResult{};
+  result.status = ReadStatus::Failed;
+  result.failure = std::move(failure);
 }
 
 }  // namespace
@@ -174,19 +150,19 @@ void CutReport(LineContext& line) {
   report.resize(lastLineEnd == std::string::npos ? 0 : lastLineEnd + kLineEnd.size());
   line.state.reportCut = true;
   line.state.reportCutAt = report.size();
-  line.errors.Add(0, "Report too long: cut after ", std::to_string(kReportLimit >> 20) + " MB");
+  line.result.diagnostics.Add(std::nullopt, DiagnosticKind::ReportCut, std::to_string(kReportLimit >> 20) + " MB");
 }
 
 bool LineContext::RoomInReport(std::size_t n) {
   if (state.reportCut) return false;
-  if (store.ReportText.size() + n <= kReportLimit) return true;
+  if (result.report.size() + n <= kReportLimit) return true;
   CutReport(*this);
   return false;
 }
 
-long long RunFinalChecks(const ReaderState& state, ErrorLog& errors) {
-  if (!state.SectionFound(kFoundTitle)) errors.Add(0, "TITLE keyword not found");
-  if (!state.SectionFound(kFoundElements)) errors.Add(0, "Element section not found");
+long long RunFinalChecks(const ReaderState& state, Diagnostics& diagnostics) {
+  if (!state.SectionFound(kFoundTitle)) diagnostics.Add(std::nullopt, DiagnosticKind::TitleNotFound);
+  if (!state.SectionFound(kFoundElements)) diagnostics.Add(std::nullopt, DiagnosticKind::ElementSectionNotFound);
 
   long long reference = 0;
   bool haveReference = false;
@@ -196,37 +172,74 @@ long long RunFinalChecks(const ReaderState& state, ErrorLog& errors) {
       reference = state.RowCount(section);
       haveReference = true;
     } else if (state.RowCount(section) != reference) {
-      errors.Add(0, "Number of experiments not equal in sections");
+      diagnostics.Add(std::nullopt, DiagnosticKind::UnequalExperimentCounts);
       break;
     }
   }
-  if (!haveReference) errors.Add(0, "No experiment section (Intensity, Energy, FWHM) found");
+  if (!haveReference) diagnostics.Add(std::nullopt, DiagnosticKind::NoExperimentSection);
 
-  if (!state.SectionFound(kFoundEnd)) errors.Add(0, "END keyword not found");
+  if (!state.SectionFound(kFoundEnd)) diagnostics.Add(std::nullopt, DiagnosticKind::EndNotFound);
   return reference;
 }
 
 std::string_view RefusalMessage(ReadStatus status) {
   switch (status) {
-    case ReadStatus::IllegalHeader: return kIllegalHeaderMessage;
-    case ReadStatus::IllegalVersion: return kIllegalVersionMessage;
+    case ReadStatus::IllegalHeader: return "Illegal exchange file header";
+    case ReadStatus::IllegalVersion: return "Illegal exchange file version";
     default: return {};
   }
 }
 
-ReadOutcome ReadExchangeFile(const std::string& path, Store& store, ErrorLog& errors,
-                             DecimalSeparator separator) {
-  return Read([&](LineReader& input) { return input.Open(path); }, store, errors, separator);
+ReadResult ReadExchange(ByteSource& source, DecimalSeparator separator) {
+  ReadResult result;
+  ReaderState state;
+  LineReader input(source);
+
+  std::string_view line = input.NextLine();
+  while (line.empty() && !input.AtEnd()) line = input.NextLine();
+  if (const auto failure = source.Failure()) {
+    Fail(result, *failure);
+    return result;
+  }
+  if (!CheckHeader(line, state, result)) return result;
+
+  LineContext context{state, result, separator, input.LinesRead(), {}};
+  AddReportLine(result.report, 1, "Version", state.fields(2), "Value", QualifierText(state.FileVersion));
+  CapReport(context);
+
+  while (!input.AtEnd()) {
+    line = input.NextLine();
+    if (const auto failure = source.Failure()) {
+      Fail(result, *failure);
+      return result;
+    }
+    state.fieldsSplit = false;
+    state.Keyword = FourLetterWord(FirstField(line));
+    context.text = line;
+    context.lineNumber = input.LinesRead();
+    const bool goOn = DispatchLine(context);
+    CapReport(context);
+    if (!goOn) break;
+  }
+
+  Diagnostics& diagnostics = result.diagnostics;
+  if (const std::size_t unlisted = diagnostics.Unlisted(); unlisted > 0) {
+    diagnostics.Add(std::nullopt, DiagnosticKind::EntriesNotListed, std::to_string(unlisted));
+  }
+  const long long experiments = RunFinalChecks(state, diagnostics);
+  result.elementCount = static_cast<int>(std::min<long long>(state.RowCount(kElementSection), kMaxElements));
+  result.experimentCount = static_cast<int>(std::min<long long>(experiments, kMaxExperiments));
+  return result;
 }
 
-ReadOutcome ReadExchangeBytes(std::string_view bytes, Store& store, ErrorLog& errors,
-                              DecimalSeparator separator, std::size_t blockSize) {
-  return Read(
-      [&](LineReader& input) -> std::optional<FileFailure> {
-        input.OpenBytes(bytes, blockSize);
-        return std::nullopt;
-      },
-      store, errors, separator);
+ReadResult ReadExchangeFile(const std::string& path, DecimalSeparator separator) {
+  FileSource source;
+  if (auto failure = source.Open(path)) {
+    ReadResult result;
+    Fail(result, *failure);
+    return result;
+  }
+  return ReadExchange(source, separator);
 }
 
 }  // namespace orvellan

@@ -3,15 +3,16 @@
 #include <algorithm>
 
 #include "common/report.h"
+#include "common/text.h"
 #include "reader/handlers.h"
 
 namespace orvellan {
 
 namespace {
 
-// Label kinds 1 to 4; kind k lives in LabelSetFlag and LabelValue slot k + 1.
+// By LabelKind.
 constexpr std::string_view kLabelWords[] = {"NAME", "TIME", "TILT", "TEMP"};
-constexpr int kLabelKinds = 4;
+constexpr std::string_view kLabelPlaceholder = "< - - - - - - >";
 
 constexpr std::string_view kLabelHeader =
     "Name            Time            Tilt            Temperature     ";
@@ -20,16 +21,19 @@ struct ExperimentSection {
   std::string_view title;
   std::string_view headerEnd;
   NumberPattern pattern;
-  std::string_view limitError;
-  Grid<float, kMaxExperiments, kMaxElements> Store::*cells;
+  DiagnosticKind limitError;
+  Quantity quantity;
 };
 
 // Indexed by Section - kIntensitySection.
 constexpr ExperimentSection kSections[] = {
-    {"INTENSITY", " Intensity", "######0.0;\\*", "Too many experiments in INTENSITY section", &Store::Intensity},
-    {"ENERGY", " Energy", "#####0.00;\\*", "Too many experiments in ENERGY section", &Store::PeakEnergy},
-    {"FWHM", " FWHM", "#####0.00;\\*", "Too many experiments in FWHM section", &Store::PeakFwhm},
+    {"INTENSITY", " Intensity", "######0.0;\\*", DiagnosticKind::TooManyIntensityRows, Quantity::Intensity},
+    {"ENERGY", " Energy", "#####0.00;\\*", DiagnosticKind::TooManyEnergyRows, Quantity::Energy},
+    {"FWHM", " FWHM", "#####0.00;\\*", DiagnosticKind::TooManyFwhmRows, Quantity::Fwhm},
 };
+
+// A value the file did not give shows as a negative value does.
+constexpr double kNoValue = -1.0;
 
 const ExperimentSection& SectionOf(const LineContext& line) {
   return kSections[line.state.Section - kIntensitySection];
@@ -51,12 +55,11 @@ void HandleLabels(LineContext& line) {
     const std::string word = FourLetterWord(line.Field(k));
     const auto* kind = std::find(std::begin(kLabelWords), std::end(kLabelWords), word);
     if (kind == std::end(kLabelWords)) {
-      line.Error("Illegal label set");
+      line.Error(DiagnosticKind::IllegalLabelSet);
     } else {
-      const int q = static_cast<int>(kind - std::begin(kLabelWords)) + 1;
-      line.state.LabelPresent(q) = true;
-      line.store.LabelSetFlag(q + 1) = 1;
-      AddReportLine(line.Report(), 1, name, line.Field(k), "Set", QualifierText(static_cast<std::int16_t>(q)));
+      const auto q = static_cast<std::size_t>(kind - std::begin(kLabelWords));
+      line.result.labelsDeclared[q] = true;
+      AddReportLine(line.Report(), 1, name, line.Field(k), "Set", QualifierText(static_cast<std::int16_t>(q + 1)));
     }
     name = "";
   }
@@ -79,7 +82,7 @@ void HandleExperimentRow(LineContext& line) {
   ReaderState& state = line.state;
   const ExperimentSection& section = SectionOf(line);
   if (!state.SectionFound(kFoundElements) && !state.OrderErrorReported) {
-    line.Error("Element section must precede experiment sections");
+    line.Error(DiagnosticKind::ElementSectionNotFirst);
     state.OrderErrorReported = true;
   }
   const long long count = ++state.RowCount(state.Section);
@@ -87,33 +90,30 @@ void HandleExperimentRow(LineContext& line) {
     line.Error(section.limitError);
     return;
   }
-  const int r = static_cast<int>(count);
-  Store& store = line.store;
-  const int sectionIndex = state.Section - kIntensitySection;
-  store.Found.rowsStored[static_cast<std::size_t>(sectionIndex)] = r;
+  std::vector<Experiment>& experiments = line.result.experiments;
+  if (experiments.size() < static_cast<std::size_t>(count)) experiments.resize(static_cast<std::size_t>(count));
+  Experiment& experiment = experiments[static_cast<std::size_t>(count - 1)];
 
   // Label fields come first, in kind order, whatever the order on LABE.
   int c = 0;
-  for (int k = 1; k <= kLabelKinds; ++k) {
-    if (!state.LabelPresent(k)) continue;
-    store.LabelValue(r, k + 1) = FixedText(line.Field(++c), 15);
-    store.Found.labels(r, k + 1) = true;
+  for (std::size_t k = 0; k < experiment.labels.size(); ++k) {
+    if (line.result.labelsDeclared[k]) experiment.labels[k] = std::string(CutText(line.Field(++c), 15));
   }
   const int values = std::clamp(line.FieldCount() - c, 0, kMaxElements);
-  auto& cells = store.*section.cells;
-  for (int j = 1; j <= values; ++j) {
-    const std::string_view field = line.Field(c + j);
-    if (field.empty()) continue;
-    cells(r, j) = TextToSingle(field, line.separator);
-    store.Found.values[static_cast<std::size_t>(sectionIndex)](r, j) = true;
+  ElementValues& cells = experiment.Values(section.quantity);
+  for (int j = 0; j < values; ++j) {
+    const std::string_view field = line.Field(c + j + 1);
+    if (!field.empty()) cells[static_cast<std::size_t>(j)] = TextToSingle(field, line.separator);
   }
 
   std::string& report = line.Report();
-  for (int slot = 2; slot <= 5; ++slot) {
-    report += store.LabelValue(r, slot);
+  for (const std::optional<std::string>& label : experiment.labels) {
+    AppendFixed(report, label ? std::string_view(*label) : kLabelPlaceholder, 15);
     report += ' ';
   }
-  for (int j = 1; j <= values; ++j) AppendNumber(report, cells(r, j), section.pattern, line.separator, 9);
+  for (int j = 0; j < values; ++j) {
+    AppendNumber(report, cells[static_cast<std::size_t>(j)].value_or(kNoValue), section.pattern, line.separator, 9);
+  }
   report += kLineEnd;
 }
 

@@ -2,8 +2,10 @@
 // CONT). The method keywords share one handler driven by their word tables.
 #include <algorithm>
 #include <span>
+#include <variant>
 
 #include "common/report.h"
+#include "common/text.h"
 #include "reader/handlers.h"
 
 namespace orvellan {
@@ -26,11 +28,9 @@ struct MethodWord {
 };
 
 struct MethodTable {
-  MethodKeyword keyword;
+  std::optional<Method> Parameters::*slot;
   std::string_view reportName;
-  int codeSlot;   // ParameterCode slot
-  int valueSlot;  // ParameterValue slot of the Energy or Exponent argument
-  std::string_view illegalWord;
+  DiagnosticKind illegalWord;
   std::span<const MethodWord> words;
 };
 
@@ -48,16 +48,16 @@ constexpr MethodWord kTransmissionWords[] = {
 constexpr MethodWord kContaminationWords[] = {{"NONE", 0}, {"EVAN", 1}, {"KELT", 2}};
 constexpr MethodWord kMaterialClassWords[] = {{"ELEM", 0}, {"INOR", 1}, {"POLY", 2}};
 
-constexpr int kMaterialClassSlot = 5;
-constexpr int kFileNameSlot = 2;
-
-constexpr MethodTable kExcitation{kExcitationMethod, "Excitation", 2, 7, "Illegal excitation code", kExcitationWords};
-constexpr MethodTable kCrossSection{kCrossSectionMethod, "Cross sect.", 3, 0, "Illegal cross section set", kCrossSectionWords};
-constexpr MethodTable kImfp{kImfpMethod, "IMFP", 4, 1, "Illegal IMFP method", kImfpWords};
-constexpr MethodTable kAngle{kAngleMethod, "Angle", 7, 0, "Illegal angular correction method", kAngleWords};
-constexpr MethodTable kTransmission{kTransmissionMethod, "Transmission", 8, 6, "Illegal transmission correction", kTransmissionWords};
-constexpr MethodTable kContamination{kContaminationMethod, "Contamination", 6, 0, "Illegal contamination correction method",
-                                       kContaminationWords};
+constexpr MethodTable kExcitation{&Parameters::excitation, "Excitation", DiagnosticKind::IllegalExcitationCode,
+                                  kExcitationWords};
+constexpr MethodTable kCrossSection{&Parameters::crossSection, "Cross sect.", DiagnosticKind::IllegalCrossSectionSet,
+                                    kCrossSectionWords};
+constexpr MethodTable kImfp{&Parameters::imfp, "IMFP", DiagnosticKind::IllegalImfpMethod, kImfpWords};
+constexpr MethodTable kAngle{&Parameters::angle, "Angle", DiagnosticKind::IllegalAngularCorrection, kAngleWords};
+constexpr MethodTable kTransmission{&Parameters::transmission, "Transmission",
+                                    DiagnosticKind::IllegalTransmissionCorrection, kTransmissionWords};
+constexpr MethodTable kContamination{&Parameters::contamination, "Contamination",
+                                     DiagnosticKind::IllegalContaminationCorrection, kContaminationWords};
 
 const MethodWord* FindWord(std::span<const MethodWord> words, std::string_view text) {
   const std::string word = FourLetterWord(text);
@@ -65,64 +65,56 @@ const MethodWord* FindWord(std::span<const MethodWord> words, std::string_view t
   return found == words.end() ? nullptr : &*found;
 }
 
-// Stores what field 3 carries for the word.
-void TakeArgument(LineContext& line, const MethodTable& keyword, Argument argument) {
-  Store& store = line.store;
+// What field 3 carries for the word.
+MethodValue TakeArgument(LineContext& line, Argument argument) {
   const std::string_view value = line.Field(3);
   switch (argument) {
     case Argument::None: break;
-    case Argument::Energy:
-      store.ParameterValue(keyword.valueSlot) = TextToSingle(value, line.separator);
-      if (!(store.ParameterValue(keyword.valueSlot) > 0.0f)) line.Error("Invalid excitation energy");
-      break;
-    case Argument::Exponent: store.ParameterValue(keyword.valueSlot) = TextToSingle(value, line.separator); break;
+    case Argument::Energy: {
+      const float energy = TextToSingle(value, line.separator);
+      if (!(energy > 0.0f)) line.Error(DiagnosticKind::InvalidExcitationEnergy);
+      return ExcitationEnergy{energy};
+    }
+    case Argument::Exponent: return Exponent{TextToSingle(value, line.separator)};
     case Argument::MaterialClass: {
       const MethodWord* materialClass = FindWord(kMaterialClassWords, value);
-      if (materialClass == nullptr) line.Error("Illegal IMFP material class");
-      store.ParameterCode(kMaterialClassSlot) = materialClass != nullptr ? materialClass->code : 0;
-      break;
+      if (materialClass == nullptr) line.Error(DiagnosticKind::IllegalImfpMaterialClass);
+      return MaterialClass{std::string(value), materialClass != nullptr ? materialClass->code : std::int16_t{0}};
     }
-    case Argument::FileName: store.ParameterText(kFileNameSlot) = value; break;
+    case Argument::FileName: return TransmissionFile{std::string(value)};
   }
+  return {};
 }
 
 // The indented line under the keyword's line that shows field 3.
-void WriteArgumentLine(LineContext& line, const MethodTable& keyword, Argument argument) {
-  const Store& store = line.store;
-  const std::string_view value = line.Field(3);
-  switch (argument) {
-    case Argument::None: break;
-    case Argument::Energy:
-      AddReportLine(line.Report(), 2, "Energy", value, "Value", QualifierText(store.ParameterValue(keyword.valueSlot)));
-      break;
-    case Argument::Exponent:
-      AddReportLine(line.Report(), 2, "Exponent", value, "Value",
-                    QualifierText(store.ParameterValue(keyword.valueSlot)));
-      break;
-    case Argument::MaterialClass:
-      AddReportLine(line.Report(), 2, "Class", value, "Code", QualifierText(store.ParameterCode(kMaterialClassSlot)));
-      break;
-    case Argument::FileName: AddReportLine(line.Report(), 2, "File", value); break;
+void WriteArgumentLine(LineContext& line, const MethodValue& value) {
+  const std::string_view field = line.Field(3);
+  std::string& report = line.Report();
+  if (const auto* energy = std::get_if<ExcitationEnergy>(&value)) {
+    AddReportLine(report, 2, "Energy", field, "Value", QualifierText(energy->value));
+  } else if (const auto* materialClass = std::get_if<MaterialClass>(&value)) {
+    AddReportLine(report, 2, "Class", field, "Code", QualifierText(materialClass->code));
+  } else if (const auto* exponent = std::get_if<Exponent>(&value)) {
+    AddReportLine(report, 2, "Exponent", field, "Value", QualifierText(exponent->value));
+  } else if (std::holds_alternative<TransmissionFile>(value)) {
+    AddReportLine(report, 2, "File", field);
   }
 }
 
 void HandleMethodKeyword(LineContext& line, const MethodTable& keyword) {
   const MethodWord* word = FindWord(keyword.words, line.Field(2));
   if (word == nullptr) line.Error(keyword.illegalWord);
-  const std::int16_t code = word != nullptr ? word->code : 0;
-  const Argument argument = word != nullptr ? word->argument : Argument::None;
-  line.store.ParameterCode(keyword.codeSlot) = code;
-  line.store.Found.methods[keyword.keyword] = {std::string(line.Field(2)), std::string(line.Field(3))};
-  TakeArgument(line, keyword, argument);
-  AddReportLine(line.Report(), 1, keyword.reportName, line.Field(2), "Code", QualifierText(code));
-  WriteArgumentLine(line, keyword, argument);
+  Method method{std::string(line.Field(2)), word != nullptr ? word->code : std::int16_t{0}, {}};
+  method.value = TakeArgument(line, word != nullptr ? word->argument : Argument::None);
+  AddReportLine(line.Report(), 1, keyword.reportName, line.Field(2), "Code", QualifierText(method.code));
+  WriteArgumentLine(line, method.value);
+  line.result.parameters.*keyword.slot = std::move(method);
 }
 
 }  // namespace
 
 void HandleTitle(LineContext& line) {
-  line.store.ParameterText(1) = line.Field(2);
-  line.store.Found.title = true;
+  line.result.title = std::string(line.Field(2));
   AddReportLine(line.Report(), 1, "TITLE", line.Field(2));
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "common/numbers.h"
-#include "common/store.h"
-#include "reader/error_log.h"
 #include "reader/fields.h"
+#include "reader/read_result.h"
 
 // What one read keeps while it runs, and what every keyword handler gets.
 namespace orvellan {
@@ -14,7 +14,7 @@ namespace orvellan {
 // What a damaged or hostile file may make the report hold: a million
 // element rows and ten thousand section keywords would make 90 GB of dash
 // lines. Past this limit the read goes on, but the report is cut. (The
-// error log has a limit of its own.)
+// diagnostics have a limit of their own.)
 inline constexpr std::size_t kReportLimit = std::size_t{64} << 20;
 
 // Row sections, as `Section` and the indices of `RowCount` number them.
@@ -36,10 +36,20 @@ enum FoundFlag : int {
   kFoundTitle = 6,
 };
 
+// Flags and counters numbered from 1, as the format numbers them.
+template <typename T, int N>
+class Numbered {
+ public:
+  T& operator()(int i) { return values_[static_cast<std::size_t>(i - 1)]; }
+  const T& operator()(int i) const { return values_[static_cast<std::size_t>(i - 1)]; }
+
+ private:
+  std::array<T, N> values_{};
+};
+
 struct ReaderState {
-  Slots<bool, 6> SectionFound;
-  Slots<long long, 4> RowCount;  // every row counted, also rows the store has no room for
-  Slots<bool, 4> LabelPresent;   // NAME, TIME, TILT, TEMP declared
+  Numbered<bool, 6> SectionFound;
+  Numbered<long long, 4> RowCount;  // every row counted, also rows with no room to be stored
   int Section = kNoSection;
   bool OrderErrorReported = false;
   float FileVersion = 0.0f;
@@ -54,8 +64,7 @@ struct ReaderState {
 // when a handler asks for them: a row beyond the limits needs none.
 struct LineContext {
   ReaderState& state;
-  Store& store;
-  ErrorLog& errors;
+  ReadResult& result;
   DecimalSeparator separator;
   long long lineNumber = 0;
   std::string_view text;
@@ -69,12 +78,12 @@ struct LineContext {
   }
   std::string_view Field(int k) { return AllFields()(k); }
   int FieldCount() { return AllFields().FieldCount; }
-  std::string& Report() { return store.ReportText; }
+  std::string& Report() { return result.report; }
   // Whether n more characters fit in the report; when they do not, the
   // report is cut here. For the one line that can be longer than its input
   // line.
   bool RoomInReport(std::size_t n);
-  void Error(std::string_view message, std::string_view more = {}) { errors.Add(lineNumber, message, more); }
+  void Error(DiagnosticKind kind, std::string_view detail = {}) { result.diagnostics.Add(lineNumber, kind, detail); }
 };
 
 // Ends the report at its last whole line within kReportLimit, says so in
@@ -84,6 +93,6 @@ void CutReport(LineContext& line);
 // The checks after the file is read: title, element section, experiment
 // sections and END, in this order. Returns the reference count of
 // experiments (0 when no experiment section was found).
-long long RunFinalChecks(const ReaderState& state, ErrorLog& errors);
+long long RunFinalChecks(const ReaderState& state, Diagnostics& diagnostics);
 
 }  // namespace orvellan

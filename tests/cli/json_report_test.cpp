@@ -4,74 +4,66 @@
 
 #include <filesystem>
 
-#include "common/report.h"
+#include "byte_sources.h"
+#include "reader/exchange_reader.h"
 
 namespace orvellan {
 namespace {
 
 using Json = nlohmann::json;
 
-struct JsonRead {
-  Store store;
-  ErrorLog errors;
+ReadResult ReadBytes(std::string_view bytes) {
+  MemorySource source(bytes);
+  return ReadExchange(source, '.');
+}
 
-  // Read, exported and parsed back, as a script would see it.
-  Json Bytes(std::string_view bytes, const std::string& name = "memory.vlx") {
-    const ReadOutcome outcome = ReadExchangeBytes(bytes, store, errors, '.');
-    return Json::parse(FileJson(name, outcome, store, errors).dump());
-  }
-};
+// Read, exported and parsed back, as a script would see it.
+Json BytesJson(std::string_view bytes, const std::string& name = "memory.vlx") {
+  return Json::parse(FileJson(name, ReadBytes(bytes)).dump());
+}
 
 float Single(const Json& number) { return static_cast<float>(number.get<double>()); }
 
 TEST(JsonReport, EveryNumberReadsBackToTheSameSingle) {
+  const auto same = [](const Json& number, const std::optional<float>& value) {
+    return value ? number.is_number() && Single(number) == *value : number.is_null();
+  };
   for (const auto& entry : std::filesystem::directory_iterator(EXAMPLES_DIR)) {
     SCOPED_TRACE(entry.path().string());
-    Store store;
-    ErrorLog errors;
-    const ReadOutcome outcome = ReadExchangeFile(entry.path().string(), store, errors, '.');
-    const Json json = Json::parse(FileJson(entry.path().string(), outcome, store, errors).dump());
+    const ReadResult result = ReadExchangeFile(entry.path().string(), '.');
+    const Json json = Json::parse(FileJson(entry.path().string(), result).dump());
     ASSERT_EQ(json["status"], "ok");
-    ASSERT_EQ(json["elements"].size(), static_cast<std::size_t>(store.ElementCount));
-    for (int n = 1; n <= store.ElementCount; ++n) {
-      const Json& element = json["elements"][static_cast<std::size_t>(n - 1)];
-      EXPECT_EQ(Single(element["binding_energy"]), store.BindingEnergy(n));
-      EXPECT_EQ(Single(element["cross_section"]), store.CrossSection(n));
-      EXPECT_EQ(Single(element["asymmetry"]), store.Asymmetry(n));
-      EXPECT_EQ(Single(element["atomic_weight"]), store.AtomicWeight(n));
+    ASSERT_EQ(json["elements"].size(), result.elements.size());
+    for (std::size_t n = 0; n < result.elements.size(); ++n) {
+      const Json& element = json["elements"][n];
+      const Element& e = result.elements[n];
+      EXPECT_TRUE(same(element["binding_energy"], e.bindingEnergy));
+      EXPECT_TRUE(same(element["cross_section"], e.crossSection));
+      EXPECT_TRUE(same(element["asymmetry"], e.asymmetry));
+      EXPECT_TRUE(same(element["atomic_weight"], e.atomicWeight));
     }
-    ASSERT_EQ(json["experiments"].size(), static_cast<std::size_t>(store.ExperimentCount));
-    for (int r = 1; r <= store.ExperimentCount; ++r) {
-      const Json& experiment = json["experiments"][static_cast<std::size_t>(r - 1)];
-      for (int j = 1; j <= store.ElementCount; ++j) {
-        const auto at = static_cast<std::size_t>(j - 1);
-        const std::pair<const char*, float> cells[] = {
-            {"intensity", store.Intensity(r, j)}, {"energy", store.PeakEnergy(r, j)}, {"fwhm", store.PeakFwhm(r, j)}};
-        for (const auto& [section, value] : cells) {
-          const Json& number = experiment[section][at];
-          if (!number.is_null()) {
-            EXPECT_EQ(Single(number), value) << section;
-          }
-        }
+    ASSERT_EQ(json["experiments"].size(), result.experiments.size());
+    for (std::size_t r = 0; r < result.experiments.size(); ++r) {
+      const Json& experiment = json["experiments"][r];
+      const Experiment& x = result.experiments[r];
+      for (std::size_t j = 0; j < result.elements.size(); ++j) {
+        EXPECT_TRUE(same(experiment["intensity"][j], x.Values(Quantity::Intensity)[j]));
+        EXPECT_TRUE(same(experiment["energy"][j], x.Values(Quantity::Energy)[j]));
+        EXPECT_TRUE(same(experiment["fwhm"][j], x.Values(Quantity::Fwhm)[j]));
       }
     }
   }
 }
 
 TEST(JsonReport, WritesShortestDecimals) {
-  JsonRead read;
-  const std::string text =
-      FileJson("x", ReadExchangeBytes("TANDOR;1.1\r\nELEM\r\nC;1s;;284.8;0.1;1e10\r\n", read.store, read.errors, '.'),
-               read.store, read.errors)
-          .dump();
+  const std::string text = FileJson("x", ReadBytes("TANDOR;1.1\r\nELEM\r\nC;1s;;284.8;0.1;1e10\r\n")).dump();
   EXPECT_NE(text.find("\"binding_energy\":284.8,"), std::string::npos) << text;
   EXPECT_NE(text.find("\"cross_section\":0.1,"), std::string::npos) << text;
   EXPECT_NE(text.find("\"format_version\":1.1,"), std::string::npos) << text;
 }
 
 TEST(JsonReport, TellsAMissingValueFromANegativeOne) {
-  JsonRead read;
-  const Json json = read.Bytes(
+  const Json json = BytesJson(
       "TANDOR;1.1\r\nLABE;Time\r\nELEM\r\nC;1s;;-1;;;;-1;-2\r\nO\r\nINTE\r\n;skipped\r\n0;-1;;5\r\nENER\r\n1\r\n");
   const Json& c = json["elements"][0];
   EXPECT_EQ(c["symbol"], "C");
@@ -93,8 +85,7 @@ TEST(JsonReport, TellsAMissingValueFromANegativeOne) {
 }
 
 TEST(JsonReport, ShowsParametersWithTheirValues) {
-  JsonRead read;
-  const Json json = read.Bytes(
+  const Json json = BytesJson(
       "TANDOR;1.1\r\nTITL;t\r\nEXCI;Other;1253.6\r\nIMFP;JABL;Inorganic\r\nIMFP;Jablonski;Polymer\r\n"
       "TRAN;File;trans.dat\r\nCROS;bogus\r\nANGL;Exp\r\n");
   const Json& p = json["parameters"];
@@ -107,15 +98,14 @@ TEST(JsonReport, ShowsParametersWithTheirValues) {
   EXPECT_TRUE(p["contamination"].is_null());
   EXPECT_EQ(json["title"], "t");
 
-  const Json exponent = read.Bytes("TANDOR;1.1\r\nIMFP;Exp;0.75\r\nTRAN;EXPO;-0,5\r\n");
+  const Json exponent = BytesJson("TANDOR;1.1\r\nIMFP;Exp;0.75\r\nTRAN;EXPO;-0,5\r\n");
   EXPECT_EQ(exponent["parameters"]["imfp"], (Json{{"method", "Exp"}, {"code", 2}, {"exponent", 0.75}}));
   EXPECT_EQ(exponent["parameters"]["transmission"], (Json{{"method", "EXPO"}, {"code", 3}, {"exponent", -0.5}}));
 }
 
 TEST(JsonReport, NeverShowsWhatAnEarlierFileLeft) {
-  JsonRead read;
-  read.Bytes("TANDOR;1.1\r\nTITL;first\r\nEXCI;Other;1253.6\r\nLABE;Name\r\nELEM\r\nC;1s\r\nINTE\r\na;1\r\n");
-  const Json second = read.Bytes("TANDOR;1.0\r\nELEM\r\n");
+  BytesJson("TANDOR;1.1\r\nTITL;first\r\nEXCI;Other;1253.6\r\nLABE;Name\r\nELEM\r\nC;1s\r\nINTE\r\na;1\r\n");
+  const Json second = BytesJson("TANDOR;1.0\r\nELEM\r\n");
   EXPECT_TRUE(second["title"].is_null());
   for (const auto& [key, value] : second["parameters"].items()) EXPECT_TRUE(value.is_null()) << key;
   EXPECT_EQ(second["labels"], Json::array());
@@ -125,28 +115,28 @@ TEST(JsonReport, NeverShowsWhatAnEarlierFileLeft) {
 }
 
 TEST(JsonReport, ConvertsTextsFromWindows1252) {
-  JsonRead read;
-  const Json json = read.Bytes("TANDOR;1.1\r\nTITL;25\xB0" "C \x96 300\xB0" "C\r\nFo\xF6;1\r\n");
+  const Json json = BytesJson("TANDOR;1.1\r\nTITL;25\xB0" "C \x96 300\xB0" "C\r\nFo\xF6;1\r\n");
   EXPECT_EQ(json["title"], "25\u00B0C \u2013 300\u00B0C");
   EXPECT_EQ(json["errors"][0], (Json{{"line", 3}, {"message", "Unknown keyword: Fo\u00F6"}}));
   EXPECT_EQ(json["errors"][1], (Json{{"line", nullptr}, {"message", "Element section not found"}}));
 }
 
 TEST(JsonReport, RefusedAndUnreadableFilesSayWhy) {
-  JsonRead read;
-  const Json refused = read.Bytes("TANDOR;1.2\r\nTITL;t\r\n");
+  const Json refused = BytesJson("TANDOR;1.2\r\nTITL;t\r\n");
   EXPECT_EQ(refused["status"], "refused");
   EXPECT_EQ(refused["format_version"], 1.2);
   EXPECT_EQ(refused["errors"], (Json{{{"line", nullptr}, {"message", "Illegal exchange file version"}}}));
-  const Json header = read.Bytes("VLX;1.1\r\n");
+  const Json header = BytesJson("VLX;1.1\r\n");
   EXPECT_TRUE(header["format_version"].is_null());
   EXPECT_EQ(header["errors"][0]["message"], "Illegal exchange file header");
 
-  const ReadOutcome failed = ReadExchangeFile("/no/such/file.vlx", read.store, read.errors, '.');
-  const Json unreadable = Json::parse(FileJson("/no/such/file.vlx", failed, read.store, read.errors).dump());
+  const Json unreadable = Json::parse(FileJson("/no/such/file.vlx", ReadExchangeFile("/no/such/file.vlx", '.')).dump());
   EXPECT_EQ(unreadable["status"], "unreadable");
   EXPECT_TRUE(unreadable["format_version"].is_null());
   EXPECT_EQ(unreadable["errors"][0]["message"], "No such file or directory (error 2)");
+  // A path that is no regular file has no error number to give.
+  const Json device = Json::parse(FileJson("/dev/zero", ReadExchangeFile("/dev/zero", '.')).dump());
+  EXPECT_EQ(device["errors"][0], (Json{{"line", nullptr}, {"message", "Not a regular file"}}));
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST(Vlxreport, RefusesPathsItCannotRead) {
 
   const RunResult device = Vlxreport({"/dev/zero"});
   EXPECT_EQ(device.exitCode, 2);
-  EXPECT_EQ(device.err, "/dev/zero: Not a regular file (error 1001)\n");
+  EXPECT_EQ(device.err, "/dev/zero: Not a regular file\n");  // no system error number to give
 }
 
 TEST(Vlxreport, HeadsEachReportWhenGivenSeveralFiles) {
@@ -209,7 +209,7 @@ TEST(Vlxreport, AnswersUsageVersionAndHelp) {
   }
   const RunResult version = Vlxreport({"--version"});
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, "vlxreport 1.1.23\n");
+  EXPECT_EQ(version.out, "vlxreport " PROJECT_VERSION_TEXT "\n");
 
   const RunResult help = Vlxreport({"--help"});
   EXPECT_EQ(help.exitCode, 0);

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "fake_dialogs.h"
-#include "forms/exchange_test.h"
+#include "forms/main_window.h"
 #include "forms/report_box.h"
 #include "forms/user_dialogs.h"
 
@@ -86,17 +86,17 @@ void HostileInputTest::givesAClearAnswer_data() {
 
   QTest::newRow("missing path") << dir_.filePath(QStringLiteral("missing.vlx")) << 2
                                 << QStringLiteral(": No such file or directory (error 2)") << 1
-                                << QStringLiteral("Error  2\r\nNo such file or directory") << QString();
+                                << QStringLiteral("Error  2\nNo such file or directory") << QString();
   QTest::newRow("folder") << dir_.path() << 2 << QStringLiteral(": Is a directory (error 21)") << 1
-                          << QStringLiteral("Error  21\r\nIs a directory") << QString();
-  QTest::newRow("FIFO") << fifo << 2 << QStringLiteral(": Not a regular file (error 1001)") << 1
-                        << QStringLiteral("Error  1001\r\nNot a regular file") << QString();
+                          << QStringLiteral("Error  21\nIs a directory") << QString();
+  QTest::newRow("FIFO") << fifo << 2 << QStringLiteral(": Not a regular file") << 1
+                        << QStringLiteral("Not a regular file") << QString();
   QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero") << 2
-                             << QStringLiteral(": Not a regular file (error 1001)") << 1
-                             << QStringLiteral("Error  1001\r\nNot a regular file") << QString();
+                             << QStringLiteral(": Not a regular file") << 1
+                             << QStringLiteral("Not a regular file") << QString();
   QTest::newRow("/dev/null") << QStringLiteral("/dev/null") << 2
-                             << QStringLiteral(": Not a regular file (error 1001)") << 1
-                             << QStringLiteral("Error  1001\r\nNot a regular file") << QString();
+                             << QStringLiteral(": Not a regular file") << 1
+                             << QStringLiteral("Not a regular file") << QString();
   QTest::newRow("empty file") << Make(QStringLiteral("empty.vlx"), {}) << 2
                               << QStringLiteral(": Illegal exchange file header") << 1 << header << QStringLiteral("0");
   QTest::newRow("only empty lines") << Make(QStringLiteral("blank.vlx"), Repeat("\r\n", 5000)) << 2
@@ -157,9 +157,9 @@ void HostileInputTest::givesAClearAnswer() {
   }
 
   FakeDialogs dialogs;
-  ExchangeTest window(dialogs);
+  MainWindow window(dialogs);
   window.show();
-  window.OLEDragDrop({path});
+  window.ReadDroppedFiles({path});
   QCOMPARE(static_cast<int>(dialogs.messages.size()), boxes);
   if (boxes > 0) QVERIFY2(dialogs.messages[0].text.startsWith(firstBoxStart), qPrintable(dialogs.messages[0].text.left(200)));
   QCOMPARE(window.Panel(1)->text(), path);
@@ -192,12 +192,12 @@ void HostileInputTest::survivesAFileTruncatedWhileRead() {
 
     Make(QStringLiteral("shrinking.vlx"), bytes);
     FakeDialogs dialogs;
-    ExchangeTest window(dialogs);
+    MainWindow window(dialogs);
     std::thread cutter([&] {
       std::this_thread::sleep_for(std::chrono::milliseconds(5 + 20 * attempt));
       (void)::truncate(QFile::encodeName(path).constData(), 1000);
     });
-    window.OLEDragDrop({path});
+    window.ReadDroppedFiles({path});
     cutter.join();
     QVERIFY(!window.Panel(3)->text().isEmpty() || !dialogs.messages.empty());
   }

@@ -1,4 +1,7 @@
 #include <QAction>
+#include <QMenu>
+#include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
@@ -10,8 +13,8 @@
 #include <sys/stat.h>
 
 #include "fake_dialogs.h"
-#include "forms/exchange_test.h"
-#include "forms/frm_about.h"
+#include "forms/main_window.h"
+#include "forms/about_dialog.h"
 #include "forms/report_box.h"
 
 using namespace orvellan::forms;
@@ -59,12 +62,12 @@ void Drop(QWidget* target, QMimeData* data) {
   QCoreApplication::sendEvent(target, &drop);
 }
 
-void DropFiles(ExchangeTest& window, const QStringList& paths) {
+void DropFiles(MainWindow& window, const QStringList& paths) {
   QMimeData data;
   QList<QUrl> urls;
   for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
   data.setUrls(urls);
-  Drop(window.txtLog()->viewport(), &data);
+  Drop(window.ReportView()->viewport(), &data);
 }
 
 }  // namespace
@@ -87,11 +90,12 @@ class MainWindowTest : public QObject {
   void doubleClickOnPanelOneCyclesItsAlignment();
   void keepsItsMinimumSizeAndLayout();
   void aboutShowsTheAboutBox();
+  void showsEachFileAsAFreshWindowWouldWhateverCameBefore();
 };
 
 void MainWindowTest::startsEmptyWithThePointOfTheLocale() {
   FakeDialogs dialogs;
-  ExchangeTest window(dialogs);
+  MainWindow window(dialogs);
   QCOMPARE(window.windowTitle(), QStringLiteral(" Orvellan"));
   QVERIFY(!window.windowIcon().isNull());
   QCOMPARE(window.Panel(2)->text(), QStringLiteral("Point"));
@@ -104,18 +108,23 @@ void MainWindowTest::startsEmptyWithThePointOfTheLocale() {
   QCOMPARE(window.Panel(1)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
   for (int panel : {2, 3, 4}) QCOMPARE(window.Panel(panel)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 
-  ReportBox* box = window.txtLog();
+  ReportBox* box = window.ReportView();
   QVERIFY(box->toPlainText().isEmpty());
   QVERIFY(QFontInfo(box->font()).fixedPitch());
   QCOMPARE(box->font().pointSize(), 9);
   QVERIFY(box->acceptDrops());
 
-  QCOMPARE(window.mnuFileItem(0)->text(), QStringLiteral("Open..."));
-  QCOMPARE(window.mnuFileItem(1)->text(), QStringLiteral("Re-read"));
-  QVERIFY(window.mnuFileItem(2)->isSeparator());
-  QCOMPARE(window.mnuFileItem(3)->text(), QStringLiteral("Exit"));
-  QCOMPARE(window.mnuHelpItem()->text(), QStringLiteral("About..."));
-  for (int i = 0; i < 4; ++i) QVERIFY(window.mnuFileItem(i)->shortcut().isEmpty());
+  const QList<QAction*> file = window.FileMenu()->actions();
+  QCOMPARE(file.size(), 4);
+  QCOMPARE(file[0], window.OpenAction());
+  QCOMPARE(file[1], window.RereadAction());
+  QVERIFY(file[2]->isSeparator());
+  QCOMPARE(file[3], window.ExitAction());
+  QCOMPARE(window.OpenAction()->text(), QStringLiteral("Open..."));
+  QCOMPARE(window.RereadAction()->text(), QStringLiteral("Re-read"));
+  QCOMPARE(window.ExitAction()->text(), QStringLiteral("Exit"));
+  QCOMPARE(window.AboutAction()->text(), QStringLiteral("About..."));
+  for (QAction* action : file) QVERIFY(action->shortcut().isEmpty());
   QVERIFY(dialogs.messages.empty());
 }
 
@@ -131,18 +140,18 @@ void MainWindowTest::showsCommaUnderACommaLocale() {
   ScopedEnv all("LC_ALL", "de_DE.UTF-8");
 
   FakeDialogs dialogs;
-  ExchangeTest window(dialogs);
+  MainWindow window(dialogs);
   QCOMPARE(window.Panel(2)->text(), QStringLiteral("Comma"));
   DropFiles(window, {Example("si_wafer_native_oxide.vlx")});
-  QCOMPARE(window.txtLog()->toPlainText(), GoldenText("si_wafer_native_oxide.comma.report"));
+  QCOMPARE(window.ReportView()->toPlainText(), GoldenText("si_wafer_native_oxide.comma.report"));
 }
 
 void MainWindowTest::opensAFileAndShowsItsReport() {
   FakeDialogs dialogs;
-  ExchangeTest window(dialogs);
+  MainWindow window(dialogs);
   const QString path = Example("polyimide_film_v10.vlx");
   dialogs.answers.push_back(path);
-  window.mnuFileItem(0)->trigger();
+  window.OpenAction()->trigger();
 
   QCOMPARE(dialogs.openTitle, QStringLiteral("Open VLM Exchange file"));
   QCOMPARE(dialogs.openFilters,
@@ -150,31 +159,31 @@ void MainWindowTest::opensAFileAndShowsItsReport() {
   QCOMPARE(window.CurrentFile(), path);
   QCOMPARE(window.Panel(1)->text(), path);
   // Windows-1252 bytes of the file (a degree sign in the title) shown right.
-  QCOMPARE(window.txtLog()->toPlainText(), GoldenText("polyimide_film_v10.point.report"));
-  QVERIFY(window.txtLog()->toPlainText().contains(QStringLiteral("25\u00B0C")));
+  QCOMPARE(window.ReportView()->toPlainText(), GoldenText("polyimide_film_v10.point.report"));
+  QVERIFY(window.ReportView()->toPlainText().contains(QStringLiteral("25\u00B0C")));
   QCOMPARE(window.Panel(3)->text(), QStringLiteral("5"));
   QCOMPARE(window.Panel(4)->text(), QStringLiteral("4"));
   QVERIFY(dialogs.messages.empty());
 
   // A second file replaces the report and all three data panels.
   dialogs.answers.push_back(Example("si_wafer_native_oxide.vlx"));
-  window.mnuFileItem_Click(0);
-  QCOMPARE(window.txtLog()->toPlainText(), GoldenText("si_wafer_native_oxide.point.report"));
+  window.Open();
+  QCOMPARE(window.ReportView()->toPlainText(), GoldenText("si_wafer_native_oxide.point.report"));
   QCOMPARE(window.Panel(3)->text(), QStringLiteral("4"));
   QCOMPARE(window.Panel(4)->text(), QStringLiteral("3"));
 }
 
 void MainWindowTest::cancellingTheDialogChangesNothing() {
   FakeDialogs dialogs;
-  ExchangeTest window(dialogs);
+  MainWindow window(dialogs);
   dialogs.answers.push_back(Example("si_wafer_native_oxide.vlx"));
-  window.mnuFileItem_Click(0);
-  const QString report = window.txtLog()->toPlainText();
+  window.Open();
+  const QString report = window.ReportView()->toPlainText();
 
   dialogs.answers.push_back(QString());
-  window.mnuFileItem_Click(0);
+  window.Open();
   QCOMPARE(window.CurrentFile(), Example("si_wafer_native_oxide.vlx"));
-  QCOMPARE(window.txtLog()->toPlainText(), report);
+  QCOMPARE(window.ReportView()->toPlainText(), report);
   QCOMPARE(window.Panel(1)->text(), Example("si_wafer_native_oxide.vlx"));
   QCOMPARE(window.Panel(3)->text(), QStringLiteral("4"));
   QVERIFY(dialogs.messages.empty());
@@ -182,9 +191,9 @@ void MainWindowTest::cancellingTheDialogChangesNothing() {
 
 void MainWindowTest::rereadBeforeAnyFileDoesNothing() {
   FakeDialogs dialogs;
-  ExchangeTest window(dialogs);
-  window.mnuFileItem(1)->trigger();
-  QVERIFY(window.txtLog()->toPlainText().isEmpty());
+  MainWindow window(dialogs);
+  window.RereadAction()->trigger();
+  QVERIFY(window.ReportView()->toPlainText().isEmpty());
   QVERIFY(window.Panel(1)->text().isEmpty());
   QVERIFY(window.Panel(3)->text().isEmpty());
   QVERIFY(dialogs.messages.empty());
@@ -199,85 +208,85 @@ void MainWindowTest::rereadReadsTheFileAgain() {
   file.close();
 
   FakeDialogs dialogs;
-  ExchangeTest window(dialogs);
+  MainWindow window(dialogs);
   dialogs.answers.push_back(path);
-  window.mnuFileItem_Click(0);
-  QVERIFY(window.txtLog()->toPlainText().contains(QStringLiteral("first")));
+  window.Open();
+  QVERIFY(window.ReportView()->toPlainText().contains(QStringLiteral("first")));
 
   QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write("TANDOR;1.1\r\nTITL;second\r\nEND\r\n");
   file.close();
-  window.mnuFileItem(1)->trigger();
-  QVERIFY(window.txtLog()->toPlainText().contains(QStringLiteral("second")));
+  window.RereadAction()->trigger();
+  QVERIFY(window.ReportView()->toPlainText().contains(QStringLiteral("second")));
 }
 
 void MainWindowTest::dropReadsTheFirstLocalFile() {
   FakeDialogs dialogs;
-  ExchangeTest window(dialogs);
+  MainWindow window(dialogs);
   dialogs.answers.push_back(Example("si_wafer_native_oxide.vlx"));
-  window.mnuFileItem_Click(0);
+  window.Open();
 
   DropFiles(window, {Example("angle_resolved_sio2_on_si.vlx"), Example("polyimide_film_v10.vlx"),
                      Example("tin_coated_steel_depth_profile.vlx")});
   QCOMPARE(window.CurrentFile(), Example("angle_resolved_sio2_on_si.vlx"));
-  QCOMPARE(window.txtLog()->toPlainText(), GoldenText("angle_resolved_sio2_on_si.point.report"));
+  QCOMPARE(window.ReportView()->toPlainText(), GoldenText("angle_resolved_sio2_on_si.point.report"));
   QCOMPARE(window.Panel(4)->text(), QStringLiteral("5"));
 
   // Re-read now reads the dropped file.
-  window.txtLog()->clear();
-  window.mnuFileItem_Click(1);
-  QCOMPARE(window.txtLog()->toPlainText(), GoldenText("angle_resolved_sio2_on_si.point.report"));
+  window.ReportView()->clear();
+  window.Reread();
+  QCOMPARE(window.ReportView()->toPlainText(), GoldenText("angle_resolved_sio2_on_si.point.report"));
 }
 
 void MainWindowTest::dropWithoutLocalFilesIsIgnored() {
   FakeDialogs dialogs;
-  ExchangeTest window(dialogs);
+  MainWindow window(dialogs);
   QMimeData text;
   text.setText(QStringLiteral("TANDOR;1.1"));
-  Drop(window.txtLog()->viewport(), &text);
+  Drop(window.ReportView()->viewport(), &text);
   QMimeData remote;
   remote.setUrls({QUrl(QStringLiteral("https://example.org/file.vlx"))});
-  Drop(window.txtLog()->viewport(), &remote);
+  Drop(window.ReportView()->viewport(), &remote);
   QVERIFY(window.CurrentFile().isEmpty());
-  QVERIFY(window.txtLog()->toPlainText().isEmpty());
+  QVERIFY(window.ReportView()->toPlainText().isEmpty());
   QVERIFY(dialogs.messages.empty());
 }
 
 void MainWindowTest::listsFormatErrorsInOneWarningBox() {
   FakeDialogs dialogs;
-  ExchangeTest window(dialogs);
+  MainWindow window(dialogs);
   DropFiles(window, {Fixture("errors.vlx")});
   QCOMPARE(dialogs.messages.size(), std::size_t{1});
   QCOMPARE(dialogs.messages[0].icon, MessageIcon::Exclamation);
   QCOMPARE(dialogs.messages[0].text,
-           QStringLiteral("Exchange file errors:                         \r\n\r\n"
-                          " - Unknown keyword: Foo\r\n"
-                          " - Unknown keyword: bar\r\n"
-                          " - No experiment section (Intensity, Energy, FWHM) found\r\n"
-                          " - END keyword not found\r\n"));
+           QStringLiteral("Exchange file errors:                         \n\n"
+                          " - Unknown keyword: Foo\n"
+                          " - Unknown keyword: bar\n"
+                          " - No experiment section (Intensity, Energy, FWHM) found\n"
+                          " - END keyword not found\n"));
   // The report and the counts stand before the box is shown.
-  QCOMPARE(window.txtLog()->toPlainText(), GoldenText("errors.report"));
+  QCOMPARE(window.ReportView()->toPlainText(), GoldenText("errors.report"));
   QCOMPARE(window.Panel(3)->text(), QStringLiteral("2"));
   QCOMPARE(window.Panel(4)->text(), QStringLiteral("0"));
 }
 
 void MainWindowTest::showsTheReaderRefusals() {
   FakeDialogs dialogs;
-  ExchangeTest window(dialogs);
+  MainWindow window(dialogs);
   DropFiles(window, {Example("si_wafer_native_oxide.vlx")});
 
   DropFiles(window, {Fixture("bad_header.vlx")});
   QCOMPARE(dialogs.messages.size(), std::size_t{1});
   QCOMPARE(dialogs.messages[0].icon, MessageIcon::Critical);
   QCOMPARE(dialogs.messages[0].text, QStringLiteral("Illegal exchange file header    "));
-  QVERIFY(window.txtLog()->toPlainText().isEmpty());
+  QVERIFY(window.ReportView()->toPlainText().isEmpty());
   QCOMPARE(window.Panel(3)->text(), QStringLiteral("0"));
   QCOMPARE(window.Panel(4)->text(), QStringLiteral("0"));
 
   DropFiles(window, {Fixture("bad_version.vlx")});
   QCOMPARE(dialogs.messages.size(), std::size_t{2});
   QCOMPARE(dialogs.messages[1].text, QStringLiteral("Illegal exchange file version    "));
-  QCOMPARE(window.txtLog()->toPlainText(), QStringLiteral("TANDOR   1.2"));
+  QCOMPARE(window.ReportView()->toPlainText(), QStringLiteral("TANDOR   1.2"));
 }
 
 void MainWindowTest::failuresAreReportedAndTheProgramGoesOn() {
@@ -291,27 +300,28 @@ void MainWindowTest::failuresAreReportedAndTheProgramGoesOn() {
   };
   const Case cases[] = {
       {dir.filePath(QStringLiteral("typed name that does not exist.vlx")),
-       QStringLiteral("Error  2\r\nNo such file or directory"), true},
-      {dir.path(), QStringLiteral("Error  21\r\nIs a directory"), false},
-      {fifo, QStringLiteral("Error  1001\r\nNot a regular file"), false},
-      {QStringLiteral("/dev/zero"), QStringLiteral("Error  1001\r\nNot a regular file"), true},
+       QStringLiteral("Error  2\nNo such file or directory"), true},
+      {dir.path(), QStringLiteral("Error  21\nIs a directory"), false},
+      // No system error number to give: the description says it all.
+      {fifo, QStringLiteral("Not a regular file"), false},
+      {QStringLiteral("/dev/zero"), QStringLiteral("Not a regular file"), true},
   };
   FakeDialogs dialogs;
-  ExchangeTest window(dialogs);
+  MainWindow window(dialogs);
   window.show();
   for (const Case& c : cases) {
     DropFiles(window, {Example("si_wafer_native_oxide.vlx")});
     dialogs.messages.clear();
     if (c.throughDialog) {
       dialogs.answers.push_back(c.path);
-      window.mnuFileItem_Click(0);
+      window.Open();
     } else {
       DropFiles(window, {c.path});
     }
     QCOMPARE(dialogs.messages.size(), std::size_t{1});
     QCOMPARE(dialogs.messages[0].icon, MessageIcon::Critical);
     QCOMPARE(dialogs.messages[0].text, c.message);
-    QVERIFY(window.txtLog()->toPlainText().isEmpty());
+    QVERIFY(window.ReportView()->toPlainText().isEmpty());
     QCOMPARE(window.Panel(1)->text(), c.path);
     QVERIFY(window.Panel(3)->text().isEmpty());
     QVERIFY(window.Panel(4)->text().isEmpty());
@@ -324,7 +334,7 @@ void MainWindowTest::failuresAreReportedAndTheProgramGoesOn() {
 
 void MainWindowTest::doubleClickOnPanelOneCyclesItsAlignment() {
   FakeDialogs dialogs;
-  ExchangeTest window(dialogs);
+  MainWindow window(dialogs);
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   const Qt::Alignment expected[] = {Qt::AlignHCenter, Qt::AlignRight, Qt::AlignLeft};
@@ -341,12 +351,12 @@ void MainWindowTest::doubleClickOnPanelOneCyclesItsAlignment() {
 
 void MainWindowTest::keepsItsMinimumSizeAndLayout() {
   FakeDialogs dialogs;
-  ExchangeTest window(dialogs);
+  MainWindow window(dialogs);
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   // The designed client area: 8880 x 5595 twips below the menu bar.
-  QCOMPARE(window.txtLog()->width(), 592);
-  QCOMPARE(window.txtLog()->height() + window.statusBar()->height(), 373);
+  QCOMPARE(window.ReportView()->width(), 592);
+  QCOMPARE(window.ReportView()->height() + window.statusBar()->height(), 373);
   QCOMPARE(window.statusBar()->height(), 21);
 
   for (const QSize& wanted : {QSize(200, 133), QSize(400, 133), QSize(150, 400)}) {
@@ -354,9 +364,9 @@ void MainWindowTest::keepsItsMinimumSizeAndLayout() {
     QCoreApplication::processEvents();
     QVERIFY(window.width() >= 300);
     QVERIFY(window.height() >= 200);
-    const int boxBottom = window.txtLog()->mapTo(&window, QPoint(0, window.txtLog()->height())).y();
+    const int boxBottom = window.ReportView()->mapTo(&window, QPoint(0, window.ReportView()->height())).y();
     QCOMPARE(boxBottom, window.statusBar()->geometry().top());
-    QCOMPARE(window.txtLog()->width(), window.width());
+    QCOMPARE(window.ReportView()->width(), window.width());
   }
   window.resize(400, 133);
   QCOMPARE(window.size(), QSize(400, 200));
@@ -364,18 +374,61 @@ void MainWindowTest::keepsItsMinimumSizeAndLayout() {
 
 void MainWindowTest::aboutShowsTheAboutBox() {
   FakeDialogs dialogs;
-  ExchangeTest window(dialogs);
+  MainWindow window(dialogs);
   QString version;
   QString versions;
   dialogs.onModal = [&](QDialog& dialog) {
-    auto& about = dynamic_cast<FrmAbout&>(dialog);
-    version = about.lblAbout(1)->text();
-    versions = about.lblAbout(2)->text();
+    auto& about = dynamic_cast<AboutDialog&>(dialog);
+    version = about.Label(1)->text();
+    versions = about.Label(2)->text();
   };
-  window.mnuHelpItem()->trigger();
+  window.AboutAction()->trigger();
   QCOMPARE(dialogs.modalRuns, 1);
-  QCOMPARE(version, QStringLiteral("1.1.23"));
+  QCOMPARE(version, QStringLiteral(PROJECT_VERSION_TEXT));
   QCOMPARE(versions, QStringLiteral("1.0 - 1.1"));
+}
+
+// One window reads every example and fixture in several orders; each time
+// it shows what a window that never read anything else shows for the file.
+void MainWindowTest::showsEachFileAsAFreshWindowWouldWhateverCameBefore() {
+  QStringList paths;
+  for (const QString& dir : {kExamples, kFixtures}) {
+    for (const QString& name : QDir(dir).entryList({QStringLiteral("*.vlx")}, QDir::Files, QDir::Name)) {
+      paths << dir + QLatin1Char('/') + name;
+    }
+  }
+  QVERIFY(paths.size() >= 8);
+  struct Shown {
+    QString report, elements, experiments;
+    std::vector<FakeDialogs::Message> messages;
+  };
+  const auto show = [](MainWindow& window, FakeDialogs& dialogs, const QString& path) {
+    dialogs.messages.clear();
+    window.ReadDroppedFiles({path});
+    return Shown{window.ReportView()->toPlainText(), window.Panel(3)->text(), window.Panel(4)->text(), dialogs.messages};
+  };
+  QHash<QString, Shown> fresh;
+  for (const QString& path : paths) {
+    FakeDialogs dialogs;
+    MainWindow window(dialogs);
+    fresh.insert(path, show(window, dialogs, path));
+  }
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  QStringList order = paths;
+  for (int round = 0; round < 4; ++round) {
+    if (round == 1) std::reverse(order.begin(), order.end());
+    if (round >= 2) std::rotate(order.begin(), order.begin() + 3, order.end());
+    for (const QString& path : order) {
+      const Shown shown = show(window, dialogs, path);
+      const Shown& expected = fresh[path];
+      QCOMPARE(shown.report, expected.report);
+      QCOMPARE(shown.elements, expected.elements);
+      QCOMPARE(shown.experiments, expected.experiments);
+      QCOMPARE(shown.messages.size(), expected.messages.size());
+      for (std::size_t i = 0; i < shown.messages.size(); ++i) QCOMPARE(shown.messages[i].text, expected.messages[i].text);
+    }
+  }
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -24,7 +24,7 @@ void MessageBoxTest::showsTextAsPlainTextWithTitleAndOneButton() {
   } cases[] = {{MessageIcon::Critical, QMessageBox::Critical}, {MessageIcon::Exclamation, QMessageBox::Warning}};
   for (const auto& c : cases) {
     std::unique_ptr<QDialog> dialog(
-        CreateMessageBox(nullptr, c.icon, QStringLiteral(" - Unknown keyword: <b>bold</b>&amp;\r\n")));
+        CreateMessageBox(nullptr, c.icon, QStringLiteral(" - Unknown keyword: <b>bold</b>&amp;\n")));
     auto* box = qobject_cast<QMessageBox*>(dialog.get());
     QVERIFY(box != nullptr);
     QCOMPARE(box->windowTitle(), QStringLiteral("Orvellan"));
@@ -38,15 +38,15 @@ void MessageBoxTest::showsTextAsPlainTextWithTitleAndOneButton() {
 }
 
 void MessageBoxTest::longErrorListsScrollInsideTheScreen() {
-  QString text = QStringLiteral("Exchange file errors:                         \r\n\r\n");
-  for (int i = 0; i < 5000; ++i) text += QStringLiteral(" - Too many elements\r\n");
+  QString text = QStringLiteral("Exchange file errors:                         \n\n");
+  for (int i = 0; i < 5000; ++i) text += QStringLiteral(" - Too many elements\n");
   std::unique_ptr<QDialog> dialog(CreateMessageBox(nullptr, MessageIcon::Exclamation, text));
   QVERIFY(qobject_cast<QMessageBox*>(dialog.get()) == nullptr);
   QCOMPARE(dialog->windowTitle(), QStringLiteral("Orvellan"));
   QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
   auto* area = dialog->findChild<ReportBox*>(QStringLiteral("messageText"));
   QVERIFY(area != nullptr);
-  QCOMPARE(area->toPlainText(), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  QCOMPARE(area->toPlainText(), text);
   dialog->show();
   QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();

@@ -4,6 +4,7 @@
 # standard validators.
 set -euo pipefail
 build=$1
+version=$2
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
@@ -16,7 +17,7 @@ for f in bin/orvellan bin/vlxreport share/applications/$id.desktop share/metainf
   [[ -e "$usr/$f" ]] || { echo "not installed: $f" >&2; exit 1; }
 done
 
-"$usr/bin/vlxreport" --version | grep -qx 'vlxreport 1.1.23'
+"$usr/bin/vlxreport" --version | grep -qxF "vlxreport $version"
 desktop-file-validate "$usr/share/applications/$id.desktop"
 appstreamcli validate-tree --no-net "$stage"
 # The MIME package must build a database that knows the type by name.

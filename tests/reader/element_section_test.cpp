@@ -18,7 +18,6 @@ const std::string kTableHead =
 TEST(ElementSection, WritesTheTableHead) {
   Read read(File({"Elements;ignored;fields"}));
   EXPECT_TRUE(SameBytes(kTableHead, read.ReportAfterVersion()));
-  EXPECT_EQ(read.store.ElementSetFlag(1), 1);
   EXPECT_EQ(std::string_view("Line   State       B.E.     Cross    Asym.    At.W.  Val.  Ox.").size(), 62u);
 }
 
@@ -53,22 +52,16 @@ TEST(ElementSection, LaysOutRowsInFixedColumns) {
   }
 }
 
-TEST(ElementSection, StoresTheFieldsOfARow) {
-  Read read(File({"ELEM", "O;1s;oxide;531.0;;2;15.999;2;-2", "Si;2p3/2"}));
-  const Store& s = read.store;
-  EXPECT_EQ(s.ElementSymbol(1), "O ");
-  EXPECT_EQ(s.ElementLine(1), "1s ");
-  EXPECT_EQ(s.ElementState(1), "oxide     ");
-  EXPECT_EQ(s.BindingEnergy(1), 531.0f);
-  EXPECT_EQ(s.CrossSection(1), -1.0f);  // empty field: stays missing
-  EXPECT_EQ(s.Asymmetry(1), 2.0f);
-  EXPECT_EQ(s.AtomicWeight(1), 15.999f);
-  EXPECT_EQ(s.Valence(1), 2);
-  EXPECT_EQ(s.OxidationState(1), -2);
-  EXPECT_EQ(s.ElementLine(2), "2p3");
-  EXPECT_EQ(s.ElementState(2), Blanks(10));
-  EXPECT_EQ(s.BindingEnergy(2), -1.0f);
-  EXPECT_EQ(s.ElementState(3), "< - -- - >");
+TEST(ElementSection, KeepsTheFieldsOfARowAsRead) {
+  Read read(File({"ELEM", "O;1s;oxide;531.0;;2;15.999;2;-2", "Si;2p3/2", "Abc; 2p ;chloride-with-long-name"}));
+  const std::vector<Element>& e = read.result.elements;
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(e[0], (Element{"O", "1s", "oxide", 531.0f, std::nullopt, 2.0f, 15.999f, 2, -2}));
+  // Texts cut to 2, 3 and 10 characters; a field the row lacks is empty.
+  EXPECT_EQ(e[1], (Element{"Si", "2p3", "", {}, {}, {}, {}, {}, {}}));
+  EXPECT_EQ(e[2].symbol, "Ab");
+  EXPECT_EQ(e[2].line, "2p");
+  EXPECT_EQ(e[2].state, "chloride-w");
 }
 
 TEST(ElementSection, StoresTwentyRowsAndCountsTheRest) {
@@ -77,11 +70,12 @@ TEST(ElementSection, StoresTwentyRowsAndCountsTheRest) {
   bytes += "INTE\r\n";
   Read read(bytes);
   EXPECT_EQ(read.LineErrors(), std::vector<std::string>(2, "Too many elements"));
-  EXPECT_EQ(read.errors.Entries()[0].line, 24);  // E21: header, TITL, ELEM, then rows
-  EXPECT_EQ(read.store.ElementCount, 20);
-  EXPECT_EQ(read.store.ElementSymbol(20), "E2");
-  EXPECT_EQ(read.store.BindingEnergy(20), 20.0f);
-  const std::string& report = read.store.ReportText;
+  EXPECT_EQ(read.result.diagnostics[0].line, 24);  // E21: header, TITL, ELEM, then rows
+  EXPECT_EQ(read.result.elementCount, 20);
+  ASSERT_EQ(read.result.elements.size(), 20u);
+  EXPECT_EQ(read.result.elements[19].symbol, "E2");
+  EXPECT_EQ(read.result.elements[19].bindingEnergy, 20.0f);
+  const std::string& report = read.result.report;
   EXPECT_NE(report.find("E2 1s" + Blanks(15) + "20.0"), std::string::npos);
   EXPECT_EQ(report.find("22.0"), std::string::npos);
   // The rejected rows still count for the dash line of a later section.
@@ -90,9 +84,9 @@ TEST(ElementSection, StoresTwentyRowsAndCountsTheRest) {
 
 TEST(ElementSection, ARepeatedKeywordContinuesTheNumbering) {
   Read read(File({"ELEM", "C;1s", "PARA", "ELEM", "O;1s", ";skipped", "   "}));
-  EXPECT_EQ(read.store.ElementSymbol(2), "O ");
-  EXPECT_EQ(read.store.ElementCount, 2);
-  EXPECT_EQ(read.store.ElementState(3), "< - -- - >");
+  ASSERT_EQ(read.result.elements.size(), 2u);
+  EXPECT_EQ(read.result.elements[1].symbol, "O");
+  EXPECT_EQ(read.result.elementCount, 2);
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <random>
+
 #include "common/report.h"
 #include "reader/reader_state.h"
 #include "read_helper.h"
@@ -57,18 +62,18 @@ TEST(ReadExchange, ChecksHeaderAndVersion) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing_support::Visible(c.bytes));
     Read read(c.bytes);
-    EXPECT_EQ(read.outcome.status, c.status);
+    EXPECT_EQ(read.result.status, c.status);
     if (c.status == ReadStatus::Read) {
-      EXPECT_EQ(read.store.ReportText.substr(0, c.report.size()), c.report);
+      EXPECT_EQ(read.result.report.substr(0, c.report.size()), c.report);
     } else {
-      EXPECT_TRUE(SameBytes(c.report, read.store.ReportText));
-      EXPECT_TRUE(read.errors.Empty());
-      EXPECT_EQ(read.store.ElementCount, 0);
-      EXPECT_EQ(read.store.ExperimentCount, 0);
+      EXPECT_TRUE(SameBytes(c.report, read.result.report));
+      EXPECT_TRUE(read.result.diagnostics.empty());
+      EXPECT_EQ(read.result.elementCount, 0);
+      EXPECT_EQ(read.result.experimentCount, 0);
     }
   }
-  EXPECT_EQ(RefusalMessage(ReadStatus::IllegalHeader), "Illegal exchange file header    ");
-  EXPECT_EQ(RefusalMessage(ReadStatus::IllegalVersion), "Illegal exchange file version    ");
+  EXPECT_EQ(RefusalMessage(ReadStatus::IllegalHeader), "Illegal exchange file header");
+  EXPECT_EQ(RefusalMessage(ReadStatus::IllegalVersion), "Illegal exchange file version");
 }
 
 constexpr std::string_view kComplete =
@@ -82,24 +87,21 @@ TEST(ReadExchange, DispatchesEveryKeywordInAnyCase) {
       "Title;t\r\nParameters\r\nexcitation;Al\r\nCROSS;x\r\nimfp\r\nAngle\r\nTransmission\r\n"
       "Contamination\r\nLabels;Name\r\nElements\r\nC;1s\r\nIntensity\r\nrow\r\nExperiments\r\n"
       "Energies\r\nrow\r\nfwhm\r\nrow\r\nend\r\n");
-  EXPECT_EQ(read.outcome.status, ReadStatus::Read);
+  EXPECT_EQ(read.result.status, ReadStatus::Read);
   for (const std::string& m : read.AllErrors()) EXPECT_EQ(m.find("Unknown keyword"), std::string::npos) << m;
 }
 
 TEST(ReadExchange, ReportsUnknownKeywordsOutsideSections) {
   Read read("TANDOR;1.0\r\n\r\nFoo;1\r\n  bar baz ;2\r\nELEM\r\nFoo;1\r\nPARA\r\nENDE\r\nENDING\r\nEND;x\r\n");
-  ASSERT_GE(read.errors.Entries().size(), 3u);
-  const auto& entries = read.errors.Entries();
-  EXPECT_EQ(entries[0].message, "Unknown keyword: Foo");
-  EXPECT_EQ(entries[0].line, 3);
-  EXPECT_EQ(entries[1].message, "Unknown keyword: bar baz");
-  EXPECT_EQ(entries[1].line, 4);
-  EXPECT_EQ(entries[2].message, "Unknown keyword: ENDE");
-  EXPECT_EQ(entries[3].message, "Unknown keyword: ENDING");
-  EXPECT_EQ(entries[3].line, 9);
-  EXPECT_TRUE(read.errors.Text().starts_with(" - Unknown keyword: Foo\r\n - Unknown keyword: bar baz\r\n"));
+  const Diagnostics& d = read.result.diagnostics;
+  ASSERT_GE(d.size(), 4u);
+  EXPECT_EQ(d[0], (Diagnostic{3, DiagnosticKind::UnknownKeyword, "Foo"}));
+  EXPECT_EQ(d[1], (Diagnostic{4, DiagnosticKind::UnknownKeyword, "bar baz"}));
+  EXPECT_EQ(d[2], (Diagnostic{8, DiagnosticKind::UnknownKeyword, "ENDE"}));
+  EXPECT_EQ(d[3], (Diagnostic{9, DiagnosticKind::UnknownKeyword, "ENDING"}));
+  EXPECT_EQ(Message(d[1]), "Unknown keyword: bar baz");
   // The report holds the indented star lines in the order of the file.
-  const std::string report = read.store.ReportText;
+  const std::string report = read.result.report;
   EXPECT_NE(report.find("   **********   Foo" + Blanks(13) + "\r\n   **********   bar baz" + Blanks(9) + "\r\n"),
             std::string::npos);
   EXPECT_TRUE(report.ends_with("\r\nEND" + Blanks(29) + "\r\n"));
@@ -107,20 +109,19 @@ TEST(ReadExchange, ReportsUnknownKeywordsOutsideSections) {
 
 TEST(ReadExchange, StopsAtEndAndIgnoresLinesWithEmptyFieldOne) {
   Read read("TANDOR;1.1\r\n;x\r\n   \r\n\tFoo\r\nTITL;t\r\nELEM\r\nC;1s\r\nINTE\r\n1\r\nEND\r\nFoo\r\nBar\r\n");
-  EXPECT_TRUE(read.errors.Empty()) << read.errors.Text();
-  EXPECT_TRUE(read.store.ReportText.ends_with("\r\nEND" + Blanks(29) + "\r\n"));
+  EXPECT_TRUE(read.result.diagnostics.empty());
+  EXPECT_TRUE(read.result.report.ends_with("\r\nEND" + Blanks(29) + "\r\n"));
 }
 
 TEST(ReadExchange, ReadsALastLineOfOneCharacter) {
   Read read("TANDOR;1.0\nX");
-  EXPECT_EQ(read.AllErrors().front(), "Unknown keyword: X");
-  EXPECT_EQ(read.errors.Entries().front().line, 2);
+  EXPECT_EQ(read.result.diagnostics[0], (Diagnostic{2, DiagnosticKind::UnknownKeyword, "X"}));
 }
 
 TEST(ReadExchange, CountsLinesAsTheLineReaderSplitsThem) {
   // CR CR is one line end; CR LF CR LF holds an empty line.
   Read read("\r\nTANDOR;1.0\r\rA\r\n\r\nB\n\nC");
-  const auto& entries = read.errors.Entries();
+  const Diagnostics& entries = read.result.diagnostics;
   ASSERT_GE(entries.size(), 3u);
   EXPECT_EQ(entries[0].line, 3);
   EXPECT_EQ(entries[1].line, 5);
@@ -136,12 +137,8 @@ TEST(ReadExchange, FinalChecksComeLastInTheirOrder) {
                                  "No experiment section (Intensity, Energy, FWHM) found",
                                  "END keyword not found",
                              }));
-  EXPECT_EQ(read.errors.Entries()[1].line, 0);
-  EXPECT_TRUE(SameBytes(
-      " - Unknown keyword: Foo\r\n - TITLE keyword not found\r\n - Element section not found\r\n"
-      " - No experiment section (Intensity, Energy, FWHM) found\r\n - END keyword not found\r\n",
-      read.errors.Text()));
-  EXPECT_EQ(read.store.ExperimentCount, 0);
+  EXPECT_EQ(read.result.diagnostics[1].line, std::nullopt);
+  EXPECT_EQ(read.result.experimentCount, 0);
 }
 
 TEST(FinalChecks, CompareTheSectionsFoundWithTheFirstOfThem) {
@@ -168,55 +165,29 @@ TEST(FinalChecks, CompareTheSectionsFoundWithTheFirstOfThem) {
     state.RowCount(kIntensitySection) = c.rowsIntensity;
     state.RowCount(kEnergySection) = c.rowsEnergy;
     state.RowCount(kFwhmSection) = c.rowsFwhm;
-    ErrorLog errors;
-    EXPECT_EQ(RunFinalChecks(state, errors), c.reference);
-    EXPECT_EQ(errors.Text(), c.unequal ? " - Number of experiments not equal in sections\r\n" : "");
+    Diagnostics diagnostics;
+    EXPECT_EQ(RunFinalChecks(state, diagnostics), c.reference);
+    Diagnostics expected;
+    if (c.unequal) expected.Add(std::nullopt, DiagnosticKind::UnequalExperimentCounts);
+    EXPECT_EQ(diagnostics, expected);
   }
 }
 
-TEST(ReadExchange, ResetsTheStoreAndKeepsTheKeptTables) {
-  Store store;
-  ErrorLog errors;
-  store.BindingEnergy(5) = 284.8f;
-  store.Intensity(40, 20) = 1.0f;
-  store.LabelValue(3, 2) = FixedText("x", 15);
-  store.LabelSetFlag(2) = 1;
-  store.ParameterCode(2) = 1;
-  store.ElementCount = 7;
-  store.ReportText = "old report";
-  errors.Add(1, "old entry");
-  ASSERT_EQ(ReadExchangeBytes(kComplete, store, errors, '.').status, ReadStatus::Read);
-  EXPECT_EQ(store.BindingEnergy(5), -1.0f);
-  EXPECT_EQ(store.Intensity(40, 20), -1.0f);
-  EXPECT_EQ(store.LabelValue(3, 2), "< - - - - - - >");
-  EXPECT_EQ(store.LabelSetFlag(2), 0);
-  EXPECT_EQ(store.ParameterCode(2), 1);  // kept from read to read
-  EXPECT_TRUE(store.ReportText.starts_with("Version "));
-  EXPECT_EQ(errors.Text().find("old entry"), std::string::npos);
-}
-
-TEST(ReadExchangeFile, AFailedOpenComesBackAsAFailure) {
+TEST(ReadExchangeFile, AFailedOpenComesBackAsAFailureOnly) {
   TempDir dir;
-  Store store;
-  ErrorLog errors;
-  store.ReportText = "earlier report";
-  store.BindingEnergy(1) = 5.0f;
-  store.LabelSetFlag(3) = 1;
-  errors.Add(2, "earlier entry");
-  const ReadOutcome outcome = ReadExchangeFile((dir.path() / "none.vlx").string(), store, errors, '.');
-  EXPECT_EQ(outcome.status, ReadStatus::Failed);
-  EXPECT_EQ(outcome.failure.number, ENOENT);
-  EXPECT_EQ(outcome.failure.description, "No such file or directory");
-  // The error list and label flags are reset before the open; the rest after it.
-  EXPECT_TRUE(errors.Empty());
-  EXPECT_EQ(store.LabelSetFlag(3), 0);
-  EXPECT_EQ(store.ReportText, "earlier report");
-  EXPECT_EQ(store.BindingEnergy(1), 5.0f);
+  const ReadResult missing = ReadExchangeFile((dir.path() / "none.vlx").string(), '.');
+  EXPECT_EQ(missing.status, ReadStatus::Failed);
+  EXPECT_EQ(missing.failure, FileFailure(SystemError{ENOENT}));
+  ReadResult expected;
+  expected.status = ReadStatus::Failed;
+  expected.failure = SystemError{ENOENT};
+  EXPECT_EQ(missing, expected);  // and nothing else
 
-  EXPECT_EQ(ReadExchangeFile(dir.path().string(), store, errors, '.').status, ReadStatus::Failed);
+  EXPECT_EQ(ReadExchangeFile(dir.path().string(), '.').failure, FileFailure(SystemError{EISDIR}));
   const auto file = dir.File("complete.vlx", kComplete);
-  EXPECT_EQ(ReadExchangeFile(file.string(), store, errors, '.').status, ReadStatus::Read);
-  EXPECT_TRUE(store.ReportText.starts_with(VersionLine("1.1", "1.1")));
+  const ReadResult read = ReadExchangeFile(file.string(), '.');
+  EXPECT_EQ(read.status, ReadStatus::Read);
+  EXPECT_TRUE(read.report.starts_with(VersionLine("1.1", "1.1")));
 }
 
 }  // namespace
@@ -234,8 +205,8 @@ TEST(ReadExchange, CutsAReportThatWouldOutgrowMemory) {
   for (int i = 0; i < 100; ++i) bytes += "INTE\r\n";  // 900 kB of dashes each
   bytes += "1\r\nPARA\r\nFoo\r\nEND\r\n";
   readtest::Read read(bytes);
-  EXPECT_EQ(read.outcome.status, ReadStatus::Read);
-  const std::string& report = read.store.ReportText;
+  EXPECT_EQ(read.result.status, ReadStatus::Read);
+  const std::string& report = read.result.report;
   EXPECT_LE(report.size(), kReportLimit);
   EXPECT_GT(report.size(), kReportLimit - 1'000'000);
   EXPECT_TRUE(report.ends_with("\r\n"));
@@ -243,20 +214,49 @@ TEST(ReadExchange, CutsAReportThatWouldOutgrowMemory) {
   EXPECT_EQ(std::count(messages.begin(), messages.end(), "Report too long: cut after 64 MB"), 1);
   EXPECT_EQ(messages.back(), "Unknown keyword: Foo");  // reading went on to the end
   EXPECT_TRUE(report.ends_with("\r\n"));
-  EXPECT_EQ(read.store.ElementCount, 20);
+  EXPECT_EQ(read.result.elementCount, 20);
 }
 
 TEST(ReadExchange, CountsErrorsBeyondAMillion) {
   std::string bytes = "TANDOR;1.1\r\nELEM\r\n";
   for (int i = 0; i < 1'000'025; ++i) bytes += "C\n";
   readtest::Read read(bytes);
-  const auto entries = read.errors.Entries();
+  const Diagnostics& entries = read.result.diagnostics;
   // 20 rows stored, 1,000,005 too many: a million listed, five counted.
   ASSERT_EQ(entries.size(), 1'000'000u + 1 + 3);
-  EXPECT_EQ(entries[999'999].message, "Too many elements");
-  EXPECT_EQ(entries[1'000'000].message, "5 more errors not listed");
-  EXPECT_EQ(entries[1'000'000].line, 0);
-  EXPECT_EQ(entries[1'000'001].message, "TITLE keyword not found");
+  EXPECT_EQ(entries[0], (Diagnostic{23, DiagnosticKind::TooManyElements, ""}));
+  EXPECT_EQ(entries[999'999], (Diagnostic{1'000'022, DiagnosticKind::TooManyElements, ""}));
+  EXPECT_EQ(Message(entries[1'000'000]), "5 more errors not listed");
+  EXPECT_EQ(entries[1'000'000].line, std::nullopt);
+  EXPECT_EQ(Message(entries[1'000'001]), "TITLE keyword not found");
+}
+
+}  // namespace
+}  // namespace orvellan
+
+namespace orvellan {
+namespace {
+
+// Nothing of one read reaches the next: every example and fixture, read in
+// several orders one after another, gives what a first read of it gives.
+TEST(ReadExchangeFile, GivesTheSameResultWhateverWasReadBefore) {
+  std::vector<std::string> paths;
+  for (const char* dir : {EXAMPLES_DIR, CLI_FIXTURES}) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) paths.push_back(entry.path().string());
+  }
+  std::sort(paths.begin(), paths.end());
+  ASSERT_GE(paths.size(), 8u);
+  for (const char separator : {'.', ','}) {
+    std::map<std::string, ReadResult> fresh;
+    for (const std::string& path : paths) fresh[path] = ReadExchangeFile(path, separator);
+    std::vector<std::string> order = paths;
+    std::mt19937 random(7);
+    for (int round = 0; round < 4; ++round) {
+      if (round == 1) std::reverse(order.begin(), order.end());
+      if (round >= 2) std::shuffle(order.begin(), order.end(), random);
+      for (const std::string& path : order) EXPECT_EQ(ReadExchangeFile(path, separator), fresh[path]) << path;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/report.h"
+#include "common/text.h"
 #include "read_helper.h"
 #include "test_support.h"
 
@@ -14,7 +15,11 @@ using testing_support::SameBytes;
 const std::string kPlaceholder = "< - - - - - - > ";
 const std::string kNoLabels = kPlaceholder + kPlaceholder + kPlaceholder + kPlaceholder;
 
-std::string Label(std::string_view text) { return FixedText(text, 15) + " "; }
+std::string Label(std::string_view text) {
+  std::string label;
+  AppendFixed(label, text, 15);
+  return label + " ";
+}
 
 std::string SectionHead(std::string_view title, std::string_view headerEnd, long long elementRows) {
   return "\r\n" + std::string(title) + Blanks(32 - static_cast<long long>(title.size())) +
@@ -27,30 +32,27 @@ TEST(LabelSets, DeclareKindsAndReportEachWord) {
     std::string line;
     std::string report;
     std::vector<std::string> errors;
-    std::vector<int> flags;  // LabelSetFlag slots 2 to 5
+    std::array<bool, 4> declared;  // name, time, tilt, temperature
   };
   const Case cases[] = {
       {"LABE;NAME;TEMP",
-       "Labels          NAME            (Set: 1)\r\n                TEMP            (Set: 4)\r\n", {}, {1, 0, 0, 1}},
+       "Labels          NAME            (Set: 1)\r\n                TEMP            (Set: 4)\r\n", {}, {true, false, false, true}},
       {"Labels;Temperature;Name",
-       "Labels          Temperature     (Set: 4)\r\n                Name            (Set: 1)\r\n", {}, {1, 0, 0, 1}},
-      {"LABE;Date;Name", "                Name            (Set: 1)\r\n", {"Illegal label set"}, {1, 0, 0, 0}},
-      {"LABE;;NAME", "                NAME            (Set: 1)\r\n", {"Illegal label set"}, {1, 0, 0, 0}},
+       "Labels          Temperature     (Set: 4)\r\n                Name            (Set: 1)\r\n", {}, {true, false, false, true}},
+      {"LABE;Date;Name", "                Name            (Set: 1)\r\n", {"Illegal label set"}, {true, false, false, false}},
+      {"LABE;;NAME", "                NAME            (Set: 1)\r\n", {"Illegal label set"}, {true, false, false, false}},
       {"LABE;time;Tilt angle;Name;name",
        "Labels          time            (Set: 2)\r\n                Tilt angle      (Set: 3)\r\n"
        "                Name            (Set: 1)\r\n                name            (Set: 1)\r\n",
-       {}, {1, 1, 1, 0}},
-      {"LABE", "Labels" + Blanks(26) + "\r\n", {}, {0, 0, 0, 0}},
-      {"LABE;", "", {"Illegal label set"}, {0, 0, 0, 0}},
+       {}, {true, true, true, false}},
+      {"LABE", "Labels" + Blanks(26) + "\r\n", {}, {false, false, false, false}},
+      {"LABE;", "", {"Illegal label set"}, {false, false, false, false}},
   };
   for (const Case& c : cases) {
     Read read(File({c.line}));
     EXPECT_TRUE(SameBytes(c.report, read.ReportAfterVersion())) << c.line;
     EXPECT_EQ(read.LineErrors(), c.errors) << c.line;
-    EXPECT_EQ((std::vector<int>{read.store.LabelSetFlag(2), read.store.LabelSetFlag(3), read.store.LabelSetFlag(4),
-                                read.store.LabelSetFlag(5)}),
-              c.flags)
-        << c.line;
+    EXPECT_EQ(read.result.labelsDeclared, c.declared) << c.line;
   }
 }
 
@@ -114,39 +116,34 @@ TEST(ExperimentSections, LayOutRowsOfLabelsAndValues) {
   }
 }
 
-TEST(ExperimentSections, StoreCellsAndSharedLabels) {
+TEST(ExperimentSections, KeepValuesAndSharedLabels) {
   Read read(File({"LABE;NAME", "ELEM", "C", "O", "INTE", "a;1200;;950", "b;1;2", "ENER", "a2;284.8", "FWHM", "a3;;1.5"}));
-  const Store& s = read.store;
-  EXPECT_EQ(s.Intensity(1, 1), 1200.0f);
-  EXPECT_EQ(s.Intensity(1, 2), -1.0f);  // an empty field leaves the cell
-  EXPECT_EQ(s.Intensity(1, 3), 950.0f);
-  EXPECT_EQ(s.Intensity(2, 2), 2.0f);
-  EXPECT_EQ(s.PeakEnergy(1, 1), 284.8f);
-  EXPECT_EQ(s.PeakFwhm(1, 1), -1.0f);
-  EXPECT_EQ(s.PeakFwhm(1, 2), 1.5f);
-  // The three sections share the label slots: the last row written wins,
-  // while the intensity table already printed keeps the earlier name.
-  EXPECT_EQ(s.LabelValue(1, 2), FixedText("a3", 15));
-  EXPECT_EQ(s.LabelValue(2, 2), FixedText("b", 15));
-  EXPECT_EQ(s.LabelValue(1, 3), "< - - - - - - >");
-  EXPECT_NE(read.store.ReportText.find(Label("a") + kPlaceholder), std::string::npos);
-}
-
-TEST(ExperimentSections, StoreAtMostTwentyValues) {
-  std::string row;
-  for (int j = 1; j <= 22; ++j) row += (j > 1 ? ";" : "") + std::to_string(j);
-  Read read(File({"ELEM", "C", "INTE", row}));
-  EXPECT_EQ(read.store.Intensity(1, 20), 20.0f);
-  EXPECT_TRUE(read.store.ReportText.ends_with(" 19.0     20.0\r\n"));
-  EXPECT_TRUE(read.LineErrors().empty());
+  const std::vector<Experiment>& x = read.result.experiments;
+  ASSERT_EQ(x.size(), 2u);
+  const ElementValues& intensity = x[0].Values(Quantity::Intensity);
+  EXPECT_EQ(intensity[0], 1200.0f);
+  EXPECT_EQ(intensity[1], std::nullopt);  // an empty field gives nothing
+  EXPECT_EQ(intensity[2], 950.0f);
+  EXPECT_EQ(intensity[3], std::nullopt);
+  EXPECT_EQ(x[1].Values(Quantity::Intensity)[1], 2.0f);
+  EXPECT_EQ(x[0].Values(Quantity::Energy)[0], 284.8f);
+  EXPECT_EQ(x[0].Values(Quantity::Fwhm)[0], std::nullopt);
+  EXPECT_EQ(x[0].Values(Quantity::Fwhm)[1], 1.5f);
+  EXPECT_EQ(x[1].Values(Quantity::Fwhm)[1], std::nullopt);
+  // The three sections share the labels: the last row written wins, while
+  // the intensity table already printed keeps the earlier name.
+  EXPECT_EQ(x[0].Label(LabelKind::Name), "a3");
+  EXPECT_EQ(x[1].Label(LabelKind::Name), "b");
+  EXPECT_EQ(x[0].Label(LabelKind::Time), std::nullopt);
+  EXPECT_NE(read.result.report.find(Label("a") + kPlaceholder), std::string::npos);
 }
 
 TEST(ExperimentSections, RowsBeforeTheElementSectionAreKeptWithOneError) {
   Read read(File({"INTE", "1", "2", "ELEM", "C", "ENER", "3", "FWHM", "4"}));
   EXPECT_EQ(read.LineErrors(), std::vector<std::string>{"Element section must precede experiment sections"});
-  EXPECT_EQ(read.errors.Entries()[0].line, 3);
-  EXPECT_EQ(read.store.Intensity(2, 1), 2.0f);
-  EXPECT_NE(read.store.ReportText.find(kNoLabels + "      1.0\r\n"), std::string::npos);
+  EXPECT_EQ(read.result.diagnostics[0].line, 3);
+  EXPECT_EQ(read.result.experiments.at(1).Values(Quantity::Intensity)[0], 2.0f);
+  EXPECT_NE(read.result.report.find(kNoLabels + "      1.0\r\n"), std::string::npos);
 
   Read noElements(File({"TITL;t", "FWHM", "1", "2", "END"}));
   EXPECT_EQ(noElements.AllErrors(), (std::vector<std::string>{"Element section must precede experiment sections",
@@ -159,16 +156,18 @@ TEST(ExperimentSections, StoreFortyRowsAndCountTheRest) {
   bytes += "END\r\n";
   Read read(bytes);
   EXPECT_EQ(read.AllErrors(), std::vector<std::string>(2, "Too many experiments in INTENSITY section"));
-  EXPECT_EQ(read.store.Intensity(40, 1), 40.0f);
-  EXPECT_EQ(read.store.ReportText.find("     41.0"), std::string::npos);
-  EXPECT_NE(read.store.ReportText.find("\r\nEXPERIMENT "), std::string::npos);
-  EXPECT_EQ(read.store.ExperimentCount, 40);
+  ASSERT_EQ(read.result.experiments.size(), 40u);
+  EXPECT_EQ(read.result.experiments[39].Values(Quantity::Intensity)[0], 40.0f);
+  EXPECT_EQ(read.result.report.find("     41.0"), std::string::npos);
+  EXPECT_NE(read.result.report.find("\r\nEXPERIMENT "), std::string::npos);
+  EXPECT_EQ(read.result.experimentCount, 40);
 }
 
 TEST(ExperimentSections, ARepeatedKeywordContinuesTheNumbering) {
   Read read(File({"ELEM", "C", "INTE", "1", "ENER", "5", "INTE", "2"}));
-  EXPECT_EQ(read.store.Intensity(2, 1), 2.0f);
-  EXPECT_EQ(read.store.PeakEnergy(1, 1), 5.0f);
+  ASSERT_EQ(read.result.experiments.size(), 2u);
+  EXPECT_EQ(read.result.experiments[1].Values(Quantity::Intensity)[0], 2.0f);
+  EXPECT_EQ(read.result.experiments[0].Values(Quantity::Energy)[0], 5.0f);
 }
 
 std::vector<std::string> Repeated(std::vector<std::pair<std::string, int>> runs) {
@@ -208,8 +207,8 @@ TEST(FinalChecks, CompareTheRowCountsOfTheSections) {
     bytes += "END\r\n";
     Read read(bytes);
     EXPECT_EQ(read.AllErrors(), c.errors);
-    EXPECT_EQ(read.store.ExperimentCount, c.experimentCount);
-    EXPECT_EQ(read.store.ElementCount, c.elementCount);
+    EXPECT_EQ(read.result.experimentCount, c.experimentCount);
+    EXPECT_EQ(read.result.elementCount, c.elementCount);
   }
 }
 

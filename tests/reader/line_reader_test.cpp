@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <thread>
 
+#include "byte_sources.h"
 #include "test_support.h"
 
 namespace orvellan {
@@ -13,20 +14,18 @@ namespace {
 
 using testing_support::TempDir;
 
-std::vector<std::string> AllLines(LineReader& reader) {
+std::vector<std::string> AllLines(ByteSource& source) {
+  LineReader reader(source);
   std::vector<std::string> lines;
-  std::string line;
   do {
-    reader.ReadTextLine(line);
-    lines.push_back(line);
+    lines.emplace_back(reader.NextLine());
   } while (!reader.AtEnd());
   return lines;
 }
 
 std::vector<std::string> LinesOf(std::string_view bytes) {
-  LineReader reader;
-  reader.OpenBytes(bytes);
-  return AllLines(reader);
+  MemorySource source(bytes);
+  return AllLines(source);
 }
 
 using Lines = std::vector<std::string>;
@@ -54,76 +53,57 @@ TEST(ReadTextLine, GivesTheSameLinesWhateverBlocksTheBytesComeIn) {
   const std::string bytes = "TANDOR;1.1\r\nTITL;t\n\rELEM\r\rC;1s\n\nO\r\n\r\nx\ry\n" + std::string(300, 'z') + "\r";
   const Lines whole = LinesOf(bytes);
   for (std::size_t block = 1; block <= 20; ++block) {
-    LineReader reader;
-    reader.OpenBytes(bytes, block);
-    EXPECT_EQ(AllLines(reader), whole) << "blocks of " << block;
+    BlockSource source(bytes, block);
+    EXPECT_EQ(AllLines(source), whole) << "blocks of " << block;
   }
 }
 
 TEST(ReadTextLine, HoldsTheFirstCharacterOfTheNextLineAhead) {
-  LineReader reader;
-  reader.OpenBytes("a\nbc");
-  std::string line;
-  reader.ReadTextLine(line);
-  EXPECT_EQ(line, "a");
+  MemorySource source("a\nbc");
+  LineReader reader(source);
+  EXPECT_EQ(reader.NextLine(), "a");
   EXPECT_EQ(reader.PendingChar(), "b");
   EXPECT_FALSE(reader.AtEnd());
-  reader.ReadTextLine(line);
-  EXPECT_EQ(line, "bc");
+  EXPECT_EQ(reader.NextLine(), "bc");
   EXPECT_TRUE(reader.AtEnd());
   EXPECT_EQ(reader.LinesRead(), 2);
 }
 
-TEST(LineReader, ReadsAFileAcrossBufferBoundaries) {
+TEST(FileSource, ReadsAFileAcrossBlockBoundaries) {
   TempDir dir;
   // CR at the end of one 64 KiB block, LF at the start of the next.
   const std::string first(65535, 'x');
   const std::string second(200000, 'y');
   const auto path = dir.File("big.vlx", first + "\r\n" + second + "\nz");
-  LineReader reader;
-  ASSERT_FALSE(reader.Open(path.string()));
-  EXPECT_EQ(AllLines(reader), (Lines{first, second, "z"}));
-  EXPECT_FALSE(reader.Failure());
+  FileSource source;
+  ASSERT_FALSE(source.Open(path.string()));
+  EXPECT_EQ(AllLines(source), (Lines{first, second, "z"}));
+  EXPECT_FALSE(source.Failure());
 }
 
-TEST(LineReader, OpeningAFileForgetsTheHeldCharacter) {
-  TempDir dir;
-  const auto first = dir.File("first.vlx", "a\nb\nc");
-  const auto second = dir.File("second.vlx", "TANDOR;1.0\r\n");
-  LineReader reader;
-  reader.OpenBytes("in small blocks\n", 3);
-  ASSERT_FALSE(reader.Open(first.string()));
-  std::string line;
-  reader.ReadTextLine(line);
-  ASSERT_EQ(reader.PendingChar(), "b");
-  ASSERT_FALSE(reader.Open(second.string()));
-  reader.ReadTextLine(line);
-  EXPECT_EQ(line, "TANDOR;1.0");
-  EXPECT_EQ(reader.LinesRead(), 1);
-}
-
-TEST(LineReader, RefusesWhatIsNotARegularFileBeforeReading) {
+TEST(FileSource, RefusesWhatIsNotARegularFileBeforeReading) {
   TempDir dir;
   const auto fifo = dir.path() / "fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::string path;
-    int number;
+    FileFailure failure;
+    std::string description;
   };
   const Case cases[] = {
-      {(dir.path() / "missing.vlx").string(), ENOENT},
-      {"", ENOENT},
-      {dir.path().string(), EISDIR},
-      {fifo.string(), kNotRegularFileError},  // would block forever if read
-      {"/dev/zero", kNotRegularFileError},    // would never end
-      {"/dev/null", kNotRegularFileError},
+      {(dir.path() / "missing.vlx").string(), SystemError{ENOENT}, "No such file or directory"},
+      {"", SystemError{ENOENT}, "No such file or directory"},
+      {dir.path().string(), SystemError{EISDIR}, "Is a directory"},
+      {fifo.string(), NotRegularFile{}, "Not a regular file"},  // would block forever if read
+      {"/dev/zero", NotRegularFile{}, "Not a regular file"},    // would never end
+      {"/dev/null", NotRegularFile{}, "Not a regular file"},
   };
   for (const Case& c : cases) {
-    LineReader reader;
-    const auto failure = reader.Open(c.path);
+    FileSource source;
+    const auto failure = source.Open(c.path);
     ASSERT_TRUE(failure) << c.path;
-    EXPECT_EQ(failure->number, c.number) << c.path;
-    EXPECT_FALSE(failure->description.empty()) << c.path;
+    EXPECT_EQ(*failure, c.failure) << c.path;
+    EXPECT_EQ(Description(*failure), c.description) << c.path;
   }
 }
 

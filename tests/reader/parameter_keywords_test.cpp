@@ -20,7 +20,7 @@ struct ParameterCase {
   std::string line;
   std::string report;               // after the version line
   std::vector<std::string> errors;  // found on the line
-  std::function<void(const Store&)> check;
+  std::function<void(const ReadResult&)> check;
 };
 
 void PrintTo(const ParameterCase& c, std::ostream* os) { *os << c.line; }
@@ -32,7 +32,7 @@ TEST_P(ParameterLineTest, StoresReportsAndComplains) {
   Read read(File({c.line}));
   EXPECT_TRUE(SameBytes(c.report, read.ReportAfterVersion()));
   EXPECT_EQ(read.LineErrors(), c.errors);
-  if (c.check) c.check(read.store);
+  if (c.check) c.check(read.result);
 }
 
 const std::string kSpaces16(16, ' ');
@@ -41,33 +41,33 @@ INSTANTIATE_TEST_SUITE_P(
     Excitation, ParameterLineTest,
     ::testing::Values(
         ParameterCase{"EXCI;Mg", Line("Excitation      Mg              (Code: 0)"), {},
-                      [](const Store& s) { EXPECT_EQ(s.ParameterCode(2), 0); }},
+                      [](const ReadResult& s) { EXPECT_EQ(s.parameters.excitation->code, 0); }},
         ParameterCase{"Excitation;al", Line("Excitation      al              (Code: 1)"), {},
-                      [](const Store& s) { EXPECT_EQ(s.ParameterCode(2), 1); }},
+                      [](const ReadResult& s) { EXPECT_EQ(s.parameters.excitation->code, 1); }},
         // "Mg Ka" forms the word "MG K", which is no word of the table.
         ParameterCase{"EXCI;Mg Ka", Line("Excitation      Mg Ka           (Code: 0)"), {"Illegal excitation code"},
-                      [](const Store& s) { EXPECT_EQ(s.ParameterCode(2), 0); }},
+                      [](const ReadResult& s) { EXPECT_EQ(s.parameters.excitation->code, 0); }},
         ParameterCase{"EXCI;Other;1253.6",
                       Line("Excitation      Other           (Code: 2)") +
                           Line("   Energy       1253.6          (Value: 1253.6)"),
                       {},
-                      [](const Store& s) {
-                        EXPECT_EQ(s.ParameterCode(2), 2);
-                        EXPECT_EQ(s.ParameterValue(7), 1253.6f);
+                      [](const ReadResult& s) {
+                        EXPECT_EQ(s.parameters.excitation->code, 2);
+                        EXPECT_EQ(std::get<ExcitationEnergy>(s.parameters.excitation->value).value, 1253.6f);
                       }},
         ParameterCase{"EXCI;Other",
                       Line("Excitation      Other           (Code: 2)") + Line("   Energy       " + kSpaces16 + "(Value: 0)"),
                       {"Invalid excitation energy"},
-                      [](const Store& s) { EXPECT_EQ(s.ParameterValue(7), 0.0f); }},
+                      [](const ReadResult& s) { EXPECT_EQ(std::get<ExcitationEnergy>(s.parameters.excitation->value).value, 0.0f); }},
         ParameterCase{"EXCI;Other;0",
                       Line("Excitation      Other           (Code: 2)") + Line("   Energy       0               (Value: 0)"),
                       {"Invalid excitation energy"}, nullptr},
         ParameterCase{"EXCI;Other;-5",
                       Line("Excitation      Other           (Code: 2)") + Line("   Energy       -5              (Value: -5)"),
                       {"Invalid excitation energy"},
-                      [](const Store& s) {
-                        EXPECT_EQ(s.ParameterCode(2), 2);
-                        EXPECT_EQ(s.ParameterValue(7), -5.0f);
+                      [](const ReadResult& s) {
+                        EXPECT_EQ(s.parameters.excitation->code, 2);
+                        EXPECT_EQ(std::get<ExcitationEnergy>(s.parameters.excitation->value).value, -5.0f);
                       }},
         ParameterCase{"EXCI;Other;abc",
                       Line("Excitation      Other           (Code: 2)") + Line("   Energy       abc             (Value: 0)"),
@@ -77,36 +77,36 @@ INSTANTIATE_TEST_SUITE_P(
                       Line("Excitation      Other           (Code: 2)") +
                           Line("   Energy       1486,6          (Value: 1486.6)"),
                       {},
-                      [](const Store& s) { EXPECT_EQ(s.ParameterValue(7), 1486.6f); }},
+                      [](const ReadResult& s) { EXPECT_EQ(std::get<ExcitationEnergy>(s.parameters.excitation->value).value, 1486.6f); }},
         ParameterCase{"EXCI", Line("Excitation      " + kSpaces16 + "(Code: 0)"), {"Illegal excitation code"}, nullptr}));
 
 INSTANTIATE_TEST_SUITE_P(
     MethodWords, ParameterLineTest,
     ::testing::Values(
         ParameterCase{"CROS;None", Line("Cross sect.     None            (Code: 0)"), {},
-                      [](const Store& s) { EXPECT_EQ(s.ParameterCode(3), 0); }},
+                      [](const ReadResult& s) { EXPECT_EQ(s.parameters.crossSection->code, 0); }},
         ParameterCase{"CROSS SECTIONS;Scofield", Line("Cross sect.     Scofield        (Code: 1)"), {},
-                      [](const Store& s) { EXPECT_EQ(s.ParameterCode(3), 1); }},
+                      [](const ReadResult& s) { EXPECT_EQ(s.parameters.crossSection->code, 1); }},
         ParameterCase{"CROS;Evans", Line("Cross sect.     Evans           (Code: 2)"), {},
-                      [](const Store& s) { EXPECT_EQ(s.ParameterCode(3), 2); }},
+                      [](const ReadResult& s) { EXPECT_EQ(s.parameters.crossSection->code, 2); }},
         ParameterCase{"CROS;wagner", Line("Cross sect.     wagner          (Code: 3)"), {},
-                      [](const Store& s) { EXPECT_EQ(s.ParameterCode(3), 3); }},
+                      [](const ReadResult& s) { EXPECT_EQ(s.parameters.crossSection->code, 3); }},
         ParameterCase{"CROS;Nefedov", Line("Cross sect.     Nefedov         (Code: 4)"), {},
-                      [](const Store& s) { EXPECT_EQ(s.ParameterCode(3), 4); }},
+                      [](const ReadResult& s) { EXPECT_EQ(s.parameters.crossSection->code, 4); }},
         ParameterCase{"CROS;Sco", Line("Cross sect.     Sco             (Code: 0)"), {"Illegal cross section set"},
                       nullptr},
         ParameterCase{"ANGL;None", Line("Angle           None            (Code: 0)"), {}, nullptr},
         ParameterCase{"ANGLE;Reilman", Line("Angle           Reilman         (Code: 1)"), {},
-                      [](const Store& s) { EXPECT_EQ(s.ParameterCode(7), 1); }},
+                      [](const ReadResult& s) { EXPECT_EQ(s.parameters.angle->code, 1); }},
         ParameterCase{"ANGL;Ebel", Line("Angle           Ebel            (Code: 2)"), {},
-                      [](const Store& s) { EXPECT_EQ(s.ParameterCode(7), 2); }},
+                      [](const ReadResult& s) { EXPECT_EQ(s.parameters.angle->code, 2); }},
         ParameterCase{"ANGL", Line("Angle           " + kSpaces16 + "(Code: 0)"), {"Illegal angular correction method"},
-                      [](const Store& s) { EXPECT_EQ(s.ParameterCode(7), 0); }},
+                      [](const ReadResult& s) { EXPECT_EQ(s.parameters.angle->code, 0); }},
         ParameterCase{"CONT;None", Line("Contamination   None            (Code: 0)"), {}, nullptr},
         ParameterCase{"CONT;Evans", Line("Contamination   Evans           (Code: 1)"), {},
-                      [](const Store& s) { EXPECT_EQ(s.ParameterCode(6), 1); }},
+                      [](const ReadResult& s) { EXPECT_EQ(s.parameters.contamination->code, 1); }},
         ParameterCase{"CONTAMINATION;Kelt", Line("Contamination   Kelt            (Code: 2)"), {},
-                      [](const Store& s) { EXPECT_EQ(s.ParameterCode(6), 2); }},
+                      [](const ReadResult& s) { EXPECT_EQ(s.parameters.contamination->code, 2); }},
         ParameterCase{"CONT;Scofield", Line("Contamination   Scofield        (Code: 0)"),
                       {"Illegal contamination correction method"}, nullptr},
         // Words of the method tables are matched on four upper-cased letters.
@@ -119,9 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParameterCase{"IMFP;Exp;0.75",
                       Line("IMFP            Exp             (Code: 2)") + Line("   Exponent     0.75            (Value: 0.75)"),
                       {},
-                      [](const Store& s) {
-                        EXPECT_EQ(s.ParameterCode(4), 2);
-                        EXPECT_EQ(s.ParameterValue(1), 0.75f);
+                      [](const ReadResult& s) {
+                        EXPECT_EQ(s.parameters.imfp->code, 2);
+                        EXPECT_EQ(std::get<Exponent>(s.parameters.imfp->value).value, 0.75f);
                       }},
         ParameterCase{"IMFP;EXPO;0.75",
                       Line("IMFP            EXPO            (Code: 2)") + Line("   Exponent     0.75            (Value: 0.75)"),
@@ -130,32 +130,32 @@ INSTANTIATE_TEST_SUITE_P(
                       Line("IMFP            exponential     (Code: 2)") + Line("   Exponent     0,75            (Value: 0.75)"),
                       {}, nullptr},
         ParameterCase{"IMFP;Exp", Line("IMFP            Exp             (Code: 2)") + Line("   Exponent     " + kSpaces16 + "(Value: 0)"),
-                      {}, [](const Store& s) { EXPECT_EQ(s.ParameterValue(1), 0.0f); }},
+                      {}, [](const ReadResult& s) { EXPECT_EQ(std::get<Exponent>(s.parameters.imfp->value).value, 0.0f); }},
         // "Exp." forms the word "EXP.": illegal, no Exponent line, the exponent untouched.
         ParameterCase{"IMFP;Exp.;0.75", Line("IMFP            Exp.            (Code: 0)"), {"Illegal IMFP method"},
-                      [](const Store& s) {
-                        EXPECT_EQ(s.ParameterCode(4), 0);
-                        EXPECT_EQ(s.ParameterValue(1), 0.0f);
+                      [](const ReadResult& s) {
+                        EXPECT_EQ(s.parameters.imfp->code, 0);
+                        EXPECT_EQ(s.parameters.imfp->value, MethodValue());
                       }},
         ParameterCase{"IMFP;JABL;Inorganic",
                       Line("IMFP            JABL            (Code: 4)") + Line("   Class        Inorganic       (Code: 1)"),
                       {},
-                      [](const Store& s) {
-                        EXPECT_EQ(s.ParameterCode(4), 4);
-                        EXPECT_EQ(s.ParameterCode(5), 1);
+                      [](const ReadResult& s) {
+                        EXPECT_EQ(s.parameters.imfp->code, 4);
+                        EXPECT_EQ(std::get<MaterialClass>(s.parameters.imfp->value).code, 1);
                       }},
         ParameterCase{"IMFP;Jablonski;elements",
                       Line("IMFP            Jablonski       (Code: 4)") + Line("   Class        elements        (Code: 0)"),
                       {}, nullptr},
         ParameterCase{"IMFP;JABL;Polymer",
                       Line("IMFP            JABL            (Code: 4)") + Line("   Class        Polymer         (Code: 2)"),
-                      {}, [](const Store& s) { EXPECT_EQ(s.ParameterCode(5), 2); }},
+                      {}, [](const ReadResult& s) { EXPECT_EQ(std::get<MaterialClass>(s.parameters.imfp->value).code, 2); }},
         ParameterCase{"IMFP;JABL",
                       Line("IMFP            JABL            (Code: 4)") + Line("   Class        " + kSpaces16 + "(Code: 0)"),
                       {"Illegal IMFP material class"},
-                      [](const Store& s) {
-                        EXPECT_EQ(s.ParameterCode(4), 4);
-                        EXPECT_EQ(s.ParameterCode(5), 0);
+                      [](const ReadResult& s) {
+                        EXPECT_EQ(s.parameters.imfp->code, 4);
+                        EXPECT_EQ(std::get<MaterialClass>(s.parameters.imfp->value).code, 0);
                       }}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -163,60 +163,58 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ParameterCase{"TRAN;None", Line("Transmission    None            (Code: 0)"), {}, nullptr},
         ParameterCase{"TRAN;FAT", Line("Transmission    FAT             (Code: 1)"), {},
-                      [](const Store& s) { EXPECT_EQ(s.ParameterCode(8), 1); }},
+                      [](const ReadResult& s) { EXPECT_EQ(s.parameters.transmission->code, 1); }},
         ParameterCase{"TRAN;frr", Line("Transmission    frr             (Code: 2)"), {},
-                      [](const Store& s) { EXPECT_EQ(s.ParameterCode(8), 2); }},
+                      [](const ReadResult& s) { EXPECT_EQ(s.parameters.transmission->code, 2); }},
         ParameterCase{"TRAN;Fat1", Line("Transmission    Fat1            (Code: 0)"), {"Illegal transmission correction"},
                       nullptr},
         ParameterCase{"TRAN;Exp;-0.5",
                       Line("Transmission    Exp             (Code: 3)") + Line("   Exponent     -0.5            (Value: -0.5)"),
                       {},
-                      [](const Store& s) {
-                        EXPECT_EQ(s.ParameterCode(8), 3);
-                        EXPECT_EQ(s.ParameterValue(6), -0.5f);
+                      [](const ReadResult& s) {
+                        EXPECT_EQ(s.parameters.transmission->code, 3);
+                        EXPECT_EQ(std::get<Exponent>(s.parameters.transmission->value).value, -0.5f);
                       }},
         ParameterCase{"TRAN;File;trans.dat",
                       Line("Transmission    File            (Code: 4)") + Line("   File         trans.dat       "), {},
-                      [](const Store& s) {
-                        EXPECT_EQ(s.ParameterCode(8), 4);
-                        EXPECT_EQ(s.ParameterText(2), "trans.dat");
+                      [](const ReadResult& s) {
+                        EXPECT_EQ(s.parameters.transmission->code, 4);
+                        EXPECT_EQ(std::get<TransmissionFile>(s.parameters.transmission->value).name, "trans.dat");
                       }},
         ParameterCase{"TRAN;File", Line("Transmission    File            (Code: 4)") + Line("   File         " + kSpaces16), {},
-                      [](const Store& s) { EXPECT_EQ(s.ParameterText(2), ""); }}));
+                      [](const ReadResult& s) { EXPECT_EQ(std::get<TransmissionFile>(s.parameters.transmission->value).name, ""); }}));
 
 INSTANTIATE_TEST_SUITE_P(
     TitleAndParameters, ParameterLineTest,
     ::testing::Values(
         ParameterCase{"TITL;Sample A;batch 2", Line("TITLE           Sample A        "), {},
-                      [](const Store& s) { EXPECT_EQ(s.ParameterText(1), "Sample A"); }},
+                      [](const ReadResult& s) { EXPECT_EQ(s.title, "Sample A"); }},
         ParameterCase{"Title", Line("TITLE           " + kSpaces16), {},
-                      [](const Store& s) { EXPECT_EQ(s.ParameterText(1), ""); }},
+                      [](const ReadResult& s) { EXPECT_EQ(s.title, ""); }},
         ParameterCase{"para;anything;123", "\r\n" + Line("PARAMETERS      " + kSpaces16) + Line(std::string(50, '-')),
                       {}, nullptr}));
 
 TEST(ParameterKeywords, LastOccurrenceDecidesWhileTheReportShowsAll) {
   Read read(File({"TITL;first", "IMFP;JABL;Polymer", "TITLE;second", "IMFP;bogus"}));
-  EXPECT_EQ(read.store.ParameterText(1), "second");
-  EXPECT_EQ(read.store.ParameterCode(4), 0);  // an illegal word resets the code
-  EXPECT_EQ(read.store.ParameterCode(5), 2);  // the class is written only on the JABL path
+  EXPECT_EQ(read.result.title, "second");
+  // The last IMFP line decides: an illegal word, code 0 and no class.
+  EXPECT_EQ(read.result.parameters.imfp, (Method{"bogus", 0, {}}));
   const std::string report = read.ReportAfterVersion();
   EXPECT_NE(report.find("TITLE           first"), std::string::npos);
   EXPECT_NE(report.find("TITLE           second"), std::string::npos);
   EXPECT_TRUE(report.ends_with(Line("IMFP            bogus           (Code: 0)")));
 }
 
-TEST(ParameterKeywords, SlotsSurviveIntoTheNextRead) {
-  Store store;
-  ErrorLog errors;
-  ReadExchangeBytes(File({"EXCI;Other;1253.6", "TRAN;File;t.dat"}), store, errors, '.');
-  ReadExchangeBytes(File({"TITL;no parameters here"}), store, errors, '.');
-  EXPECT_EQ(store.ParameterCode(2), 2);
-  EXPECT_EQ(store.ParameterValue(7), 1253.6f);
-  EXPECT_EQ(store.ParameterText(2), "t.dat");
-  EXPECT_EQ(store.ReportText.find("Excitation"), std::string::npos);  // the report shows only this read
-  ReadExchangeBytes(File({"EXCI;Mg"}), store, errors, '.');
-  EXPECT_EQ(store.ParameterCode(2), 0);
-  EXPECT_EQ(store.ParameterValue(7), 1253.6f);  // written only together with code 2
+TEST(ParameterKeywords, GiveEachMethodWithWhatItsCodeCarries) {
+  Read read(File({"EXCI;Other;1253.6", "CROS;Scofield", "IMFP;JABL;Inorganic", "TRAN;File;t.dat", "TRAN;Exp;-0,5"}));
+  const Parameters& p = read.result.parameters;
+  EXPECT_EQ(p.excitation, (Method{"Other", 2, ExcitationEnergy{1253.6f}}));
+  EXPECT_EQ(p.crossSection, (Method{"Scofield", 1, {}}));
+  EXPECT_EQ(p.imfp, (Method{"JABL", 4, MaterialClass{"Inorganic", 1}}));
+  EXPECT_EQ(p.transmission, (Method{"Exp", 3, Exponent{-0.5f}}));
+  EXPECT_FALSE(p.angle);
+  EXPECT_FALSE(p.contamination);
+  EXPECT_FALSE(read.result.title);
 }
 
 TEST(ParameterKeywords, EndARowSectionEvenWhenTheyLookLikeARow) {
@@ -224,7 +222,7 @@ TEST(ParameterKeywords, EndARowSectionEvenWhenTheyLookLikeARow) {
   // named so; the row after it is then outside any section.
   Read read(File({"ELEM", "C;1s", "INTE", "Parameters 1;5", "x;1"}));
   EXPECT_EQ(read.LineErrors(), std::vector<std::string>{"Unknown keyword: x"});
-  EXPECT_NE(read.store.ReportText.find("PARAMETERS"), std::string::npos);
+  EXPECT_NE(read.result.report.find("PARAMETERS"), std::string::npos);
 }
 
 }  // namespace

@@ -4,39 +4,39 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_sources.h"
 #include "reader/exchange_reader.h"
 
 namespace orvellan::readtest {
 
-// One read of in-memory bytes into a fresh store.
+// One read of in-memory bytes.
 struct Read {
-  Store store;
-  ErrorLog errors;
-  ReadOutcome outcome;
+  ReadResult result;
 
   explicit Read(std::string_view bytes, char separator = '.') {
-    outcome = ReadExchangeBytes(bytes, store, errors, separator);
+    MemorySource source(bytes);
+    result = ReadExchange(source, separator);
   }
 
   // Messages of the entries found on a line (not those of the final checks).
   std::vector<std::string> LineErrors() const {
     std::vector<std::string> messages;
-    for (const ErrorEntry& e : errors.Entries()) {
-      if (e.line > 0) messages.emplace_back(e.message);
+    for (const Diagnostic& d : result.diagnostics) {
+      if (d.line) messages.push_back(Message(d));
     }
     return messages;
   }
 
   std::vector<std::string> AllErrors() const {
     std::vector<std::string> messages;
-    for (const ErrorEntry& e : errors.Entries()) messages.emplace_back(e.message);
+    for (const Diagnostic& d : result.diagnostics) messages.push_back(Message(d));
     return messages;
   }
 
   // The report without its first line (the version line).
   std::string ReportAfterVersion() const {
-    const auto end = store.ReportText.find("\r\n");
-    return end == std::string::npos ? std::string() : store.ReportText.substr(end + 2);
+    const auto end = result.report.find("\r\n");
+    return end == std::string::npos ? std::string() : result.report.substr(end + 2);
   }
 };
 

@@ -11,20 +11,20 @@ namespace orvellan::forms {
 
 // The about box: the program, its version, the exchange-file versions it
 // reads and the maker's notice. Made anew for every showing.
-class FrmAbout : public QDialog {
+class AboutDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit FrmAbout(DecimalSeparator separator, QWidget* parent = nullptr);
+  explicit AboutDialog(DecimalSeparator separator, QWidget* parent = nullptr);
 
-  QLabel* lblAbout(int index) const { return labels_.at(index); }
-  QPushButton* cmdAbout() const { return cmdAbout_; }
+  QLabel* Label(int index) const { return labels_.at(index); }
+  QPushButton* OkButton() const { return okButton_; }
 
  private:
-  void Form_Load(DecimalSeparator separator);
+  void DetectSeparator(DecimalSeparator separator);
 
   QList<QLabel*> labels_;
-  QPushButton* cmdAbout_ = nullptr;
+  QPushButton* okButton_ = nullptr;
 };
 
 }  // namespace orvellan::forms

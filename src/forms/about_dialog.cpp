@@ -1,4 +1,4 @@
-#include "forms/frm_about.h"
+#include "forms/about_dialog.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -31,17 +31,17 @@ void AddLine(QWidget* parent, int top, QPalette::ColorRole role) {
 
 }  // namespace
 
-FrmAbout::FrmAbout(DecimalSeparator separator, QWidget* parent)
+AboutDialog::AboutDialog(DecimalSeparator separator, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
   setWindowTitle(QStringLiteral(" About Orvellan"));
   setWindowModality(Qt::ApplicationModal);
   setFixedSize(Twips(5265), Twips(2085));
 
-  auto* imgAbout = new QLabel(this);
-  imgAbout->setObjectName(QStringLiteral("imgAbout"));
-  imgAbout->setGeometry(FromTwips(315, 240, 480, 480));
-  imgAbout->setPixmap(QIcon(QStringLiteral(":/orvellan.svg")).pixmap(imgAbout->size()));
+  auto* picture = new QLabel(this);
+  picture->setObjectName(QStringLiteral("picture"));
+  picture->setGeometry(FromTwips(315, 240, 480, 480));
+  picture->setPixmap(QIcon(QStringLiteral(":/orvellan.svg")).pixmap(picture->size()));
 
   struct LabelDesign {
     int left, top, width, height;
@@ -58,7 +58,7 @@ FrmAbout::FrmAbout(DecimalSeparator separator, QWidget* parent)
   for (int i = 0; i < 6; ++i) {
     const LabelDesign& d = designs[i];
     auto* label = new QLabel(QString::fromUtf8(d.text), this);
-    label->setObjectName(QStringLiteral("lblAbout%1").arg(i));
+    label->setObjectName(QStringLiteral("label%1").arg(i));
     label->setTextFormat(Qt::PlainText);
     QRect geometry = FromTwips(d.left, d.top, d.width, d.height);
     // Never clip a label whose font is taller than its designed height.
@@ -74,21 +74,21 @@ FrmAbout::FrmAbout(DecimalSeparator separator, QWidget* parent)
   AddLine(this, 1110, QPalette::Dark);   // button shadow, above
   AddLine(this, 1125, QPalette::Light);  // button highlight, below
 
-  cmdAbout_ = new QPushButton(QStringLiteral("OK"), this);
-  cmdAbout_->setObjectName(QStringLiteral("cmdAbout"));
-  cmdAbout_->setGeometry(FromTwips(3960, 1500, 1005, 330));
-  cmdAbout_->setDefault(true);
-  cmdAbout_->setFocus();
-  connect(cmdAbout_, &QPushButton::clicked, this, &QDialog::accept);  // Escape rejects: it closes too
+  okButton_ = new QPushButton(QStringLiteral("OK"), this);
+  okButton_->setObjectName(QStringLiteral("okButton"));
+  okButton_->setGeometry(FromTwips(3960, 1500, 1005, 330));
+  okButton_->setDefault(true);
+  okButton_->setFocus();
+  connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);  // Escape rejects: it closes too
 
   // The designed place on the screen, not centred on the main window.
   if (QScreen* screen = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen()) {
     move(screen->geometry().topLeft() + QPoint(Twips(2625), Twips(1530)));
   }
-  Form_Load(separator);
+  DetectSeparator(separator);
 }
 
-void FrmAbout::Form_Load(DecimalSeparator separator) {
+void AboutDialog::DetectSeparator(DecimalSeparator separator) {
   labels_[1]->setText(QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision));
   const std::string versions = FormatNumber(kLowestVersion / 100.0, "#0.0", separator) + " - " +
                                FormatNumber(kHighestVersion / 100.0, "#0.0", separator);

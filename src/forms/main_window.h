@@ -4,11 +4,10 @@
 #include <array>
 
 #include "common/numbers.h"
-#include "common/store.h"
 #include "forms/user_dialogs.h"
-#include "reader/error_log.h"
 
 class QAction;
+class QMenu;
 class QLabel;
 
 namespace orvellan::forms {
@@ -17,55 +16,57 @@ class ReportBox;
 
 // The main window: the report of the last file read, the file, the decimal
 // separator and the two counts in the status bar, and the format errors in
-// one warning box. It owns the store for the program's life, so the values
-// the format keeps from read to read are kept.
-class ExchangeTest : public QMainWindow {
+// one warning box. Every read starts afresh: the window keeps nothing of
+// an earlier one.
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit ExchangeTest(UserDialogs& dialogs, QWidget* parent = nullptr);
+  explicit MainWindow(UserDialogs& dialogs, QWidget* parent = nullptr);
 
   // Reads CurrentFile and shows the result.
-  void ProcFile();
+  void ReadCurrentFile();
 
   const QString& CurrentFile() const { return currentFile_; }
   DecimalSeparator Separator() const { return separator_; }
 
   // The parts tests and the screenshot look at.
-  ReportBox* txtLog() const { return txtLog_; }
+  ReportBox* ReportView() const { return reportView_; }
   QLabel* Panel(int number) const { return panels_.at(static_cast<std::size_t>(number - 1)); }
-  QAction* mnuFileItem(int index) const { return fileItems_.at(static_cast<std::size_t>(index)); }
-  QAction* mnuHelpItem() const { return helpItem_; }
+  QMenu* FileMenu() const { return fileMenu_; }
+  QAction* OpenAction() const { return openAction_; }
+  QAction* RereadAction() const { return rereadAction_; }
+  QAction* ExitAction() const { return exitAction_; }
+  QAction* AboutAction() const { return aboutAction_; }
 
-  // The File items as one indexed group: 0 Open..., 1 Re-read, 2 the
-  // separator, 3 Exit.
-  void mnuFileItem_Click(int index);
-  void mnuHelpItem_Click();
+  // One slot a menu command.
+  void Open();    // File > Open...: choose a file and read it
+  void Reread();  // File > Re-read: read the current file again
+  void ShowAbout();
   // Double-click on status panel 1 to 4.
-  void PanelDblClick(int panel);
+  void PanelDoubleClicked(int panel);
   // Files dropped onto the report: the first one is read.
-  void OLEDragDrop(const QStringList& paths);
+  void ReadDroppedFiles(const QStringList& paths);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Form_Load();
+  void DetectSeparator();
   void BuildMenus();
   void BuildStatusBar();
-  void ShowFailure(int number, const QString& description);
 
   UserDialogs& dialogs_;
-  Store store_;
-  ErrorLog errors_;
   DecimalSeparator separator_ = '.';
   QString currentFile_;
-  QString errorText_;  // the warning box's text of the last read
 
-  ReportBox* txtLog_ = nullptr;
+  ReportBox* reportView_ = nullptr;
   std::array<QLabel*, 4> panels_{};
-  std::array<QAction*, 4> fileItems_{};
-  QAction* helpItem_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  QAction* openAction_ = nullptr;
+  QAction* rereadAction_ = nullptr;
+  QAction* exitAction_ = nullptr;
+  QAction* aboutAction_ = nullptr;
 };
 
 }  // namespace orvellan::forms

@@ -1,0 +1,75 @@
+// vlxreport against cat on the same 50 MB file: whole processes, output to
+// /dev/null, best of three each, one after the other; and vlxreport's peak
+// memory.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "bench_files.h"
+
+namespace {
+
+struct Run {
+  double seconds;
+  double peakMegabytes;
+};
+
+// fork, not posix_spawn: a child that shares the parent's memory until
+// exec would inherit its high-water mark of memory use.
+Run RunQuietly(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {seconds, static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+void BM_VlxreportAgainstCat(benchmark::State& state, const char* vlxreport) {
+  static const std::string path =
+      orvellan::bench::WriteTempFile("orvellan-bench-overlimit.vlx", orvellan::bench::OverLimitRowsFile());
+  for (auto _ : state) {
+    double cat = 1e9, report = 1e9, peak = 0;
+    for (int i = 0; i < 3; ++i) {
+      cat = std::min(cat, RunQuietly({"cat", path}).seconds);
+      const Run run = RunQuietly({vlxreport, path});
+      report = std::min(report, run.seconds);
+      peak = std::max(peak, run.peakMegabytes);
+    }
+    state.SetIterationTime(report);
+    state.counters["cat_ms"] = cat * 1e3;
+    state.counters["times_cat"] = report / cat;
+    state.counters["peak_MB"] = peak;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::RegisterBenchmark("BM_VlxreportAgainstCat", BM_VlxreportAgainstCat, VLXREPORT_PATH)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

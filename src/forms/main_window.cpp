@@ -1,0 +1,208 @@
+#include "forms/main_window.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QFile>
+#include <QIcon>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "common/text.h"
+#include "forms/about_dialog.h"
+#include "forms/report_box.h"
+#include "forms/twips.h"
+#include "reader/exchange_reader.h"
+
+namespace orvellan::forms {
+
+namespace {
+
+const QString kOpenTitle = QStringLiteral("Open VLM Exchange file");
+// The second pattern is "*" rather than "*.*": on Linux "*.*" would hide
+// every file without a dot in its name.
+const QStringList kOpenFilters = {QStringLiteral("XPS Velmora Exchange Files (*.vlx)"),
+                                  QStringLiteral("All Files (*)")};
+const QString kErrorHeading = QStringLiteral("Exchange file errors:") + QString(25, QLatin1Char(' '));
+
+constexpr Qt::Alignment kPanelAlignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+
+// Texts from the file are bytes of its code page, Windows-1252; the boxes
+// take LF line ends.
+QString FromFileBytes(std::string_view bytes) {
+  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  text.truncate(static_cast<qsizetype>(Windows1252ToUtf16WithLf(bytes, reinterpret_cast<char16_t*>(text.data()))));
+  return text;
+}
+
+// The warning box's text: the heading, an empty line and one entry a line,
+// made in one piece of memory (a hostile file gives a million entries).
+QString ErrorListText(const Diagnostics& diagnostics) {
+  constexpr std::string_view kLead = " - ";
+  std::size_t size = 0;
+  for (const Diagnostic& diagnostic : diagnostics) {
+    const MessageParts message = PartsOf(diagnostic);
+    size += kLead.size() + message.before.size() + message.detail.size() + message.after.size() + 1;
+  }
+  QString text = kErrorHeading + QStringLiteral("\n\n");
+  const qsizetype start = text.size();
+  text.resize(start + static_cast<qsizetype>(size));
+  auto* out = reinterpret_cast<char16_t*>(text.data() + start);
+  for (const Diagnostic& diagnostic : diagnostics) {
+    const MessageParts message = PartsOf(diagnostic);
+    for (std::string_view piece : {kLead, message.before, message.detail, message.after, std::string_view("\n")}) {
+      out += Windows1252ToUtf16WithLf(piece, out);
+    }
+  }
+  return text;
+}
+
+// The critical box for a file that cannot be read: the system's error
+// number and its description.
+QString FailureText(const FileFailure& failure) {
+  const QString description = QString::fromLocal8Bit(Description(failure));
+  if (const auto* error = std::get_if<SystemError>(&failure)) {
+    return QStringLiteral("Error  %1\n%2").arg(error->number).arg(description);
+  }
+  return description;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
+  setWindowTitle(QStringLiteral(" Orvellan"));
+  setWindowIcon(QIcon(QStringLiteral(":/orvellan.svg")));
+
+  reportView_ = new ReportBox(this);
+  reportView_->setObjectName(QStringLiteral("reportView"));
+  setCentralWidget(reportView_);
+  connect(reportView_, &ReportBox::filesDropped, this, &MainWindow::ReadDroppedFiles);
+
+  BuildMenus();
+  BuildStatusBar();
+
+  // The designed client area holds the report and the status bar; the menu
+  // bar comes on top of it.
+  resize(Twips(8880), Twips(5595) + menuBar()->sizeHint().height());
+  setMinimumSize(Twips(4500), Twips(3000));
+  DetectSeparator();
+}
+
+void MainWindow::DetectSeparator() {
+  separator_ = DetectDecimalSeparator();
+  Panel(2)->setText(QString::fromLatin1(SeparatorWord(separator_)));
+}
+
+void MainWindow::BuildMenus() {
+  fileMenu_ = menuBar()->addMenu(QStringLiteral("File"));
+  openAction_ = fileMenu_->addAction(QStringLiteral("Open..."), this, &MainWindow::Open);
+  rereadAction_ = fileMenu_->addAction(QStringLiteral("Re-read"), this, &MainWindow::Reread);
+  fileMenu_->addSeparator();
+  exitAction_ = fileMenu_->addAction(QStringLiteral("Exit"), this, &QWidget::close);
+  QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("Help"));
+  aboutAction_ = helpMenu->addAction(QStringLiteral("About..."), this, &MainWindow::ShowAbout);
+}
+
+void MainWindow::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setFixedHeight(Twips(315));
+  struct PanelDesign {
+    const char* hint;
+    int widthTwips;  // the least width, or the fixed width
+    bool fixedWidth;
+    int stretch;
+    Qt::Alignment alignment;
+  };
+  const PanelDesign designs[] = {
+      {"Current file", 500, false, 1, Qt::AlignLeft},
+      {"Decimal separator", 600, false, 0, Qt::AlignHCenter},  // widens to fit its text
+      {"Elements", 400, true, 0, Qt::AlignHCenter},
+      {"Experiments", 400, true, 0, Qt::AlignHCenter},
+  };
+  for (std::size_t i = 0; i < panels_.size(); ++i) {
+    auto* panel = new QLabel(bar);
+    panel->setObjectName(QStringLiteral("panel%1").arg(i + 1));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setToolTip(QString::fromLatin1(designs[i].hint));
+    panel->setAlignment(designs[i].alignment | Qt::AlignVCenter);
+    panel->setTextFormat(Qt::PlainText);
+    if (designs[i].fixedWidth) {
+      panel->setFixedWidth(Twips(designs[i].widthTwips));
+    } else {
+      panel->setMinimumWidth(Twips(designs[i].widthTwips));
+    }
+    panel->installEventFilter(this);
+    bar->addPermanentWidget(panel, designs[i].stretch);
+    panels_[i] = panel;
+  }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    for (std::size_t i = 0; i < panels_.size(); ++i) {
+      if (watched == panels_[i]) {
+        PanelDoubleClicked(static_cast<int>(i) + 1);
+        return true;
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::Open() {
+  const std::optional<QString> chosen = dialogs_.ChooseFileToOpen(this, kOpenTitle, kOpenFilters);
+  if (!chosen) return;  // cancelled: nothing changes
+  currentFile_ = *chosen;
+  if (!currentFile_.isEmpty()) ReadCurrentFile();
+}
+
+void MainWindow::Reread() {
+  if (!currentFile_.isEmpty()) ReadCurrentFile();
+}
+
+void MainWindow::ShowAbout() {
+  AboutDialog about(separator_, this);
+  dialogs_.RunModal(about);
+}
+
+void MainWindow::PanelDoubleClicked(int panel) {
+  if (panel != 1) return;
+  QLabel* label = Panel(1);
+  const Qt::Alignment horizontal = label->alignment() & Qt::AlignHorizontal_Mask;
+  int current = 0;
+  while (current < 3 && kPanelAlignments[current] != horizontal) ++current;
+  label->setAlignment(kPanelAlignments[(current + 1) % 3] | Qt::AlignVCenter);
+}
+
+void MainWindow::ReadDroppedFiles(const QStringList& paths) {
+  if (paths.isEmpty()) return;
+  currentFile_ = paths.constFirst();
+  ReadCurrentFile();
+}
+
+void MainWindow::ReadCurrentFile() {
+  Panel(1)->setText(currentFile_);
+  Panel(3)->clear();
+  Panel(4)->clear();
+
+  ReadResult result = ReadExchangeFile(QFile::encodeName(currentFile_).toStdString(), separator_);
+  if (result.status == ReadStatus::Failed) {
+    // No earlier report may stand under the name of a file that failed.
+    reportView_->clear();
+    dialogs_.ShowMessage(this, MessageIcon::Critical, FailureText(*result.failure));
+    return;
+  }
+  if (result.status != ReadStatus::Read) {
+    dialogs_.ShowMessage(this, MessageIcon::Critical, QString::fromLatin1(RefusalMessage(result.status)) + QStringLiteral("    "));
+  }
+
+  reportView_->setPlainText(FromFileBytes(result.report));
+  result.report = std::string();  // a large report need not be held twice
+  Panel(3)->setText(QString::number(result.elementCount));
+  Panel(4)->setText(QString::number(result.experimentCount));
+
+  if (result.diagnostics.empty()) return;
+  dialogs_.ShowMessage(this, MessageIcon::Exclamation, ErrorListText(result.diagnostics));
+}
+
+}  // namespace orvellan::forms

@@ -1,0 +1,107 @@
+#include "reader/diagnostics.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace orvellan {
+
+namespace {
+
+// The words of each kind's message before and after its detail, in the
+// order of DiagnosticKind.
+struct MessageWords {
+  DiagnosticKind kind;
+  std::string_view before;
+  std::string_view after;
+};
+
+constexpr std::array kMessages{
+    MessageWords{DiagnosticKind::UnknownKeyword, "Unknown keyword: ", ""},
+    MessageWords{DiagnosticKind::IllegalExcitationCode, "Illegal excitation code", ""},
+    MessageWords{DiagnosticKind::InvalidExcitationEnergy, "Invalid excitation energy", ""},
+    MessageWords{DiagnosticKind::IllegalCrossSectionSet, "Illegal cross section set", ""},
+    MessageWords{DiagnosticKind::IllegalImfpMethod, "Illegal IMFP method", ""},
+    MessageWords{DiagnosticKind::IllegalImfpMaterialClass, "Illegal IMFP material class", ""},
+    MessageWords{DiagnosticKind::IllegalAngularCorrection, "Illegal angular correction method", ""},
+    MessageWords{DiagnosticKind::IllegalTransmissionCorrection, "Illegal transmission correction", ""},
+    MessageWords{DiagnosticKind::IllegalContaminationCorrection, "Illegal contamination correction method", ""},
+    MessageWords{DiagnosticKind::IllegalLabelSet, "Illegal label set", ""},
+    MessageWords{DiagnosticKind::TooManyElements, "Too many elements", ""},
+    MessageWords{DiagnosticKind::ElementSectionNotFirst, "Element section must precede experiment sections", ""},
+    MessageWords{DiagnosticKind::TooManyIntensityRows, "Too many experiments in INTENSITY section", ""},
+    MessageWords{DiagnosticKind::TooManyEnergyRows, "Too many experiments in ENERGY section", ""},
+    MessageWords{DiagnosticKind::TooManyFwhmRows, "Too many experiments in FWHM section", ""},
+    MessageWords{DiagnosticKind::TitleNotFound, "TITLE keyword not found", ""},
+    MessageWords{DiagnosticKind::ElementSectionNotFound, "Element section not found", ""},
+    MessageWords{DiagnosticKind::NoExperimentSection, "No experiment section (Intensity, Energy, FWHM) found", ""},
+    MessageWords{DiagnosticKind::UnequalExperimentCounts, "Number of experiments not equal in sections", ""},
+    MessageWords{DiagnosticKind::EndNotFound, "END keyword not found", ""},
+    MessageWords{DiagnosticKind::ReportCut, "Report too long: cut after ", ""},
+    MessageWords{DiagnosticKind::EntriesNotListed, "", " more errors not listed"},
+};
+
+constexpr bool InKindOrder() {
+  for (std::size_t i = 0; i < kMessages.size(); ++i) {
+    if (static_cast<std::size_t>(kMessages[i].kind) != i) return false;
+  }
+  return true;
+}
+static_assert(InKindOrder());
+
+}  // namespace
+
+MessageParts PartsOf(const Diagnostic& diagnostic) {
+  const MessageWords& words = kMessages[static_cast<std::size_t>(diagnostic.kind)];
+  return {words.before, diagnostic.detail, words.after};
+}
+
+void AppendMessage(std::string& out, const Diagnostic& diagnostic) {
+  const MessageParts parts = PartsOf(diagnostic);
+  out += parts.before;
+  out += parts.detail;
+  out += parts.after;
+}
+
+std::string Message(const Diagnostic& diagnostic) {
+  std::string message;
+  AppendMessage(message, diagnostic);
+  return message;
+}
+
+void Diagnostics::Add(std::optional<long long> line, DiagnosticKind kind, std::string_view detail) {
+  if (line && (++lineEntries_ > kLineEntryLimit || details_.size() + detail.size() > kDetailLimit)) {
+    ++unlisted_;
+    return;
+  }
+  ++size_;
+  if (line && detail.empty() && !runs_.empty()) {
+    Run& last = runs_.back();
+    if (last.kind == kind && last.detailSize == 0 && last.firstLine > 0 &&
+        last.firstLine + last.count == *line && last.count < UINT32_MAX) {
+      ++last.count;
+      return;
+    }
+  }
+  runs_.push_back({line.value_or(0), size_ - 1, details_.size(), static_cast<std::uint32_t>(detail.size()), 1, kind});
+  details_ += detail;
+}
+
+Diagnostic Diagnostics::At(std::size_t run, std::uint32_t step) const {
+  const Run& r = runs_[run];
+  const std::optional<long long> line = r.firstLine > 0 ? std::optional<long long>(r.firstLine + step) : std::nullopt;
+  return {line, r.kind, std::string_view(details_).substr(r.detailOffset, r.detailSize)};
+}
+
+Diagnostic Diagnostics::operator[](std::size_t i) const {
+  const auto after = std::upper_bound(runs_.begin(), runs_.end(), i,
+                                      [](std::size_t index, const Run& run) { return index < run.firstIndex; });
+  const auto run = static_cast<std::size_t>(after - runs_.begin()) - 1;
+  return At(run, static_cast<std::uint32_t>(i - runs_[run].firstIndex));
+}
+
+bool operator==(const Diagnostics& a, const Diagnostics& b) {
+  return a.size() == b.size() && a.unlisted_ == b.unlisted_ && std::equal(a.begin(), a.end(), b.begin());
+}
+
+}  // namespace orvellan

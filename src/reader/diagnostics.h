@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Format errors of one read as values: where, what kind, and the detail a
+// kind carries. How an entry is shown (the viewer's " - " and CR LF, the
+// command line's FILE:LINE:, a JSON object) is up to whoever shows it.
+namespace orvellan {
+
+// One kind per message of the format, plus the two a hostile file may add.
+enum class DiagnosticKind : std::uint8_t {
+  UnknownKeyword,
+  IllegalExcitationCode,
+  InvalidExcitationEnergy,
+  IllegalCrossSectionSet,
+  IllegalImfpMethod,
+  IllegalImfpMaterialClass,
+  IllegalAngularCorrection,
+  IllegalTransmissionCorrection,
+  IllegalContaminationCorrection,
+  IllegalLabelSet,
+  TooManyElements,
+  ElementSectionNotFirst,
+  TooManyIntensityRows,
+  TooManyEnergyRows,
+  TooManyFwhmRows,
+  TitleNotFound,
+  ElementSectionNotFound,
+  NoExperimentSection,
+  UnequalExperimentCounts,
+  EndNotFound,
+  ReportCut,        // detail: the size the report was cut at
+  EntriesNotListed, // detail: how many entries past the limit were only counted
+};
+
+struct Diagnostic {
+  std::optional<long long> line;  // 1-based; none for what the file lacks as a whole
+  DiagnosticKind kind;
+  std::string_view detail;  // the part of the message that varies; empty for most kinds
+  friend bool operator==(const Diagnostic&, const Diagnostic&) = default;
+};
+
+// The message of an entry: the format's words around its detail.
+struct MessageParts {
+  std::string_view before;
+  std::string_view detail;
+  std::string_view after;
+};
+MessageParts PartsOf(const Diagnostic& diagnostic);
+std::string Message(const Diagnostic& diagnostic);
+void AppendMessage(std::string& out, const Diagnostic& diagnostic);
+
+// The entries of one read, in the order found. Kept compact, since a
+// hostile file makes a million of them: details share one buffer (a
+// Diagnostic handed out views into it), and entries of one kind without
+// detail on consecutive lines (rows past a limit) are kept as one run.
+class Diagnostics {
+ public:
+  // Entries found on lines past this many, or whose details would pass
+  // kDetailLimit bytes, are only counted.
+  static constexpr std::size_t kLineEntryLimit = 1'000'000;
+  static constexpr std::size_t kDetailLimit = std::size_t{64} << 20;
+
+  void Add(std::optional<long long> line, DiagnosticKind kind, std::string_view detail = {});
+  // Entries found on lines that were counted, not listed.
+  std::size_t Unlisted() const { return unlisted_; }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Diagnostic operator[](std::size_t i) const;
+
+  class Iterator {
+   public:
+    using value_type = Diagnostic;
+    using difference_type = std::ptrdiff_t;
+    Iterator() = default;
+    Iterator(const Diagnostics* list, std::size_t run) : list_(list), run_(run) {}
+    Diagnostic operator*() const { return list_->At(run_, step_); }
+    Iterator& operator++() {
+      if (++step_ == list_->runs_[run_].count) {
+        ++run_;
+        step_ = 0;
+      }
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++*this;
+      return before;
+    }
+    bool operator==(const Iterator& other) const { return run_ == other.run_ && step_ == other.step_; }
+
+   private:
+    const Diagnostics* list_ = nullptr;
+    std::size_t run_ = 0;
+    std::uint32_t step_ = 0;
+  };
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, runs_.size()}; }
+
+  friend bool operator==(const Diagnostics& a, const Diagnostics& b);
+
+ private:
+  struct Run {
+    long long firstLine;  // 0 for none
+    std::size_t firstIndex;
+    std::size_t detailOffset;
+    std::uint32_t detailSize;
+    std::uint32_t count;  // entries on firstLine, firstLine + 1, ...
+    DiagnosticKind kind;
+  };
+  Diagnostic At(std::size_t run, std::uint32_t step) const;
+
+  std::vector<Run> runs_;
+  std::string details_;
+  std::size_t size_ = 0;
+  std::size_t lineEntries_ = 0;
+  std::size_t unlisted_ = 0;
+};
+
+}  // namespace orvellan

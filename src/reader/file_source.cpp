@@ -1,0 +1,63 @@
+#include "reader/file_source.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace orvellan {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 16;
+
+}  // namespace
+
+std::string Description(const FileFailure& failure) {
+  if (const auto* error = std::get_if<SystemError>(&failure)) return std::generic_category().message(error->number);
+  return "Not a regular file";
+}
+
+FileSource::~FileSource() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<FileFailure> FileSource::Open(const std::string& path) {
+  // Non-blocking, so that opening a FIFO without a writer returns at once;
+  // the type check below refuses it before any read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return SystemError{errno};
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return SystemError{error};
+  }
+  if (!S_ISREG(status.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(status.st_mode)) return SystemError{EISDIR};
+    return NotRegularFile{};
+  }
+  fd_ = fd;
+  buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
+  return std::nullopt;
+}
+
+std::span<const char> FileSource::NextBlock() {
+  if (fd_ < 0) return {};
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer_.get(), kBlockSize);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) failure_ = SystemError{errno};
+    if (got <= 0) {
+      ::close(fd_);
+      fd_ = -1;
+      return {};
+    }
+    return {buffer_.get(), static_cast<std::size_t>(got)};
+  }
+}
+
+}  // namespace orvellan
