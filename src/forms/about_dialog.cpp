@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "common/report.h"
 #include "forms/twips.h"
@@ -20,13 +21,24 @@ QRect FromTwips(int left, int top, int width, int height) {
 }
 
 // One pixel line of the etched separator, in a colour of the palette.
-void AddLine(QWidget* parent, int top, QPalette::ColorRole role) {
+QWidget* AddLine(QWidget* parent, int top, QPalette::ColorRole role) {
   auto* line = new QWidget(parent);
   line->setGeometry(Twips(1035), Twips(top), Twips(5055) - Twips(1035), 1);
   line->setAutoFillBackground(true);
   QPalette palette = line->palette();
   palette.setColor(QPalette::Window, palette.color(role));
   line->setPalette(palette);
+  return line;
+}
+
+// Moves the widgets right by what the one to their left on the same band
+// now needs, keeping a small gap.
+void MakeRoomRightOf(const QWidget* left, const QList<QWidget*>& right) {
+  constexpr int kGap = 4;
+  int shift = 0;
+  for (const QWidget* w : right) shift = std::max(shift, left->geometry().right() + 1 + kGap - w->x());
+  if (shift <= 0) return;
+  for (QWidget* w : right) w->move(w->x() + shift, w->y());
 }
 
 }  // namespace
@@ -60,10 +72,7 @@ AboutDialog::AboutDialog(DecimalSeparator separator, QWidget* parent)
     auto* label = new QLabel(QString::fromUtf8(d.text), this);
     label->setObjectName(QStringLiteral("label%1").arg(i));
     label->setTextFormat(Qt::PlainText);
-    QRect geometry = FromTwips(d.left, d.top, d.width, d.height);
-    // Never clip a label whose font is taller than its designed height.
-    geometry.setHeight(std::max(geometry.height(), label->sizeHint().height()));
-    label->setGeometry(geometry);
+    label->setGeometry(FromTwips(d.left, d.top, d.width, d.height));
     labels_.append(label);
   }
   QFont title(QStringLiteral("MS Sans Serif"));
@@ -71,8 +80,8 @@ AboutDialog::AboutDialog(DecimalSeparator separator, QWidget* parent)
   title.setBold(true);
   labels_[0]->setFont(title);
 
-  AddLine(this, 1110, QPalette::Dark);   // button shadow, above
-  AddLine(this, 1125, QPalette::Light);  // button highlight, below
+  lines_ = {AddLine(this, 1110, QPalette::Dark),    // button shadow, above
+            AddLine(this, 1125, QPalette::Light)};  // button highlight, below
 
   okButton_ = new QPushButton(QStringLiteral("OK"), this);
   okButton_->setObjectName(QStringLiteral("okButton"));
@@ -86,6 +95,28 @@ AboutDialog::AboutDialog(DecimalSeparator separator, QWidget* parent)
     move(screen->geometry().topLeft() + QPoint(Twips(2625), Twips(1530)));
   }
   DetectSeparator(separator);
+  FitToTexts();
+}
+
+// The design fits its texts in the face it was drawn for; a wider or larger
+// face must not cut them. Every label keeps its place and grows as far as
+// its text needs, what stands right of it moves along, and the box grows by
+// as much, keeping its designed margins.
+void AboutDialog::FitToTexts() {
+  for (QLabel* label : labels_) {
+    const QSize needed = label->sizeHint();
+    label->resize(std::max(label->width(), needed.width()), std::max(label->height(), needed.height()));
+  }
+  MakeRoomRightOf(labels_[3], {labels_[1], labels_[2]});  // the value column stays one column
+  MakeRoomRightOf(labels_[4], {labels_[1], labels_[2]});
+  MakeRoomRightOf(labels_[5], {okButton_});
+
+  QRect used = okButton_->geometry();
+  for (const QLabel* label : labels_) used |= label->geometry();
+  const int width = std::max(Twips(5265), used.right() + 1 + Twips(5265 - 4965));
+  const int height = std::max(Twips(2085), used.bottom() + 1 + Twips(2085 - 1830));
+  setFixedSize(width, height);
+  for (QWidget* line : lines_) line->resize(width - Twips(5265 - 5055) - line->x(), 1);
 }
 
 void AboutDialog::DetectSeparator(DecimalSeparator separator) {

@@ -22,8 +22,10 @@ class AboutDialog : public QDialog {
 
  private:
   void DetectSeparator(DecimalSeparator separator);
+  void FitToTexts();
 
   QList<QLabel*> labels_;
+  QList<QWidget*> lines_;
   QPushButton* okButton_ = nullptr;
 };
 

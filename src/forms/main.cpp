@@ -1,6 +1,7 @@
 // Orvellan: the viewer of XPS quantification exchange files.
 #include <QApplication>
 
+#include "forms/command_line.h"
 #include "forms/main_window.h"
 #include "forms/user_dialogs.h"
 #include "version.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
 
   orvellan::forms::QtDialogs dialogs;
   orvellan::forms::MainWindow window(dialogs);
+  orvellan::forms::StartFromCommandLine(window, QApplication::arguments());  // --help and --version end here
   window.show();
   return QApplication::exec();
 }

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
+#include <QKeySequence>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
@@ -10,6 +12,7 @@
 
 #include "common/text.h"
 #include "forms/about_dialog.h"
+#include "forms/path_label.h"
 #include "forms/report_box.h"
 #include "forms/twips.h"
 #include "reader/exchange_reader.h"
@@ -57,6 +60,30 @@ QString ErrorListText(const Diagnostics& diagnostics) {
   return text;
 }
 
+// The desktop's keys for a command; the usual one where the platform names
+// none (Quit has no key outside the big desktops).
+QList<QKeySequence> StandardKeys(QKeySequence::StandardKey key, QKeyCombination usual) {
+  QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+  if (keys.isEmpty()) keys.append(QKeySequence(usual));
+  return keys;
+}
+
+// The busy cursor for a read and its display; a box never shows it.
+class BusyCursor {
+ public:
+  BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~BusyCursor() { Release(); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+  void Release() {
+    if (active_) QGuiApplication::restoreOverrideCursor();
+    active_ = false;
+  }
+
+ private:
+  bool active_ = true;
+};
+
 // The critical box for a file that cannot be read: the system's error
 // number and its description.
 QString FailureText(const FileFailure& failure) {
@@ -93,13 +120,18 @@ void MainWindow::DetectSeparator() {
   Panel(2)->setText(QString::fromLatin1(SeparatorWord(separator_)));
 }
 
+// The captions as designed; "&" only underlines the letter that opens a
+// menu with Alt, and the shortcuts are the desktop's own for each command.
 void MainWindow::BuildMenus() {
-  fileMenu_ = menuBar()->addMenu(QStringLiteral("File"));
+  fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
   openAction_ = fileMenu_->addAction(QStringLiteral("Open..."), this, &MainWindow::Open);
+  openAction_->setShortcuts(StandardKeys(QKeySequence::Open, Qt::CTRL | Qt::Key_O));
   rereadAction_ = fileMenu_->addAction(QStringLiteral("Re-read"), this, &MainWindow::Reread);
+  rereadAction_->setShortcuts(StandardKeys(QKeySequence::Refresh, Qt::Key_F5));
   fileMenu_->addSeparator();
   exitAction_ = fileMenu_->addAction(QStringLiteral("Exit"), this, &QWidget::close);
-  QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("Help"));
+  exitAction_->setShortcuts(StandardKeys(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
+  QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
   aboutAction_ = helpMenu->addAction(QStringLiteral("About..."), this, &MainWindow::ShowAbout);
 }
 
@@ -120,7 +152,7 @@ void MainWindow::BuildStatusBar() {
       {"Experiments", 400, true, 0, Qt::AlignHCenter},
   };
   for (std::size_t i = 0; i < panels_.size(); ++i) {
-    auto* panel = new QLabel(bar);
+    QLabel* panel = i == 0 ? new PathLabel(bar) : new QLabel(bar);
     panel->setObjectName(QStringLiteral("panel%1").arg(i + 1));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setToolTip(QString::fromLatin1(designs[i].hint));
@@ -175,8 +207,11 @@ void MainWindow::PanelDoubleClicked(int panel) {
 }
 
 void MainWindow::ReadDroppedFiles(const QStringList& paths) {
-  if (paths.isEmpty()) return;
-  currentFile_ = paths.constFirst();
+  if (!paths.isEmpty()) ReadFile(paths.constFirst());
+}
+
+void MainWindow::ReadFile(const QString& path) {
+  currentFile_ = path;
   ReadCurrentFile();
 }
 
@@ -184,15 +219,20 @@ void MainWindow::ReadCurrentFile() {
   Panel(1)->setText(currentFile_);
   Panel(3)->clear();
   Panel(4)->clear();
+  // The new name is seen before a long read starts.
+  statusBar()->repaint();
 
+  BusyCursor busy;
   ReadResult result = ReadExchangeFile(QFile::encodeName(currentFile_).toStdString(), separator_);
   if (result.status == ReadStatus::Failed) {
     // No earlier report may stand under the name of a file that failed.
     reportView_->clear();
+    busy.Release();
     dialogs_.ShowMessage(this, MessageIcon::Critical, FailureText(*result.failure));
     return;
   }
   if (result.status != ReadStatus::Read) {
+    busy.Release();  // what is left to show of a refused file is one line
     dialogs_.ShowMessage(this, MessageIcon::Critical, QString::fromLatin1(RefusalMessage(result.status)) + QStringLiteral("    "));
   }
 
@@ -200,6 +240,7 @@ void MainWindow::ReadCurrentFile() {
   result.report = std::string();  // a large report need not be held twice
   Panel(3)->setText(QString::number(result.elementCount));
   Panel(4)->setText(QString::number(result.experimentCount));
+  busy.Release();
 
   if (result.diagnostics.empty()) return;
   dialogs_.ShowMessage(this, MessageIcon::Exclamation, ErrorListText(result.diagnostics));

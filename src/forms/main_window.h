@@ -47,6 +47,8 @@ class MainWindow : public QMainWindow {
   void PanelDoubleClicked(int panel);
   // Files dropped onto the report: the first one is read.
   void ReadDroppedFiles(const QStringList& paths);
+  // Makes the path the current file and reads it, as a drop of it does.
+  void ReadFile(const QString& path);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "forms/report_box.h"
+#include "forms/shown_text.h"
 
 namespace orvellan::forms {
 
@@ -60,8 +61,8 @@ QDialog* CreateScrollingBox(QWidget* parent, MessageIcon icon, const QString& te
 
 }  // namespace
 
-QDialog* CreateMessageBox(QWidget* parent, MessageIcon icon, const QString& shown) {
-
+QDialog* CreateMessageBox(QWidget* parent, MessageIcon icon, const QString& text) {
+  const QString shown = WithVisibleControls(text);  // as the report shows them, not as empty boxes
   const QRect screen = AvailableScreen(parent);
   const QFontMetrics metrics(QApplication::font());
   // Measure only what can fit: a list of a million entries is not split.

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "forms/about_dialog.h"
+#include "forms/twips.h"
 
 using namespace orvellan::forms;
 
@@ -13,6 +14,8 @@ class AboutBoxTest : public QObject {
   void showsProgramAndFormatVersions_data();
   void showsProgramAndFormatVersions();
   void isAFixedDialogWithItsDesignedControls();
+  void everyTextFitsUnderAWideFont_data();
+  void everyTextFitsUnderAWideFont();
   void escapeClosesItLikeOk();
 };
 
@@ -39,7 +42,20 @@ void AboutBoxTest::showsProgramAndFormatVersions() {
   }
 }
 
+// Sets the application's font for one scope.
+class ScopedAppFont {
+ public:
+  explicit ScopedAppFont(const QFont& font) : old_(QApplication::font()) { QApplication::setFont(font); }
+  ~ScopedAppFont() { QApplication::setFont(old_); }
+
+ private:
+  QFont old_;
+};
+
 void AboutBoxTest::isAFixedDialogWithItsDesignedControls() {
+  QFont small = QApplication::font();
+  small.setPointSize(5);  // every text fits its designed label
+  ScopedAppFont font(small);
   AboutDialog about('.');
   QCOMPARE(about.size(), QSize(351, 139));
   QCOMPARE(about.minimumSize(), about.maximumSize());
@@ -56,6 +72,47 @@ void AboutBoxTest::isAFixedDialogWithItsDesignedControls() {
   QCOMPARE(QApplication::focusWidget(), about.OkButton());
   QTest::mouseClick(about.OkButton(), Qt::LeftButton);
   QVERIFY(!about.isVisible());
+}
+
+void AboutBoxTest::everyTextFitsUnderAWideFont_data() {
+  QTest::addColumn<int>("pointSize");
+  QTest::addColumn<int>("stretch");
+  QTest::newRow("default face") << 9 << 100;
+  QTest::newRow("wide") << 10 << 150;
+  QTest::newRow("large and wide") << 16 << 200;
+}
+
+void AboutBoxTest::everyTextFitsUnderAWideFont() {
+  QFETCH(int, pointSize);
+  QFETCH(int, stretch);
+  QFont wide = QApplication::font();
+  wide.setPointSize(pointSize);
+  wide.setStretch(stretch);
+  ScopedAppFont font(wide);
+  AboutDialog about(',');
+  about.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&about));
+
+  const QRect inside = about.rect();
+  for (int i = 0; i < 6; ++i) {
+    QLabel* label = about.Label(i);
+    const QSize text = label->fontMetrics().size(0, label->text());
+    QVERIFY2(label->contentsRect().width() >= text.width() && label->contentsRect().height() >= text.height(),
+             qPrintable(label->text()));
+    QVERIFY(inside.contains(label->geometry()));
+  }
+  QVERIFY(inside.contains(about.OkButton()->geometry()));
+  // Side by side on a band: a caption and its value, the notice and OK.
+  const std::pair<QWidget*, QWidget*> neighbours[] = {
+      {about.Label(3), about.Label(1)}, {about.Label(4), about.Label(2)}, {about.Label(5), about.OkButton()}};
+  for (const auto& [left, right] : neighbours) QVERIFY(left->geometry().right() < right->x());
+  // Places stay as designed: labels never move left or up, captions not at all.
+  QCOMPARE(about.Label(3)->pos(), QPoint(Twips(1290), Twips(570)));
+  QCOMPARE(about.Label(4)->pos(), QPoint(Twips(1290), Twips(825)));
+  QCOMPARE(about.Label(5)->pos(), QPoint(Twips(1275), Twips(1245)));
+  QVERIFY(about.Label(1)->x() >= Twips(3315) && about.Label(1)->y() == Twips(570));
+  QCOMPARE(about.Label(1)->x(), about.Label(2)->x());  // the values stay one column
+  QCOMPARE(about.minimumSize(), about.maximumSize());
 }
 
 void AboutBoxTest::escapeClosesItLikeOk() {

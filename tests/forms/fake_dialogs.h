@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -19,7 +20,10 @@ class FakeDialogs : public UserDialogs {
     QString text;
   };
 
-  void ShowMessage(QWidget*, MessageIcon icon, const QString& text) override { messages.push_back({icon, text}); }
+  void ShowMessage(QWidget*, MessageIcon icon, const QString& text) override {
+    messages.push_back({icon, text});
+    if (QGuiApplication::overrideCursor() != nullptr) busyCursorOverABox = true;
+  }
 
   std::optional<QString> ChooseFileToOpen(QWidget*, const QString& title, const QStringList& filters) override {
     openTitle = title;
@@ -41,6 +45,7 @@ class FakeDialogs : public UserDialogs {
   QString openTitle;
   QStringList openFilters;
   int modalRuns = 0;
+  bool busyCursorOverABox = false;
   std::function<void(QDialog&)> onModal;
 };
 

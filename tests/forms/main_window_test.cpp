@@ -13,7 +13,10 @@
 #include <sys/stat.h>
 
 #include "fake_dialogs.h"
+#include "forms/command_line.h"
 #include "forms/main_window.h"
+#include "forms/path_label.h"
+#include "forms/twips.h"
 #include "forms/about_dialog.h"
 #include "forms/report_box.h"
 
@@ -78,6 +81,9 @@ class MainWindowTest : public QObject {
  private slots:
   void startsEmptyWithThePointOfTheLocale();
   void showsCommaUnderACommaLocale();
+  void standardShortcutsAndMenuMnemonicsWork();
+  void commandLineFileIsReadAsADropWouldBe();
+  void aLongPathLosesItsMiddleNotItsName();
   void opensAFileAndShowsItsReport();
   void cancellingTheDialogChangesNothing();
   void rereadBeforeAnyFileDoesNothing();
@@ -124,8 +130,80 @@ void MainWindowTest::startsEmptyWithThePointOfTheLocale() {
   QCOMPARE(window.RereadAction()->text(), QStringLiteral("Re-read"));
   QCOMPARE(window.ExitAction()->text(), QStringLiteral("Exit"));
   QCOMPARE(window.AboutAction()->text(), QStringLiteral("About..."));
-  for (QAction* action : file) QVERIFY(action->shortcut().isEmpty());
+  QCOMPARE(window.FileMenu()->title(), QStringLiteral("&File"));  // shown as "File", F underlined
   QVERIFY(dialogs.messages.empty());
+}
+
+void MainWindowTest::standardShortcutsAndMenuMnemonicsWork() {
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QCOMPARE(window.OpenAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+  QCOMPARE(window.RereadAction()->shortcut(), QKeySequence(Qt::Key_F5));
+  QCOMPARE(window.ExitAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+  const QString path = Example("si_wafer_native_oxide.vlx");
+  dialogs.answers.push_back(path);
+  QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(window.Panel(3)->text(), QStringLiteral("4"));
+  window.ReportView()->clear();
+  QTest::keyClick(&window, Qt::Key_F5);
+  QCOMPARE(window.ReportView()->toPlainText(), GoldenText("si_wafer_native_oxide.point.report"));
+
+  QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+  QTRY_VERIFY(window.FileMenu()->isVisible());
+  QTest::keyClick(window.FileMenu(), Qt::Key_Escape);
+  QTRY_VERIFY(!window.FileMenu()->isVisible());
+
+  QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+  QVERIFY(!window.isVisible());
+}
+
+void MainWindowTest::commandLineFileIsReadAsADropWouldBe() {
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  StartFromCommandLine(window, {QStringLiteral("orvellan")});
+  QCoreApplication::processEvents();
+  QVERIFY(window.CurrentFile().isEmpty());
+
+  const QString path = Example("angle_resolved_sio2_on_si.vlx");
+  StartFromCommandLine(window, {QStringLiteral("orvellan"), path});
+  window.show();
+  QTRY_COMPARE(window.ReportView()->toPlainText(), GoldenText("angle_resolved_sio2_on_si.point.report"));
+  QCOMPARE(window.CurrentFile(), path);
+  QCOMPARE(window.Panel(1)->text(), path);
+  QVERIFY(dialogs.messages.empty());
+}
+
+void MainWindowTest::aLongPathLosesItsMiddleNotItsName() {
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.resize(Twips(4500), Twips(3000));
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QTemporaryDir dir;
+  const QString deep = dir.filePath(QStringLiteral("a folder with a long name/another folder with a long name/and one more"));
+  QVERIFY(QDir().mkpath(deep));
+  const QString path = deep + QStringLiteral("/sputter_profile_TiN.vlx");
+  QVERIFY(QFile::copy(Example("tin_coated_steel_depth_profile.vlx"), path));
+  const int widthBefore = window.width();
+  window.ReadFile(path);
+
+  auto* panel = qobject_cast<PathLabel*>(window.Panel(1));
+  QVERIFY(panel != nullptr);
+  QCOMPARE(panel->text(), path);  // the whole path, to copy and to test
+  QCOMPARE(panel->toolTip(), QStringLiteral("Current file"));
+  const QString shown = panel->ShownText();
+  QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+  QVERIFY2(shown.endsWith(QStringLiteral("TiN.vlx")), qPrintable(shown));
+  QVERIFY(shown.startsWith(path.left(2)));
+  QVERIFY(panel->fontMetrics().horizontalAdvance(shown) <= panel->contentsRect().width());
+  QCOMPARE(window.width(), widthBefore);  // the path does not widen the window
+
+  window.ReadFile(Example("si_wafer_native_oxide.vlx"));
+  window.resize(Twips(30000), window.height());
+  QTRY_COMPARE(panel->ShownText(), Example("si_wafer_native_oxide.vlx"));  // room enough: whole
 }
 
 void MainWindowTest::showsCommaUnderACommaLocale() {
@@ -268,6 +346,8 @@ void MainWindowTest::listsFormatErrorsInOneWarningBox() {
   QCOMPARE(window.ReportView()->toPlainText(), GoldenText("errors.report"));
   QCOMPARE(window.Panel(3)->text(), QStringLiteral("2"));
   QCOMPARE(window.Panel(4)->text(), QStringLiteral("0"));
+  QVERIFY(!dialogs.busyCursorOverABox);  // the read is over: the box takes the normal cursor
+  QVERIFY(QGuiApplication::overrideCursor() == nullptr);
 }
 
 void MainWindowTest::showsTheReaderRefusals() {
@@ -293,18 +373,22 @@ void MainWindowTest::failuresAreReportedAndTheProgramGoesOn() {
   QTemporaryDir dir;
   const QString fifo = dir.filePath(QStringLiteral("fifo.vlx"));
   QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  enum class Way { Dialog, Drop, CommandLine };
   struct Case {
     QString path;
     QString message;
-    bool throughDialog;
+    Way way;
   };
   const Case cases[] = {
       {dir.filePath(QStringLiteral("typed name that does not exist.vlx")),
-       QStringLiteral("Error  2\nNo such file or directory"), true},
-      {dir.path(), QStringLiteral("Error  21\nIs a directory"), false},
+       QStringLiteral("Error  2\nNo such file or directory"), Way::Dialog},
+      {dir.path(), QStringLiteral("Error  21\nIs a directory"), Way::Drop},
       // No system error number to give: the description says it all.
-      {fifo, QStringLiteral("Not a regular file"), false},
-      {QStringLiteral("/dev/zero"), QStringLiteral("Not a regular file"), true},
+      {fifo, QStringLiteral("Not a regular file"), Way::Drop},
+      {QStringLiteral("/dev/zero"), QStringLiteral("Not a regular file"), Way::Dialog},
+      {dir.filePath(QStringLiteral("missing.vlx")), QStringLiteral("Error  2\nNo such file or directory"),
+       Way::CommandLine},
+      {dir.path(), QStringLiteral("Error  21\nIs a directory"), Way::CommandLine},
   };
   FakeDialogs dialogs;
   MainWindow window(dialogs);
@@ -312,11 +396,18 @@ void MainWindowTest::failuresAreReportedAndTheProgramGoesOn() {
   for (const Case& c : cases) {
     DropFiles(window, {Example("si_wafer_native_oxide.vlx")});
     dialogs.messages.clear();
-    if (c.throughDialog) {
-      dialogs.answers.push_back(c.path);
-      window.Open();
-    } else {
-      DropFiles(window, {c.path});
+    switch (c.way) {
+      case Way::Dialog:
+        dialogs.answers.push_back(c.path);
+        window.Open();
+        break;
+      case Way::Drop:
+        DropFiles(window, {c.path});
+        break;
+      case Way::CommandLine:
+        StartFromCommandLine(window, {QStringLiteral("orvellan"), c.path});
+        QTRY_VERIFY(!dialogs.messages.empty());
+        break;
     }
     QCOMPARE(dialogs.messages.size(), std::size_t{1});
     QCOMPARE(dialogs.messages[0].icon, MessageIcon::Critical);
@@ -330,6 +421,8 @@ void MainWindowTest::failuresAreReportedAndTheProgramGoesOn() {
   // And the window reads the next file as usual.
   DropFiles(window, {Example("si_wafer_native_oxide.vlx")});
   QCOMPARE(window.Panel(3)->text(), QStringLiteral("4"));
+  QVERIFY(!dialogs.busyCursorOverABox);
+  QVERIFY(QGuiApplication::overrideCursor() == nullptr);
 }
 
 void MainWindowTest::doubleClickOnPanelOneCyclesItsAlignment() {

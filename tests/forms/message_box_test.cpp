@@ -14,6 +14,7 @@ class MessageBoxTest : public QObject {
 
  private slots:
   void showsTextAsPlainTextWithTitleAndOneButton();
+  void controlBytesShowAsMiddleDots();
   void longErrorListsScrollInsideTheScreen();
 };
 
@@ -35,6 +36,15 @@ void MessageBoxTest::showsTextAsPlainTextWithTitleAndOneButton() {
     QCOMPARE(box->standardButtons(), QMessageBox::Ok);
     QCOMPARE(box->windowModality(), Qt::ApplicationModal);
   }
+}
+
+void MessageBoxTest::controlBytesShowAsMiddleDots() {
+  // As the report box shows a damaged file's bytes: seen, one cell each.
+  std::unique_ptr<QDialog> dialog(CreateMessageBox(
+      nullptr, MessageIcon::Exclamation, QStringLiteral(" - Unknown keyword: A\x01" "B\tC\x7F\n - next\n")));
+  auto* box = qobject_cast<QMessageBox*>(dialog.get());
+  QVERIFY(box != nullptr);
+  QCOMPARE(box->text(), QStringLiteral(" - Unknown keyword: A\u00B7" "B\u00B7" "C\u00B7\n - next\n"));
 }
 
 void MessageBoxTest::longErrorListsScrollInsideTheScreen() {

@@ -1,0 +1,26 @@
+#include "forms/command_line.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "forms/main_window.h"
+
+namespace orvellan::forms {
+
+void StartFromCommandLine(MainWindow& window, const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QCoreApplication::translate("main", "Shows the report of an XPS quantification exchange file (.vlx)."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addPositionalArgument(QStringLiteral("FILE"), QCoreApplication::translate("main", "The file to read."),
+                               QStringLiteral("[FILE]"));
+  parser.process(arguments);
+  if (parser.positionalArguments().isEmpty()) return;
+  // Read from the event loop, so the window is shown first and a box for a
+  // file that cannot be read stands over it.
+  QTimer::singleShot(0, &window, [&window, path = parser.positionalArguments().constFirst()] { window.ReadFile(path); });
+}
+
+}  // namespace orvellan::forms
