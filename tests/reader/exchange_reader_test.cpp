@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 
 #include "common/report.h"
@@ -30,6 +32,7 @@ TEST(ReadExchange, ChecksHeaderAndVersion) {
     std::string_view bytes;
     ReadStatus status;
     std::string report;  // for refused files the whole report, else its first line
+    std::optional<float> version = {};  // the single the header gives, where it matters
   };
   const Case cases[] = {
       {"TANDOR;1.0\r\n", ReadStatus::Read, VersionLine("1.0", "1")},
@@ -50,6 +53,14 @@ TEST(ReadExchange, ChecksHeaderAndVersion) {
       {"TANDOR;1e999", ReadStatus::IllegalVersion, "TANDOR   1e999"},
       {"TANDOR;1e38", ReadStatus::IllegalVersion, "TANDOR   1e38"},  // x 100 overflows
       {"TANDOR;v1.0", ReadStatus::IllegalVersion, "TANDOR   v1.0"},
+      // Within a hair of half-way between two singles: one rounding from the
+      // text decides, not a double rounded again.
+      {"TANDOR;0.999999970197677612304687", ReadStatus::IllegalVersion, "TANDOR   0.999999970197677612304687",
+       std::nextafter(1.0f, 0.0f)},
+      {"TANDOR;1.100000083446502685546874999999", ReadStatus::Read,
+       VersionLine("1.100000083446502685546874999999", "1.1"), 1.1f},
+      {"TANDOR;1.000000059604644775390625000001", ReadStatus::Read,
+       VersionLine("1.000000059604644775390625000001", "1"), std::nextafter(1.0f, 2.0f)},
       {"TANDOR", ReadStatus::IllegalVersion, "TANDOR   "},
       {"abcTANDOR;", ReadStatus::IllegalVersion, "TANDOR   "},
       {"tandor;1.0", ReadStatus::IllegalHeader, ""},
@@ -63,6 +74,9 @@ TEST(ReadExchange, ChecksHeaderAndVersion) {
     SCOPED_TRACE(testing_support::Visible(c.bytes));
     Read read(c.bytes);
     EXPECT_EQ(read.result.status, c.status);
+    if (c.version) {
+      EXPECT_EQ(read.result.version, c.version);
+    }
     if (c.status == ReadStatus::Read) {
       EXPECT_EQ(read.result.report.substr(0, c.report.size()), c.report);
     } else {
@@ -72,6 +86,10 @@ TEST(ReadExchange, ChecksHeaderAndVersion) {
       EXPECT_EQ(read.result.experimentCount, 0);
     }
   }
+  // A version a hair above 1.0 is not 1.0: its intensity section is captioned as 1.1's.
+  EXPECT_NE(Read("TANDOR;1.000000059604644775390625000001\r\nINTE\r\n1\r\n").result.report.find("\r\nINTENSITY"),
+            std::string::npos);
+  EXPECT_NE(Read("TANDOR;1.0\r\nINTE\r\n1\r\n").result.report.find("\r\nEXPERIMENT"), std::string::npos);
   EXPECT_EQ(RefusalMessage(ReadStatus::IllegalHeader), "Illegal exchange file header");
   EXPECT_EQ(RefusalMessage(ReadStatus::IllegalVersion), "Illegal exchange file version");
 }
