@@ -10,7 +10,7 @@
 
 #include "common/text.h"
 #include "forms/frm_about.h"
-#include "forms/report_box.h"
+#include "forms/report_view.h"
 #include "forms/twips.h"
 #include "reader/exchange_reader.h"
 
@@ -46,9 +46,10 @@ ExchangeTest::ExchangeTest(UserDialogs& dialogs, QWidget* parent) : QMainWindow(
   setWindowTitle(QStringLiteral(" Orvellan"));
   setWindowIcon(QIcon(QStringLiteral(":/orvellan.svg")));
 
-  txtLog_ = new ReportBox(this);
+  auto* reportView = new ReportView(this);  // the report box with its find bar
+  txtLog_ = reportView->box();
   txtLog_->setObjectName(QStringLiteral("txtLog"));
-  setCentralWidget(txtLog_);
+  setCentralWidget(reportView);
   connect(txtLog_, &ReportBox::filesDropped, this, &ExchangeTest::OLEDragDrop);
 
   BuildMenus();
