@@ -15,16 +15,20 @@ FindResult ReportBox::find(QStringView needle, FindStep step, Qt::CaseSensitivit
   const qsizetype last = offsetOf(std::max(anchor_, cursor_));
   qsizetype at = -1;
   bool wrapped = false;
+  // After the first search fails, the wrapped one covers only the part the
+  // first did not, so a text without a match is searched once.
   if (step == FindStep::Previous) {
     if (first > 0) at = text.lastIndexOf(needle, first - 1, caseSensitivity);
     if (at < 0) {
-      at = text.lastIndexOf(needle, -1, caseSensitivity);
+      at = text.sliced(first).lastIndexOf(needle, -1, caseSensitivity);
+      if (at >= 0) at += first;
       wrapped = at >= 0;
     }
   } else {
-    at = text.indexOf(needle, step == FindStep::Next ? last : first, caseSensitivity);
+    const qsizetype from = step == FindStep::Next ? last : first;
+    at = text.indexOf(needle, from, caseSensitivity);
     if (at < 0) {
-      at = text.indexOf(needle, 0, caseSensitivity);
+      at = text.first(std::min(text.size(), from + needle.size() - 1)).indexOf(needle, 0, caseSensitivity);
       wrapped = at >= 0;
     }
   }
