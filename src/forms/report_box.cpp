@@ -138,8 +138,10 @@ void ReportBox::Select(TextPlace anchor, TextPlace cursor, bool scroll) {
   viewport()->update();
   if (!QAccessible::isActive()) return;
   if (selectionChanged) {
-    const auto [first, last] = std::minmax(offsetOf(anchor_), offsetOf(cursor_));
-    QAccessibleTextSelectionEvent event(this, first, last);
+    const qsizetype anchorOffset = offsetOf(anchor_);
+    const qsizetype caretOffset = offsetOf(cursor_);
+    QAccessibleTextSelectionEvent event(this, static_cast<int>(std::min(anchorOffset, caretOffset)),
+                                        static_cast<int>(std::max(anchorOffset, caretOffset)));
     event.setCursorPosition(static_cast<int>(offsetOf(cursor_)));
     QAccessible::updateAccessibility(&event);
   } else if (caretMoved) {
