@@ -100,6 +100,54 @@ void BM_DropMillionErrors(benchmark::State& state) {
 }
 BENCHMARK(BM_DropMillionErrors)->Unit(benchmark::kMillisecond);
 
+struct TextPlaceAndStep {
+  forms::TextPlace place;
+  forms::FindStep step;
+};
+
+// Find in a report of a million lines whose only match is at the far end
+// from the caret: the whole text is searched, case-insensitively, and the
+// match selected and scrolled into view.
+struct MillionLineReport {
+  MillionLineReport() {
+    QString text;
+    text.reserve(36'000'000);
+    text += QStringLiteral("Si 2p  top\n");
+    for (int i = 0; i < 1'000'000; ++i) text += QStringLiteral("C  1s  C-C         284.8    1.000\n");
+    text += QStringLiteral("SI 2P  bottom");
+    box.resize(600, 400);
+    box.setPlainText(text);
+    box.show();
+    QApplication::processEvents();
+  }
+  void Find(benchmark::State& state, const TextPlaceAndStep& from, const QString& needle, forms::FindResult expected) {
+    for (auto _ : state) {
+      box.setSelection(from.place, from.place);
+      if (box.find(needle, from.step) != expected) state.SkipWithError("unexpected result");
+    }
+    state.counters["chars"] = static_cast<double>(box.toPlainText().size());
+  }
+  forms::ReportBox box;
+};
+
+void BM_FindTopToBottom(benchmark::State& state) {
+  MillionLineReport report;
+  report.Find(state, {{1, 0}, forms::FindStep::Next}, QStringLiteral("si 2p"), forms::FindResult::Found);
+}
+BENCHMARK(BM_FindTopToBottom)->Unit(benchmark::kMillisecond);
+
+void BM_FindBottomToTop(benchmark::State& state) {
+  MillionLineReport report;
+  report.Find(state, {{1'000'001, 0}, forms::FindStep::Previous}, QStringLiteral("si 2p"), forms::FindResult::Found);
+}
+BENCHMARK(BM_FindBottomToTop)->Unit(benchmark::kMillisecond);
+
+void BM_FindNotFound(benchmark::State& state) {
+  MillionLineReport report;
+  report.Find(state, {{500'000, 0}, forms::FindStep::Next}, QStringLiteral("zn 3d"), forms::FindResult::NotFound);
+}
+BENCHMARK(BM_FindNotFound)->Unit(benchmark::kMillisecond);
+
 // A new process each time: Qt's start, the window built and shown.
 void BM_StartToFirstWindow(benchmark::State& state, const char* self) {
   for (auto _ : state) {

@@ -1,9 +1,13 @@
-// Renders the main window with an example file read, for the README:
-//   QT_QPA_PLATFORM=offscreen orvellan_screenshot EXAMPLE.vlx OUT.png
+// Renders the main window with an example file read, for the README, and
+// with the find bar open on a text to find when one is given:
+//   QT_QPA_PLATFORM=offscreen orvellan_screenshot EXAMPLE.vlx OUT.png [FIND]
 #include <QApplication>
+#include <QLineEdit>
 #include <QPixmap>
 
+#include "forms/find_bar.h"
 #include "forms/main_window.h"
+#include "forms/report_view.h"
 
 namespace {
 
@@ -19,8 +23,8 @@ class SilentDialogs : public orvellan::forms::UserDialogs {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  if (argc != 3) {
-    qWarning("usage: orvellan_screenshot EXAMPLE.vlx OUT.png");
+  if (argc != 3 && argc != 4) {
+    qWarning("usage: orvellan_screenshot EXAMPLE.vlx OUT.png [FIND]");
     return 64;
   }
   SilentDialogs dialogs;
@@ -29,5 +33,16 @@ int main(int argc, char** argv) {
   window.show();
   window.ReadDroppedFiles({QString::fromLocal8Bit(argv[1])});
   QApplication::processEvents();
+  if (argc == 4) {
+    auto* view = qobject_cast<orvellan::forms::ReportView*>(window.centralWidget());
+    if (view == nullptr) return 1;
+    view->openFind();
+    // As typed: each letter searches on from the match so far.
+    for (const QChar c : QString::fromLocal8Bit(argv[3])) {
+      view->findBar()->textEdit()->insert(QString(c));
+      view->find(orvellan::forms::FindStep::Refine);
+    }
+    QApplication::processEvents();
+  }
   return window.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
 }

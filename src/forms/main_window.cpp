@@ -14,6 +14,7 @@
 #include "forms/about_dialog.h"
 #include "forms/path_label.h"
 #include "forms/report_box.h"
+#include "forms/report_view.h"
 #include "forms/twips.h"
 #include "reader/exchange_reader.h"
 
@@ -100,9 +101,10 @@ MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent) : QMainWindow(pare
   setWindowTitle(QStringLiteral(" Orvellan"));
   setWindowIcon(QIcon(QStringLiteral(":/orvellan.svg")));
 
-  reportView_ = new ReportBox(this);
+  auto* view = new ReportView(this);  // the report box with its find bar
+  reportView_ = view->box();
   reportView_->setObjectName(QStringLiteral("reportView"));
-  setCentralWidget(reportView_);
+  setCentralWidget(view);
   connect(reportView_, &ReportBox::filesDropped, this, &MainWindow::ReadDroppedFiles);
 
   BuildMenus();

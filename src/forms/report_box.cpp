@@ -1,5 +1,8 @@
 #include "forms/report_box.h"
 
+#include "forms/report_box_accessible.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -56,11 +59,12 @@ ReportBox::ReportBox(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
+  InstallReportBoxAccessibility();
   UpdateMetrics();
 }
 
 void ReportBox::setPlainText(const QString& text) {
-  text_ = text;
+  const QString old = std::exchange(text_, text);
   lineStarts_.assign(1, 0);
   longestLine_ = 0;
   const QStringView view(text_);
@@ -72,10 +76,15 @@ void ReportBox::setPlainText(const QString& text) {
   }
   longestLine_ = std::max(longestLine_, text_.size() - start);
   anchor_ = cursor_ = TextPlace{};
+  goalColumn_ = 0;
   UpdateScrollBars();
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   viewport()->update();
+  if (QAccessible::isActive() && old != text_) {
+    QAccessibleTextUpdateEvent event(this, 0, old, text_);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 QStringView ReportBox::line(qsizetype index) const {
@@ -84,19 +93,87 @@ QStringView ReportBox::line(qsizetype index) const {
   return QStringView(text_).mid(start, end - start);
 }
 
-qsizetype ReportBox::Offset(const TextPlace& place) const {
-  return lineStarts_[static_cast<std::size_t>(place.line)] + std::min(place.column, line(place.line).size());
+qsizetype ReportBox::offsetOf(const TextPlace& place) const {
+  const TextPlace clamped = Clamped(place);
+  return lineStarts_[static_cast<std::size_t>(clamped.line)] + clamped.column;
+}
+
+TextPlace ReportBox::placeOf(qsizetype offset) const {
+  offset = std::clamp<qsizetype>(offset, 0, text_.size());
+  const auto next = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+  const auto index = static_cast<qsizetype>(next - lineStarts_.begin()) - 1;
+  return {index, offset - lineStarts_[static_cast<std::size_t>(index)]};
+}
+
+TextPlace ReportBox::Clamped(TextPlace place) const {
+  place.line = std::clamp<qsizetype>(place.line, 0, lineCount() - 1);
+  place.column = std::clamp<qsizetype>(place.column, 0, line(place.line).size());
+  return place;
 }
 
 QString ReportBox::selectedText() const {
   const auto [first, last] = std::minmax(anchor_, cursor_);
-  return text_.mid(Offset(first), Offset(last) - Offset(first));
+  return text_.mid(offsetOf(first), offsetOf(last) - offsetOf(first));
 }
 
 void ReportBox::selectAll() {
-  anchor_ = TextPlace{};
-  cursor_ = TextPlace{lineCount() - 1, line(lineCount() - 1).size()};
+  // Like a standard text box, selecting all leaves the view where it is.
+  Select(TextPlace{}, TextPlace{lineCount() - 1, line(lineCount() - 1).size()}, false);
+}
+
+void ReportBox::setSelection(TextPlace anchor, TextPlace cursor) { Select(anchor, cursor, true); }
+
+void ReportBox::Select(TextPlace anchor, TextPlace cursor, bool scroll) {
+  anchor = Clamped(anchor);
+  cursor = Clamped(cursor);
+  const bool caretMoved = cursor != cursor_;
+  // An empty selection moving with the caret is no change of selection.
+  const bool selectionChanged = (anchor_ != cursor_ || anchor != cursor) &&
+                                std::minmax(anchor_, cursor_) != std::minmax(anchor, cursor);
+  anchor_ = anchor;
+  cursor_ = cursor;
+  goalColumn_ = cursor_.column;
+  if (scroll) ScrollIntoView(cursor_);
+  RestartBlinking();
   viewport()->update();
+  if (!QAccessible::isActive()) return;
+  if (selectionChanged) {
+    const qsizetype anchorOffset = offsetOf(anchor_);
+    const qsizetype caretOffset = offsetOf(cursor_);
+    QAccessibleTextSelectionEvent event(this, static_cast<int>(std::min(anchorOffset, caretOffset)),
+                                        static_cast<int>(std::max(anchorOffset, caretOffset)));
+    event.setCursorPosition(static_cast<int>(offsetOf(cursor_)));
+    QAccessible::updateAccessibility(&event);
+  } else if (caretMoved) {
+    QAccessibleTextCursorEvent event(this, static_cast<int>(offsetOf(cursor_)));
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void ReportBox::MoveCaret(TextPlace to, bool extend, bool keepGoalColumn) {
+  const qsizetype goal = goalColumn_;
+  setSelection(extend ? anchor_ : to, to);
+  if (keepGoalColumn) goalColumn_ = goal;
+}
+
+QRect ReportBox::cellRect(const TextPlace& place) const {
+  const int top = static_cast<int>(place.line - verticalScrollBar()->value()) * lineHeight_;
+  const int left = Left(place.column);
+  return {QPoint(left, top), QPoint(std::max(left, Left(place.column + 1) - 1), top + lineHeight_ - 1)};
+}
+
+void ReportBox::ScrollIntoView(const TextPlace& place) {
+  QScrollBar* vertical = verticalScrollBar();
+  if (place.line < vertical->value()) vertical->setValue(static_cast<int>(place.line));
+  if (place.line >= vertical->value() + vertical->pageStep()) {
+    vertical->setValue(static_cast<int>(place.line - vertical->pageStep() + 1));
+  }
+  // Out of sight sideways, the place comes to the middle, so that what
+  // stands around it shows too; the scroll bar keeps the view in the text.
+  QScrollBar* horizontal = horizontalScrollBar();
+  if (place.column < horizontal->value() || place.column >= horizontal->value() + horizontal->pageStep()) {
+    horizontal->setValue(static_cast<int>(place.column - horizontal->pageStep() / 2));
+  }
 }
 
 void ReportBox::copy() const {
@@ -179,6 +256,10 @@ void ReportBox::paintEvent(QPaintEvent*) {
       painter.restore();
     }
   }
+  if (caretShown_ && hasFocus()) {
+    const QRect cell = cellRect(cursor_);
+    painter.fillRect(QRect(cell.left(), cell.top(), 1, cell.height()), colours.color(QPalette::Text));
+  }
 }
 
 void ReportBox::resizeEvent(QResizeEvent* event) {
@@ -188,9 +269,7 @@ void ReportBox::resizeEvent(QResizeEvent* event) {
 
 void ReportBox::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  cursor_ = PlaceAt(event->position().toPoint());
-  if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = cursor_;
-  viewport()->update();
+  MoveCaret(PlaceAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
 }
 
 void ReportBox::mouseMoveEvent(QMouseEvent* event) {
@@ -201,8 +280,7 @@ void ReportBox::mouseMoveEvent(QMouseEvent* event) {
   if (point.y() > viewport()->height()) verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   if (point.x() < 0) horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
   if (point.x() > viewport()->width()) horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  cursor_ = PlaceAt(point);
-  viewport()->update();
+  MoveCaret(PlaceAt(point), true);
 }
 
 void ReportBox::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -213,29 +291,42 @@ void ReportBox::mouseDoubleClickEvent(QMouseEvent* event) {
   qsizetype to = place.column;
   while (from > 0 && text[from - 1] != QLatin1Char(' ')) --from;
   while (to < text.size() && text[to] != QLatin1Char(' ')) ++to;
-  anchor_ = {place.line, from};
-  cursor_ = {place.line, to};
-  viewport()->update();
+  Select({place.line, from}, {place.line, to}, false);
 }
 
-void ReportBox::keyPressEvent(QKeyEvent* event) {
-  if (event == QKeySequence::SelectAll) {
-    selectAll();
-  } else if (event == QKeySequence::Copy) {
-    copy();
-  } else if (event == QKeySequence::MoveToStartOfDocument) {
-    verticalScrollBar()->setValue(0);
-    horizontalScrollBar()->setValue(0);
-  } else if (event == QKeySequence::MoveToEndOfDocument) {
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-  } else if (event->key() == Qt::Key_Home) {
-    horizontalScrollBar()->setValue(0);
-  } else if (event->key() == Qt::Key_End) {
-    horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
-  } else {
-    QAbstractScrollArea::keyPressEvent(event);  // arrows and pages scroll
-  }
+void ReportBox::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  RestartBlinking();
 }
+
+void ReportBox::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  RestartBlinking();
+}
+
+// The caret shows at once after a move or a focus change, then blinks at
+// the desktop's rate while the box has focus; without focus it is hidden.
+void ReportBox::RestartBlinking() {
+  const int flashTime = QApplication::cursorFlashTime();
+  caretShown_ = hasFocus();
+  if (caretShown_ && flashTime > 0) {
+    blinkTimer_.start(flashTime / 2, this);
+  } else {
+    blinkTimer_.stop();
+  }
+  UpdateCaret();
+}
+
+void ReportBox::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != blinkTimer_.timerId()) {
+    QAbstractScrollArea::timerEvent(event);
+    return;
+  }
+  caretShown_ = !caretShown_;
+  UpdateCaret();
+}
+
+void ReportBox::UpdateCaret() { viewport()->update(cellRect(cursor_).adjusted(-1, 0, 1, 0)); }
 
 void ReportBox::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -16,12 +17,22 @@ struct TextPlace {
   friend auto operator<=>(const TextPlace&, const TextPlace&) = default;
 };
 
+// Which match a search looks for, counted from the selection.
+enum class FindStep {
+  Next,      // the first one after the selection
+  Previous,  // the last one before it
+  Refine,    // the first one from its start: the text looked for has grown
+};
+
+enum class FindResult { Found, Wrapped, NotFound };
+
 // A read-only, fixed-pitch text box without word wrap for texts of any
 // size: it keeps the text and where its lines start, and paints only the
 // lines and columns in sight, so a report of a million lines or a line of
-// fifty million characters shows at once. The user can scroll, select
-// (mouse, Shift+click, Ctrl+A) and copy (Ctrl+C, context menu), not edit.
-// Local files dropped onto it are offered to the window.
+// fifty million characters shows at once. The user can scroll, move a
+// caret and select (keys, mouse, Shift+click, Ctrl+A), find and copy
+// (Ctrl+C, context menu), not edit. Local files dropped onto it are offered
+// to the window.
 class ReportBox : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -40,6 +51,23 @@ class ReportBox : public QAbstractScrollArea {
   void selectAll();
   void copy() const;
 
+  // The caret is the moving end of the selection, the anchor its fixed end;
+  // they are equal when nothing is selected.
+  TextPlace cursorPlace() const { return cursor_; }
+  TextPlace anchorPlace() const { return anchor_; }
+  // Places are clamped into the text; the caret is scrolled into view.
+  void setSelection(TextPlace anchor, TextPlace cursor);
+
+  // Offsets into toPlainText() and the places they stand for.
+  qsizetype offsetOf(const TextPlace& place) const;
+  TextPlace placeOf(qsizetype offset) const;
+  // The rectangle of a place's cell, in viewport coordinates.
+  QRect cellRect(const TextPlace& place) const;
+
+  // Selects the match and scrolls it into view; after the last match a
+  // search goes on from the top (and before the first, from the bottom).
+  FindResult find(QStringView needle, FindStep step, Qt::CaseSensitivity caseSensitivity = Qt::CaseInsensitive);
+
   // The local files of dropped data, in order; none for a drop of text.
   static QStringList LocalFiles(const QMimeData* data);
 
@@ -53,6 +81,9 @@ class ReportBox : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -60,10 +91,19 @@ class ReportBox : public QAbstractScrollArea {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  friend class ReportBoxAccessible;
+
   void UpdateMetrics();
   void UpdateScrollBars();
   TextPlace PlaceAt(const QPoint& viewportPoint) const;
-  qsizetype Offset(const TextPlace& place) const;
+  TextPlace Clamped(TextPlace place) const;
+  void Select(TextPlace anchor, TextPlace cursor, bool scroll);
+  // Moves the caret, taking the anchor along unless extending the selection.
+  void MoveCaret(TextPlace to, bool extend, bool keepGoalColumn = false);
+  bool MoveCaretByKey(QKeyEvent* event);  // false: not a caret key
+  void ScrollIntoView(const TextPlace& place);
+  void RestartBlinking();
+  void UpdateCaret();
 
   QString text_;
   std::vector<qsizetype> lineStarts_{0};
@@ -75,6 +115,9 @@ class ReportBox : public QAbstractScrollArea {
 
   TextPlace anchor_;
   TextPlace cursor_;
+  qsizetype goalColumn_ = 0;  // kept across lines by Up, Down and the pages
+  QBasicTimer blinkTimer_;
+  bool caretShown_ = false;
 };
 
 }  // namespace orvellan::forms

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QtTest>
@@ -17,7 +18,22 @@ class ReportBoxTest : public QObject {
   void selectsAllAndWordsFromTheKeyboardAndMouse();
   void scrollsToTheLongestLineAndTheLastLine();
   void showsHugeTextsAtOnce();
+  void movesTheCaretAndSelectsByKeys_data();
+  void movesTheCaretAndSelectsByKeys();
+  void keepsTheColumnAcrossShortLinesAndPages();
+  void takesFocusOnClickAndTabAndBlinksOnlyWithIt();
+  void foldsCaseAsTheTextIsShown_data();
+  void foldsCaseAsTheTextIsShown();
 };
+
+namespace orvellan::forms {
+char* toString(const TextPlace& place) {
+  return QTest::toString(QStringLiteral("(%1, %2)").arg(place.line).arg(place.column));
+}
+}  // namespace orvellan::forms
+
+Q_DECLARE_METATYPE(TextPlace)
+Q_DECLARE_METATYPE(QKeySequence::StandardKey)
 
 namespace {
 
@@ -84,8 +100,12 @@ void ReportBoxTest::scrollsToTheLongestLineAndTheLastLine() {
   QVERIFY(shown.box.verticalScrollBar()->maximum() > 450);
   QTest::keyClick(&shown.box, Qt::Key_End, Qt::ControlModifier);
   QCOMPARE(shown.box.verticalScrollBar()->value(), shown.box.verticalScrollBar()->maximum());
+  // The caret at the end of the long last line is brought into sight.
+  QCOMPARE(shown.box.cursorPlace(), (TextPlace{500, 5000}));
+  QCOMPARE(shown.box.horizontalScrollBar()->value(), shown.box.horizontalScrollBar()->maximum());
   QTest::keyClick(&shown.box, Qt::Key_Home, Qt::ControlModifier);
   QCOMPARE(shown.box.verticalScrollBar()->value(), 0);
+  QCOMPARE(shown.box.horizontalScrollBar()->value(), 0);
 }
 
 void ReportBoxTest::showsHugeTextsAtOnce() {
@@ -104,6 +124,166 @@ void ReportBoxTest::showsHugeTextsAtOnce() {
   QCOMPARE(tall.box.lineCount(), 1'000'001);
   tall.box.verticalScrollBar()->setValue(500'000);
   QVERIFY(!tall.box.grab().isNull());
+}
+
+namespace {
+
+// Lines of 16, 4, 0 and 18 characters.
+const QString kRows = QStringLiteral("Si 2p  substrate\nC 1s\n\nO 1s  oxide  532.9");
+
+}  // namespace
+
+void ReportBoxTest::movesTheCaretAndSelectsByKeys_data() {
+  QTest::addColumn<QKeySequence::StandardKey>("key");
+  QTest::addColumn<TextPlace>("startAnchor");
+  QTest::addColumn<TextPlace>("startCaret");
+  QTest::addColumn<TextPlace>("anchor");
+  QTest::addColumn<TextPlace>("caret");
+  using K = QKeySequence;
+  auto row = [](const char* name, K::StandardKey key, TextPlace startAnchor, TextPlace startCaret, TextPlace anchor,
+                TextPlace caret) { QTest::newRow(name) << key << startAnchor << startCaret << anchor << caret; };
+  auto at = [](qsizetype line, qsizetype column) { return TextPlace{line, column}; };
+  row("right", K::MoveToNextChar, at(0, 0), at(0, 0), at(0, 1), at(0, 1));
+  row("right at a line end: next line", K::MoveToNextChar, at(0, 16), at(0, 16), at(1, 0), at(1, 0));
+  row("right at the text end stays", K::MoveToNextChar, at(3, 18), at(3, 18), at(3, 18), at(3, 18));
+  row("left at a line start: previous end", K::MoveToPreviousChar, at(1, 0), at(1, 0), at(0, 16), at(0, 16));
+  row("right collapses to the selection end", K::MoveToNextChar, at(0, 5), at(0, 1), at(0, 5), at(0, 5));
+  row("left collapses to the selection start", K::MoveToPreviousChar, at(0, 1), at(0, 5), at(0, 1), at(0, 1));
+  row("shift+right extends", K::SelectNextChar, at(0, 1), at(0, 3), at(0, 1), at(0, 4));
+  row("shift+left shrinks", K::SelectPreviousChar, at(0, 1), at(0, 3), at(0, 1), at(0, 2));
+  row("shift+left past the anchor", K::SelectPreviousChar, at(1, 0), at(1, 0), at(1, 0), at(0, 16));
+  row("down keeps the column", K::MoveToNextLine, at(0, 2), at(0, 2), at(1, 2), at(1, 2));
+  row("down into a shorter line", K::MoveToNextLine, at(0, 10), at(0, 10), at(1, 4), at(1, 4));
+  row("down into an empty line", K::MoveToNextLine, at(1, 3), at(1, 3), at(2, 0), at(2, 0));
+  row("down collapses a selection", K::MoveToNextLine, at(0, 0), at(0, 2), at(1, 2), at(1, 2));
+  row("shift+down selects a row", K::SelectNextLine, at(1, 0), at(1, 0), at(1, 0), at(2, 0));
+  row("shift+up selects upwards", K::SelectPreviousLine, at(1, 3), at(1, 3), at(1, 3), at(0, 3));
+  row("up on the first line: its start", K::MoveToPreviousLine, at(0, 5), at(0, 5), at(0, 0), at(0, 0));
+  row("shift+down on the last line: its end", K::SelectNextLine, at(3, 2), at(3, 2), at(3, 2), at(3, 18));
+  row("home", K::MoveToStartOfLine, at(3, 7), at(3, 7), at(3, 0), at(3, 0));
+  row("end", K::MoveToEndOfLine, at(1, 1), at(1, 1), at(1, 4), at(1, 4));
+  row("shift+home", K::SelectStartOfLine, at(3, 7), at(3, 7), at(3, 7), at(3, 0));
+  row("shift+end", K::SelectEndOfLine, at(3, 7), at(3, 7), at(3, 7), at(3, 18));
+  row("ctrl+home", K::MoveToStartOfDocument, at(3, 7), at(3, 7), at(0, 0), at(0, 0));
+  row("ctrl+end", K::MoveToEndOfDocument, at(1, 1), at(1, 1), at(3, 18), at(3, 18));
+  row("ctrl+shift+home", K::SelectStartOfDocument, at(1, 1), at(1, 3), at(1, 1), at(0, 0));
+  row("ctrl+shift+end", K::SelectEndOfDocument, at(1, 1), at(1, 1), at(1, 1), at(3, 18));
+  row("ctrl+right: next word", K::MoveToNextWord, at(0, 0), at(0, 0), at(0, 3), at(0, 3));
+  row("ctrl+right over blanks", K::MoveToNextWord, at(0, 3), at(0, 3), at(0, 7), at(0, 7));
+  row("ctrl+right: the last word's end", K::MoveToNextWord, at(0, 8), at(0, 8), at(0, 16), at(0, 16));
+  row("ctrl+right at a line end", K::MoveToNextWord, at(0, 16), at(0, 16), at(1, 0), at(1, 0));
+  row("ctrl+left: word start", K::MoveToPreviousWord, at(0, 10), at(0, 10), at(0, 7), at(0, 7));
+  row("ctrl+left over blanks", K::MoveToPreviousWord, at(0, 7), at(0, 7), at(0, 3), at(0, 3));
+  row("ctrl+left at a line start", K::MoveToPreviousWord, at(1, 0), at(1, 0), at(0, 7), at(0, 7));
+  row("ctrl+shift+right selects a word", K::SelectNextWord, at(3, 6), at(3, 6), at(3, 6), at(3, 13));
+}
+
+void ReportBoxTest::movesTheCaretAndSelectsByKeys() {
+  QFETCH(QKeySequence::StandardKey, key);
+  QFETCH(TextPlace, startAnchor);
+  QFETCH(TextPlace, startCaret);
+  ShownBox shown(kRows);
+  shown.box.setSelection(startAnchor, startCaret);
+  QTest::keySequence(&shown.box, QKeySequence(key));
+  QTEST(shown.box.anchorPlace(), "anchor");
+  QTEST(shown.box.cursorPlace(), "caret");
+}
+
+void ReportBoxTest::keepsTheColumnAcrossShortLinesAndPages() {
+  ShownBox shown(kRows);
+  shown.box.setSelection({0, 10}, {0, 10});
+  for (const TextPlace expected : {TextPlace{1, 4}, TextPlace{2, 0}, TextPlace{3, 10}}) {
+    QTest::keyClick(&shown.box, Qt::Key_Down);
+    QCOMPARE(shown.box.cursorPlace(), expected);
+  }
+
+  QString text;
+  for (int i = 0; i < 300; ++i) text += i % 2 == 0 ? QStringLiteral("row %1 of the table\n").arg(i, 3) : QStringLiteral("\n");
+  ShownBox tall(text);
+  const int rows = tall.box.verticalScrollBar()->pageStep();
+  QVERIFY(rows > 2);
+  tall.box.setSelection({0, 6}, {0, 6});
+  // A page moves the caret and the view by as many lines as are in sight;
+  // the caret keeps its column through the empty lines and its row on screen.
+  QTest::keyClick(&tall.box, Qt::Key_PageDown);
+  QCOMPARE(tall.box.verticalScrollBar()->value(), rows);
+  QTest::keyClick(&tall.box, Qt::Key_PageDown, Qt::ShiftModifier);
+  QCOMPARE(tall.box.anchorPlace(), (TextPlace{rows, rows % 2 == 0 ? 6 : 0}));
+  QCOMPARE(tall.box.cursorPlace(), (TextPlace{2 * rows, 6}));
+  QCOMPARE(tall.box.verticalScrollBar()->value(), 2 * rows);
+  QTest::keyClick(&tall.box, Qt::Key_PageUp);
+  QTest::keyClick(&tall.box, Qt::Key_PageUp);
+  QCOMPARE(tall.box.cursorPlace(), (TextPlace{0, 6}));
+  QCOMPARE(tall.box.verticalScrollBar()->value(), 0);
+}
+
+void ReportBoxTest::takesFocusOnClickAndTabAndBlinksOnlyWithIt() {
+  QApplication::setCursorFlashTime(200);
+  QWidget window;
+  auto* before = new QLineEdit(&window);
+  auto* box = new ReportBox(&window);
+  box->setPlainText(QStringLiteral("\nSi 2p"));
+  before->setGeometry(0, 0, 100, 20);
+  box->setGeometry(0, 30, 300, 150);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  before->setFocus();
+  // The caret's pixel column on the first, empty line.
+  auto caretDrawn = [box] {
+    const QImage image = box->viewport()->grab().toImage();
+    const QRect cell = box->cellRect(box->cursorPlace());
+    return image.pixelColor(cell.left(), cell.center().y()) == box->palette().color(QPalette::Text);
+  };
+  QVERIFY(!caretDrawn());
+
+  QTest::keyClick(before, Qt::Key_Tab);
+  QVERIFY(box->hasFocus());
+  QVERIFY(caretDrawn());
+  QTRY_VERIFY(!caretDrawn());  // it blinks
+  QTRY_VERIFY(caretDrawn());
+
+  before->setFocus();
+  QVERIFY(!caretDrawn());
+  QTest::qWait(300);
+  QVERIFY(!caretDrawn());  // and stays hidden without the focus
+
+  QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->cellRect({1, 3}).topLeft() + QPoint(1, 2));
+  QVERIFY(box->hasFocus());
+  QCOMPARE(box->cursorPlace(), (TextPlace{1, 3}));
+  QVERIFY(caretDrawn());
+}
+
+void ReportBoxTest::foldsCaseAsTheTextIsShown_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("needle");
+  QTest::addColumn<bool>("matchCase");
+  QTest::addColumn<qsizetype>("found");  // the match's offset, or -1
+  QTest::newRow("letters") << QStringLiteral("C 1s\nSi 2p") << QStringLiteral("sI 2P") << false << qsizetype{5};
+  QTest::newRow("match case") << QStringLiteral("SI 2P\nSi 2p") << QStringLiteral("Si 2p") << true << qsizetype{6};
+  QTest::newRow("match case, none") << QStringLiteral("SI 2P") << QStringLiteral("Si 2p") << true << qsizetype{-1};
+  QTest::newRow("accented") << QStringLiteral("x \u00C9CHANTILLON") << QStringLiteral("\u00E9chantillon") << false
+                            << qsizetype{2};
+  // The letters Windows-1252 has beyond Latin-1: Š š, Œ œ, Ž ž, Ÿ ÿ.
+  QTest::newRow("1252 letters") << QStringLiteral("a \u0160\u0152\u017D\u0178") << QStringLiteral("\u0161\u0153\u017E\u00FF")
+                                << false << qsizetype{2};
+  QTest::newRow("one character stays one") << QStringLiteral("Stra\u00DFe") << QStringLiteral("strasse") << false
+                                           << qsizetype{-1};
+  QTest::newRow("not a letter") << QStringLiteral("\u00D7\u00F7") << QStringLiteral("\u00F7") << false << qsizetype{1};
+}
+
+void ReportBoxTest::foldsCaseAsTheTextIsShown() {
+  QFETCH(QString, text);
+  QFETCH(QString, needle);
+  QFETCH(bool, matchCase);
+  QFETCH(qsizetype, found);
+  ReportBox box;
+  box.setPlainText(text);
+  const FindResult result = box.find(needle, FindStep::Next, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
+  QCOMPARE(result == FindResult::NotFound, found < 0);
+  if (found >= 0) {
+    QCOMPARE(box.offsetOf(box.anchorPlace()), found);
+    QCOMPARE(box.offsetOf(box.cursorPlace()), found + needle.size());
+  }
 }
 
 QTEST_MAIN(ReportBoxTest)

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QWidget>
+
+#include "forms/report_box.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace orvellan::forms {
+
+// The small bar under the report that asks what to find: the text, the
+// next and previous buttons, whether case matters (it does not by
+// default), and a line that says how the last search went.
+class FindBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit FindBar(QWidget* parent = nullptr);
+
+  QString text() const;
+  void setText(const QString& text);
+  Qt::CaseSensitivity caseSensitivity() const;
+  // Takes the focus, with the text selected for typing over.
+  void focusText();
+  // What the search came to, in words: nothing, "not found", or that it
+  // went on from the other end.
+  void showResult(FindResult result, FindStep step);
+  QString message() const;
+
+  QLineEdit* textEdit() const { return edit_; }
+  QToolButton* nextButton() const { return next_; }
+  QToolButton* previousButton() const { return previous_; }
+  QCheckBox* matchCaseBox() const { return matchCase_; }
+
+ signals:
+  void findRequested(orvellan::forms::FindStep step);
+  void closeRequested();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QLineEdit* edit_;
+  QToolButton* previous_;
+  QToolButton* next_;
+  QCheckBox* matchCase_;
+  QLabel* message_;
+};
+
+}  // namespace orvellan::forms

@@ -1,0 +1,76 @@
+#include "forms/report_view.h"
+
+#include <QAction>
+#include <QVBoxLayout>
+
+#include "forms/find_bar.h"
+
+namespace orvellan::forms {
+
+namespace {
+
+// A selection this long or longer is not offered as the text to find.
+constexpr qsizetype kLongestSeed = 200;
+
+}  // namespace
+
+ReportView::ReportView(QWidget* parent) : QWidget(parent), box_(new ReportBox(this)), findBar_(new FindBar(this)) {
+  box_->setAccessibleName(tr("Report"));
+  findBar_->hide();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(box_, 1);
+  layout->addWidget(findBar_);
+  setFocusProxy(box_);
+
+  auto addKeys = [this](const QList<QKeySequence>& keys, auto slot) {
+    auto* action = new QAction(this);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(action, &QAction::triggered, this, slot);
+    addAction(action);
+    return action;
+  };
+  addKeys(QKeySequence::keyBindings(QKeySequence::Find), &ReportView::openFind);
+  addKeys(QKeySequence::keyBindings(QKeySequence::FindNext), [this] { find(FindStep::Next); });
+  addKeys(QKeySequence::keyBindings(QKeySequence::FindPrevious), [this] { find(FindStep::Previous); });
+  // Escape is taken only while the bar is open; otherwise it goes on (to a
+  // dialog that holds a report box, for one).
+  escape_ = addKeys({QKeySequence(Qt::Key_Escape)}, &ReportView::closeFind);
+  escape_->setEnabled(false);
+  connect(findBar_, &FindBar::findRequested, this, &ReportView::find);
+  connect(findBar_, &FindBar::closeRequested, this, &ReportView::closeFind);
+}
+
+void ReportView::openFind() {
+  const QString selected = box_->selectedText();
+  if (!selected.isEmpty() && selected.size() < kLongestSeed && !selected.contains(QLatin1Char('\n'))) {
+    findBar_->setText(selected);
+  }
+  ShowBar();
+  findBar_->focusText();
+}
+
+void ReportView::ShowBar() {
+  findBar_->show();
+  escape_->setEnabled(true);
+}
+
+void ReportView::closeFind() {
+  const bool hadFocus = findBar_->isAncestorOf(focusWidget());
+  findBar_->hide();
+  escape_->setEnabled(false);
+  if (hadFocus || focusWidget() == nullptr) box_->setFocus(Qt::OtherFocusReason);
+}
+
+void ReportView::find(FindStep step) {
+  if (findBar_->text().isEmpty()) {
+    openFind();
+    return;
+  }
+  ShowBar();  // where the result is told; the focus stays where it is
+  findBar_->showResult(box_->find(findBar_->text(), step, findBar_->caseSensitivity()), step);
+}
+
+}  // namespace orvellan::forms

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+class QAction;
+
+#include "forms/report_box.h"
+
+namespace orvellan::forms {
+
+class FindBar;
+
+// The report box with its find bar under it, opened by Ctrl+F and closed
+// by Escape; F3 and Shift+F3 find the next and previous match, also with
+// the bar closed. The keys act while the focus is in the box or the bar.
+class ReportView : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ReportView(QWidget* parent = nullptr);
+
+  ReportBox* box() const { return box_; }
+  FindBar* findBar() const { return findBar_; }
+
+  void openFind();
+  void closeFind();
+  void find(FindStep step);
+
+ private:
+  void ShowBar();
+
+  ReportBox* box_;
+  FindBar* findBar_;
+  QAction* escape_ = nullptr;
+};
+
+}  // namespace orvellan::forms

@@ -1,0 +1,330 @@
+// The report with its find bar, as the user drives it with keys, and the
+// report and status bar as the accessibility layer sees them.
+#include <QAccessible>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QtTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include "fake_dialogs.h"
+#include "forms/main_window.h"
+#include "forms/find_bar.h"
+#include "forms/report_box.h"
+#include "forms/report_view.h"
+
+using namespace orvellan::forms;
+
+namespace {
+
+const QString kExamples = QStringLiteral(EXAMPLES_DIR);
+
+// Three "Si 2p" rows in different cases, the last far to the right on a
+// line wider than the box, among a thousand others.
+QString Report() {
+  QString text;
+  for (int i = 0; i < 1000; ++i) {
+    if (i == 10) text += QStringLiteral("Si 2p  substrate\n");
+    if (i == 20) text += QStringLiteral("SI 2P  oxide\n");
+    if (i == 700) text += QString(3000, QLatin1Char('-')) + QStringLiteral("si 2p  far right\n");
+    text += QStringLiteral("C  1s  C-C  284.8\n");
+  }
+  return text;
+}
+
+struct ShownView {
+  ReportView view;
+  ShownView() {
+    view.resize(500, 300);
+    view.box()->setPlainText(Report());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    view.box()->setFocus();
+  }
+  ReportBox& box() { return *view.box(); }
+  FindBar& bar() { return *view.findBar(); }
+  QString Selected() { return box().selectedText(); }
+  qsizetype SelectedLine() { return box().anchorPlace().line; }
+};
+
+// Whether a place of the box is in sight.
+bool InSight(ReportBox& box, const TextPlace& place) {
+  const int top = box.verticalScrollBar()->value();
+  const int left = box.horizontalScrollBar()->value();
+  return place.line >= top && place.line < top + box.verticalScrollBar()->pageStep() && place.column >= left &&
+         place.column <= left + box.horizontalScrollBar()->pageStep();
+}
+
+}  // namespace
+
+class ReportViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void findsNextAndPreviousAndWraps();
+  void saysNotFoundInTheBar();
+  void bringsAMatchPastTheVisibleColumnsIntoSight();
+  void opensWithTheSelectionAndClosesWithEscape();
+  void exposesTheReportAsReadOnlyText();
+  void tellsTheCaretAndSelectionAsTheyMove();
+  void exposesTheStatusPanels();
+};
+
+void ReportViewTest::findsNextAndPreviousAndWraps() {
+  ShownView shown;
+  QTest::keySequence(&shown.box(), QKeySequence::Find);
+  QVERIFY(shown.bar().isVisible());
+  QVERIFY(shown.bar().textEdit()->hasFocus());
+  // Typing finds as it goes, whatever the case.
+  QTest::keyClicks(shown.bar().textEdit(), QStringLiteral("si 2"));
+  QCOMPARE(shown.Selected(), QStringLiteral("Si 2"));
+  QTest::keyClicks(shown.bar().textEdit(), QStringLiteral("p"));
+  QCOMPARE(shown.Selected(), QStringLiteral("Si 2p"));
+  QCOMPARE(shown.SelectedLine(), 10);
+
+  struct Step {
+    QKeySequence::StandardKey key;
+    qsizetype line;
+    bool wrapped;
+  };
+  const Step steps[] = {
+      {QKeySequence::FindNext, 21, false},     {QKeySequence::FindNext, 702, false},
+      {QKeySequence::FindNext, 10, true},      {QKeySequence::FindPrevious, 702, true},
+      {QKeySequence::FindPrevious, 21, false},
+  };
+  for (const Step& step : steps) {
+    QTest::keySequence(shown.bar().textEdit(), step.key);
+    QCOMPARE(shown.SelectedLine(), step.line);
+    QCOMPARE(shown.Selected().toLower(), QStringLiteral("si 2p"));
+    QVERIFY(InSight(shown.box(), shown.box().cursorPlace()));
+    QCOMPARE(shown.bar().message().startsWith(QStringLiteral("Reached")), step.wrapped);
+  }
+  QVERIFY(shown.bar().message().isEmpty());
+  // Enter and Shift+Enter in the text, and the buttons, do the same.
+  QTest::keyClick(shown.bar().textEdit(), Qt::Key_Return);
+  QCOMPARE(shown.SelectedLine(), 702);
+  QTest::keyClick(shown.bar().textEdit(), Qt::Key_Return, Qt::ShiftModifier);
+  QCOMPARE(shown.SelectedLine(), 21);
+  shown.bar().previousButton()->click();
+  QCOMPARE(shown.SelectedLine(), 10);
+  shown.bar().nextButton()->click();
+  QCOMPARE(shown.SelectedLine(), 21);
+
+  // With the case to match, only the row written as typed is found, and
+  // it is the next and the previous match of itself.
+  shown.bar().matchCaseBox()->setChecked(true);
+  QCOMPARE(shown.SelectedLine(), 702);
+  QTest::keySequence(shown.bar().textEdit(), QKeySequence::FindNext);
+  QCOMPARE(shown.SelectedLine(), 702);
+  QCOMPARE(shown.bar().message(), QStringLiteral("Reached the end, continued from the top"));
+  QTest::keySequence(shown.bar().textEdit(), QKeySequence::FindPrevious);
+  QCOMPARE(shown.SelectedLine(), 702);
+  QCOMPARE(shown.bar().message(), QStringLiteral("Reached the top, continued from the bottom"));
+  shown.bar().matchCaseBox()->setChecked(false);
+
+  // F3 also works from the report with the bar closed: the bar opens
+  // again to tell how the search went, and the focus stays in the report.
+  QTest::keyClick(shown.bar().textEdit(), Qt::Key_Escape);
+  QVERIFY(!shown.bar().isVisible());
+  QVERIFY(shown.box().hasFocus());
+  QTest::keySequence(&shown.box(), QKeySequence::FindNext);
+  QCOMPARE(shown.SelectedLine(), 10);
+  QVERIFY(shown.bar().isVisible());
+  QCOMPARE(shown.bar().message(), QStringLiteral("Reached the end, continued from the top"));
+  QVERIFY(shown.box().hasFocus());
+}
+
+void ReportViewTest::saysNotFoundInTheBar() {
+  ShownView shown;
+  shown.box().setSelection({5, 2}, {5, 6});
+  QTest::keySequence(&shown.box(), QKeySequence::Find);
+  QTest::keyClicks(shown.bar().textEdit(), QStringLiteral("Zn 3d"));
+  QCOMPARE(shown.bar().message(), QStringLiteral("not found"));
+  QTest::keySequence(shown.bar().textEdit(), QKeySequence::FindNext);
+  QCOMPARE(shown.bar().message(), QStringLiteral("not found"));
+  // The selection stays, and no box came up.
+  QCOMPARE(shown.box().anchorPlace(), (TextPlace{5, 2}));
+  QCOMPARE(shown.box().cursorPlace(), (TextPlace{5, 6}));
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  QCOMPARE(QApplication::activeWindow(), &shown.view);
+  // Back to a text that is there, the message goes.
+  shown.bar().textEdit()->clear();
+  QTest::keyClicks(shown.bar().textEdit(), QStringLiteral("oxide"));
+  QVERIFY(shown.bar().message().isEmpty());
+  QCOMPARE(shown.SelectedLine(), 21);
+}
+
+void ReportViewTest::bringsAMatchPastTheVisibleColumnsIntoSight() {
+  ShownView shown;
+  QTest::keySequence(&shown.box(), QKeySequence::Find);
+  QTest::keyClicks(shown.bar().textEdit(), QStringLiteral("far right"));
+  QCOMPARE(shown.box().anchorPlace(), (TextPlace{702, 3007}));
+  QCOMPARE(shown.box().cursorPlace(), (TextPlace{702, 3016}));
+  QVERIFY(InSight(shown.box(), shown.box().anchorPlace()));
+  QVERIFY(InSight(shown.box(), shown.box().cursorPlace()));
+  // And back at the start of the report, the view follows.
+  shown.bar().textEdit()->setText(QStringLiteral("substrate"));
+  QTest::keySequence(shown.bar().textEdit(), QKeySequence::FindNext);
+  QCOMPARE(shown.box().anchorPlace(), (TextPlace{10, 7}));
+  QCOMPARE(shown.box().horizontalScrollBar()->value(), 0);
+  QVERIFY(InSight(shown.box(), shown.box().anchorPlace()));
+}
+
+void ReportViewTest::opensWithTheSelectionAndClosesWithEscape() {
+  ShownView shown;
+  QVERIFY(!shown.bar().isVisible());
+  // Escape with the bar closed is left to others (a dialog holding the box).
+  QTest::keyClick(&shown.box(), Qt::Key_Escape);
+  QVERIFY(!shown.bar().isVisible());
+
+  shown.box().setSelection({21, 7}, {21, 12});
+  QTest::keySequence(&shown.box(), QKeySequence::Find);
+  QCOMPARE(shown.bar().text(), QStringLiteral("oxide"));
+  QCOMPARE(shown.bar().textEdit()->selectedText(), QStringLiteral("oxide"));
+  QTest::keyClick(shown.bar().textEdit(), Qt::Key_Escape);
+  QVERIFY(!shown.bar().isVisible());
+  QVERIFY(shown.box().hasFocus());
+  QCOMPARE(shown.box().selectedText(), QStringLiteral("oxide"));
+
+  // Escape from the report closes it too; a selection over lines is not offered.
+  shown.box().setSelection({20, 0}, {22, 3});
+  QTest::keySequence(&shown.box(), QKeySequence::Find);
+  QCOMPARE(shown.bar().text(), QStringLiteral("oxide"));
+  shown.box().setFocus();
+  QTest::keyClick(&shown.box(), Qt::Key_Escape);
+  QVERIFY(!shown.bar().isVisible());
+}
+
+void ReportViewTest::exposesTheReportAsReadOnlyText() {
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  window.ReadDroppedFiles({kExamples + QStringLiteral("/si_wafer_native_oxide.vlx")});
+  ReportBox* box = window.ReportView();
+  const QString text = box->toPlainText();
+  QVERIFY(text.size() > 100);
+
+  QAccessibleInterface* report = QAccessible::queryAccessibleInterface(box);
+  QVERIFY(report != nullptr);
+  QCOMPARE(report->role(), QAccessible::EditableText);
+  QCOMPARE(report->text(QAccessible::Name), QStringLiteral("Report"));
+  QVERIFY(report->state().readOnly);
+  QVERIFY(report->state().multiLine);
+  QVERIFY(report->state().focusable);
+  QAccessibleTextInterface* textInterface = report->textInterface();
+  QVERIFY(textInterface != nullptr);
+  QCOMPARE(textInterface->characterCount(), static_cast<int>(text.size()));
+  QCOMPARE(textInterface->text(0, textInterface->characterCount()), text);
+  QCOMPARE(report->text(QAccessible::Value), text);
+
+  // The caret and selection made with keys.
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Down);
+  QTest::keyClick(box, Qt::Key_End);
+  const qsizetype firstLineEnd = text.indexOf(QLatin1Char('\n'));
+  const qsizetype secondLineEnd = text.indexOf(QLatin1Char('\n'), firstLineEnd + 1);
+  QCOMPARE(textInterface->cursorPosition(), static_cast<int>(secondLineEnd));
+  QCOMPARE(textInterface->selectionCount(), 0);
+  QTest::keyClick(box, Qt::Key_Home, Qt::ShiftModifier);
+  QCOMPARE(textInterface->selectionCount(), 1);
+  int start = -1;
+  int end = -1;
+  textInterface->selection(0, &start, &end);
+  QCOMPARE(start, static_cast<int>(firstLineEnd) + 1);
+  QCOMPARE(end, static_cast<int>(secondLineEnd));
+  QCOMPARE(textInterface->cursorPosition(), static_cast<int>(firstLineEnd) + 1);
+
+  // Lines and words around an offset.
+  QCOMPARE(textInterface->textAtOffset(static_cast<int>(firstLineEnd) + 3, QAccessible::LineBoundary, &start, &end),
+           text.mid(firstLineEnd + 1, secondLineEnd - firstLineEnd));
+  QCOMPARE(start, static_cast<int>(firstLineEnd) + 1);
+  QCOMPARE(textInterface->textBeforeOffset(static_cast<int>(firstLineEnd) + 3, QAccessible::LineBoundary, &start, &end),
+           text.left(firstLineEnd + 1));
+  QCOMPARE(textInterface->textAtOffset(1, QAccessible::WordBoundary, &start, &end), QStringLiteral("Version"));
+  QCOMPARE(textInterface->textAfterOffset(1, QAccessible::WordBoundary, &start, &end).trimmed(), QString());
+  QCOMPARE(textInterface->textAtOffset(end, QAccessible::WordBoundary, &start, &end), QStringLiteral("1.1"));
+
+  // Set from the assistive side, shown in the box.
+  textInterface->setSelection(0, 0, 7);
+  QCOMPARE(box->selectedText(), QStringLiteral("Version"));
+  textInterface->setCursorPosition(static_cast<int>(secondLineEnd));
+  QCOMPARE(box->selectedText(), QString());
+  QCOMPARE(box->offsetOf(box->cursorPlace()), secondLineEnd);
+
+  // Where a character is on screen, and back.
+  const QRect cell = textInterface->characterRect(3);
+  QVERIFY(cell.isValid());
+  QVERIFY(QRect(box->viewport()->mapToGlobal(QPoint(0, 0)), box->viewport()->size()).contains(cell));
+  QCOMPARE(textInterface->offsetAtPoint(cell.topLeft() + QPoint(1, cell.height() / 2)), 3);
+}
+
+void ReportViewTest::tellsTheCaretAndSelectionAsTheyMove() {
+  static std::vector<std::pair<QAccessible::Event, int>> told;  // the event and the caret offset
+  told.clear();
+  ReportBox box;
+  box.setPlainText(QStringLiteral("Si 2p\nC 1s"));
+  box.show();
+  QVERIFY(QTest::qWaitForWindowActive(&box));
+  const auto previous = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+    if (event->type() == QAccessible::TextCaretMoved) {
+      told.emplace_back(event->type(), static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+    } else if (event->type() == QAccessible::TextSelectionChanged) {
+      told.emplace_back(event->type(), static_cast<QAccessibleTextSelectionEvent*>(event)->cursorPosition());
+    }
+  });
+  QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+  QVERIFY(platform != nullptr);
+  platform->setActive(true);  // as when a screen reader is listening
+  QTest::keyClick(&box, Qt::Key_Down);
+  QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(&box, Qt::Key_Left);
+  platform->setActive(false);
+  QAccessible::installUpdateHandler(previous);
+  const std::vector<std::pair<QAccessible::Event, int>> expected = {
+      {QAccessible::TextCaretMoved, 6},
+      {QAccessible::TextSelectionChanged, 7},
+      {QAccessible::TextSelectionChanged, 6},
+  };
+  QCOMPARE(told, expected);
+}
+
+void ReportViewTest::exposesTheStatusPanels() {
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  const QString path = kExamples + QStringLiteral("/si_wafer_native_oxide.vlx");
+  // Each new text is told, so a screen reader can say it.
+  static std::vector<QObject*> renamed;
+  renamed.clear();
+  const auto previous = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+    if (event->type() == QAccessible::NameChanged) renamed.push_back(event->object());
+  });
+  QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+  platform->setActive(true);
+  window.ReadDroppedFiles({path});
+  platform->setActive(false);
+  QAccessible::installUpdateHandler(previous);
+  for (int panel : {1, 3, 4}) QVERIFY(std::count(renamed.begin(), renamed.end(), window.Panel(panel)) > 0);
+  const QString texts[] = {path, QStringLiteral("Point"), QStringLiteral("4"), QStringLiteral("3")};
+  const QString hints[] = {QStringLiteral("Current file"), QStringLiteral("Decimal separator"),
+                           QStringLiteral("Elements"), QStringLiteral("Experiments")};
+  QAccessibleInterface* statusBar = QAccessible::queryAccessibleInterface(window.statusBar());
+  QCOMPARE(statusBar->role(), QAccessible::StatusBar);
+  for (int panel = 1; panel <= 4; ++panel) {
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(window.Panel(panel));
+    QCOMPARE(label->parent()->object(), window.statusBar());
+    QCOMPARE(label->role(), QAccessible::StaticText);
+    QCOMPARE(label->text(QAccessible::Name), texts[panel - 1]);
+    QCOMPARE(label->text(QAccessible::Description), hints[panel - 1]);
+  }
+}
+
+QTEST_MAIN(ReportViewTest)
+#include "report_view_test.moc"
