@@ -59,9 +59,12 @@ foreach(component IN LISTS components)
           COMPONENT ${component})
   install(FILES ${package_docs}/copyright ${package_docs}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${component} COMPONENT ${component})
-  install(FILES cmake/debian/${component}.lintian-overrides
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${component}
-          COMPONENT ${component})
+  # What lintian reports and is not a fault, each with its reason.
+  if(EXISTS ${PROJECT_SOURCE_DIR}/cmake/debian/${component}.lintian-overrides)
+    install(FILES cmake/debian/${component}.lintian-overrides
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${component}
+            COMPONENT ${component})
+  endif()
 endforeach()
 
 if(ORVELLAN_VIEWER)
