@@ -13,7 +13,9 @@ usr="$stage/usr"
 id=org.orvellan.Orvellan
 
 for f in bin/orvellan bin/vlxreport share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-         share/mime/packages/$id.xml share/icons/hicolor/scalable/apps/$id.svg share/man/man1/vlxreport.1; do
+         share/mime/packages/$id.xml share/icons/hicolor/scalable/apps/$id.svg \
+         share/man/man1/vlxreport.1.gz share/man/man1/orvellan.1.gz \
+         share/doc/vlxreport/copyright share/doc/orvellan/copyright; do
   [[ -e "$usr/$f" ]] || { echo "not installed: $f" >&2; exit 1; }
 done
 
@@ -23,6 +25,23 @@ appstreamcli validate-tree --no-net "$stage"
 # The MIME package must build a database that knows the type by name.
 update-mime-database "$usr/share/mime"
 grep -q 'application/x-xps-vlx' "$usr/share/mime/types"
-# The man page must format without warnings.
-LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man1/vlxreport.1" 2>&1 >/dev/null | (! grep .)
+# The man pages must format without warnings.
+for page in vlxreport orvellan; do
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null | (! grep .)
+done
+
+# The file manager offers the viewer for .vlx files, known by their extension
+# and, without one, by the magic word; looked up in the staged folders only.
+update-desktop-database "$usr/share/applications"
+export XDG_DATA_HOME="$stage/data-home" XDG_DATA_DIRS="$usr/share" \
+       XDG_CONFIG_HOME="$stage/config-home" XDG_CONFIG_DIRS="$stage/config-dirs"
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION
+default=$(xdg-mime query default application/x-xps-vlx)
+[[ "$default" == "$id.desktop" ]] || { echo "default for .vlx files: '$default'" >&2; exit 1; }
+printf 'TANDOR;1.1\r\nTITLE;t\r\n' > "$stage/named.vlx"
+printf '\r\n\r\nxyTANDOR;1.0\r\nTITLE;t\r\n' > "$stage/unnamed"
+for f in named.vlx unnamed; do
+  type=$(gio info -a standard::content-type "$stage/$f" | sed -n 's/^ *standard::content-type: //p')
+  [[ "$type" == application/x-xps-vlx ]] || { echo "$f is taken for '$type'" >&2; exit 1; }
+done
 echo "install checked"

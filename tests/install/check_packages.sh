@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the two Debian packages as released (hardened flags, own build folder
+# kept between runs) and checks them as a packager would: lintian finds
+# nothing that is not overridden with its reason, the binaries are hardened,
+# vlxreport depends on no Qt library, and the viewer's window names its
+# desktop entry.
+#
+#   check_packages.sh SOURCE_DIR BUILD_DIR VERSION
+set -euo pipefail
+source_dir=$1
+build=$2
+version=$3
+arch=$(dpkg --print-architecture)
+
+cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DORVELLAN_PACKAGE_BUILD=ON -DORVELLAN_TESTS=OFF -DORVELLAN_BENCH=OFF > /dev/null
+cmake --build "$build" -j2 > /dev/null
+rm -f "$build"/*.deb
+(cd "$build" && cpack -G DEB > /dev/null)
+cli="$build/vlxreport_${version}_${arch}.deb"
+viewer="$build/orvellan_${version}_${arch}.deb"
+
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$cli" "$viewer"
+
+fail() { echo "$*" >&2; exit 1; }
+depends=$(dpkg-deb -f "$cli" Depends)
+[[ "$depends" != *libqt* ]] || fail "vlxreport depends on Qt: $depends"
+[[ "$(dpkg-deb -f "$viewer" Depends)" == *"vlxreport (= $version)"* ]] ||
+  fail "orvellan does not depend on vlxreport $version"
+changelog_version=$(dpkg-parsechangelog -l "$source_dir/cmake/debian/changelog" -S Version)
+[[ "$changelog_version" == "$version" ]] ||
+  fail "cmake/debian/changelog is at $changelog_version, the program at $version"
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$cli" "$root"
+dpkg-deb -x "$viewer" "$root"
+
+# Bookworm's dpkg-buildflags asks for no CET (control flow) protection.
+hardening-check --nocfprotection "$root/usr/bin/vlxreport" > /dev/null
+# No call in the viewer has a size known when compiled, so none is fortified
+# (see its lintian override); the flag must still reach every compile.
+hardening-check --nocfprotection --nofortify "$root/usr/bin/orvellan" > /dev/null
+unfortified=$(grep '"command"' "$build/compile_commands.json" | grep -vc -- '-D_FORTIFY_SOURCE=' || true)
+[[ "$unfortified" -eq 0 ]] || fail "$unfortified compile commands without -D_FORTIFY_SOURCE"
+
+# The window's X11 class must be the desktop entry's StartupWMClass, so that
+# desktops tie the running window to its menu entry and icon.
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/org.orvellan.Orvellan.desktop")
+[[ -n "$wm_class" ]] || fail "the desktop entry has no StartupWMClass"
+classes=$(xvfb-run -a "$source_dir/tests/install/window_classes.sh" "$root/usr/bin/orvellan")
+grep -qxF "\"orvellan\" \"$wm_class\"" <<< "$classes" ||
+  fail "no window of class $wm_class; windows: $classes"
+echo "packages checked"
