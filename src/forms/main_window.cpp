@@ -101,7 +101,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent) : QMainWindow(pare
   setWindowTitle(QStringLiteral(" Orvellan"));
   setWindowIcon(QIcon(QStringLiteral(":/orvellan.svg")));
 
-  auto* view = new ReportView(this);  // the report box with its find bar
+  auto* view = new forms::ReportView(this);  // the report box with its find bar
   reportView_ = view->box();
   reportView_->setObjectName(QStringLiteral("reportView"));
   setCentralWidget(view);
