@@ -34,7 +34,7 @@ QWidget* AddLine(QWidget* parent, int top, QPalette::ColorRole role) {
 // Moves the widgets right by what the one to their left on the same band
 // now needs, keeping a small gap.
 void MakeRoomRightOf(const QWidget* left, const QList<QWidget*>& right) {
-  constexpr int kGap = 4;
+  constexpr int kGap = 8;  // a caption and its value stay apart
   int shift = 0;
   for (const QWidget* w : right) shift = std::max(shift, left->geometry().right() + 1 + kGap - w->x());
   if (shift <= 0) return;
