@@ -1,6 +1,7 @@
 #include "forms/report_box.h"
 
 #include "forms/report_box_accessible.h"
+#include "forms/shown_text.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -38,15 +39,6 @@ QFont ReportFont() {
   return fallback;
 }
 
-// Every character takes one cell: characters without a glyph of their own
-// (control bytes of a damaged file) are shown as a middle dot.
-QString Printable(QStringView text) {
-  QString shown = text.toString();
-  for (QChar& c : shown) {
-    if (!c.isPrint() && c != QLatin1Char(' ')) c = QChar(0x00B7);
-  }
-  return shown;
-}
 
 }  // namespace
 
@@ -243,7 +235,7 @@ void ReportBox::paintEvent(QPaintEvent*) {
                        colours.brush(QPalette::Highlight));
     }
     if (firstColumn >= text.size()) continue;
-    const QString shown = Printable(text.mid(firstColumn, columns));
+    const QString shown = WithVisibleControls(text.mid(firstColumn, columns).toString());  // one cell each
     painter.setPen(colours.color(QPalette::Text));
     painter.drawText(kMargin, top + ascent_, shown);
     if (selectionStart < selectionEnd && selectionStart.line <= i && i <= selectionEnd.line) {
