@@ -135,6 +135,7 @@ void MainWindow::BuildMenus() {
   exitAction_->setShortcuts(StandardKeys(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
   viewMenu_ = menuBar()->addMenu(QStringLiteral("&View"));
   tablesAction_ = viewMenu_->addAction(QStringLiteral("Tables"), this, &MainWindow::ShowTables);
+  plotAction_ = viewMenu_->addAction(QStringLiteral("Plot"), this, &MainWindow::ShowPlot);
   QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
   aboutAction_ = helpMenu->addAction(QStringLiteral("About..."), this, &MainWindow::ShowAbout);
 }
@@ -211,9 +212,20 @@ void MainWindow::ShowTables() {
   tables_->activateWindow();
 }
 
+void MainWindow::ShowPlot() {
+  if (plot_ == nullptr) {
+    plot_ = new PlotWindow(dialogs_, this);
+    plot_->Follow(lastRead_);
+  }
+  plot_->show();
+  plot_->raise();
+  plot_->activateWindow();
+}
+
 void MainWindow::FollowRead(std::shared_ptr<const ReadResult> result) {
   lastRead_ = {currentFile_, std::move(result), separator_};
   if (tables_ != nullptr) tables_->Follow(lastRead_);
+  if (plot_ != nullptr) plot_->Follow(lastRead_);
 }
 
 void MainWindow::PanelDoubleClicked(int panel) {

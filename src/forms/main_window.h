@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/numbers.h"
+#include "forms/plot_window.h"
 #include "forms/tables_window.h"
 #include "forms/user_dialogs.h"
 
@@ -43,12 +44,15 @@ class MainWindow : public QMainWindow {
   QAction* TablesAction() const { return tablesAction_; }
   // The companion window, once View > Tables made it.
   TablesWindow* Tables() const { return tables_; }
+  QAction* PlotAction() const { return plotAction_; }
+  PlotWindow* Plot() const { return plot_; }
 
   // One slot a menu command.
   void Open();    // File > Open...: choose a file and read it
   void Reread();  // File > Re-read: read the current file again
   void ShowAbout();
   void ShowTables();  // View > Tables
+  void ShowPlot();    // View > Plot
   // Double-click on status panel 1 to 4.
   void PanelDoubleClicked(int panel);
   // Files dropped onto the report: the first one is read.
@@ -81,6 +85,8 @@ class MainWindow : public QMainWindow {
   QAction* tablesAction_ = nullptr;
   ReadShown lastRead_;
   TablesWindow* tables_ = nullptr;
+  QAction* plotAction_ = nullptr;
+  PlotWindow* plot_ = nullptr;
 };
 
 }  // namespace orvellan::forms
