@@ -15,7 +15,7 @@ std::string_view PlotYTitle(PlotY y) {
     case PlotY::Energy: return "Peak energy (eV)";
     case PlotY::Fwhm: return "FWHM (eV)";
     case PlotY::IntensityShare:
-      return "Intensity / cross section, share (%): uncorrected, not a composition";
+      return "Intensity / cross section, share (%)\nuncorrected, not a composition";
   }
   return {};
 }

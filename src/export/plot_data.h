@@ -16,6 +16,7 @@ inline constexpr PlotY kPlotYs[] = {PlotY::Intensity, PlotY::Energy, PlotY::Fwhm
 
 // The axis title of a y choice. The share is only intensity over cross
 // section, normalised per experiment: no correction, so no composition.
+// Its second line says so.
 std::string_view PlotYTitle(PlotY y);
 
 // A label's text as a number, under either decimal mark ("7.5", "7,5",

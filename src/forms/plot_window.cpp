@@ -70,8 +70,7 @@ PlotWindow::PlotWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(parent, 
   note_->setAlignment(Qt::AlignCenter);
   note_->setWordWrap(true);
   note_->setTextFormat(Qt::PlainText);
-  chart_ = new QChart;
-  chart_->legend()->setAlignment(Qt::AlignRight);
+  chart_ = new QChart;  // replaced, and deleted, by each Redraw
   view_ = new QChartView(chart_, this);
   view_->setRenderHint(QPainter::Antialiasing);
   pages_ = new QStackedWidget(this);
@@ -118,11 +117,12 @@ void PlotWindow::Follow(const ReadShown& shown) {
 }
 
 void PlotWindow::Redraw() {
-  chart_->removeAllSeries();
-  for (QAbstractAxis* axis : chart_->axes()) {
-    chart_->removeAxis(axis);
-    delete axis;
-  }
+  // A chart of its own each time: axes taken off a chart linger on screen.
+  QChart* old = chart_;
+  chart_ = new QChart;
+  chart_->legend()->setAlignment(Qt::AlignRight);
+  view_->setChart(chart_);
+  delete old;
   QString note = CompanionNote(shown_);
   PlotData plot;
   if (note.isEmpty()) {
@@ -157,9 +157,10 @@ void PlotWindow::Redraw() {
   QAbstractAxis* xAxis = nullptr;
   if (plot.categories.empty()) {
     auto* axis = new QValueAxis;
-    const double pad = xMax > xMin ? (xMax - xMin) * 0.04 : 1.0;
+    const double pad = xMax > xMin ? 0.0 : 1.0;  // one x alone still needs a width
     axis->setRange(xMin - pad, xMax + pad);
     axis->applyNiceNumbers();
+    axis->setLabelFormat(QStringLiteral("%g"));
     xAxis = axis;
   } else {
     auto* axis = new QCategoryAxis;
@@ -175,10 +176,12 @@ void PlotWindow::Redraw() {
   }
   auto* yAxis = new QValueAxis;
   const double pad = yMax > yMin ? (yMax - yMin) * 0.05 : std::max(1.0, std::abs(yMax) * 0.05);
-  yAxis->setRange(yMin - pad, yMax + pad);
+  // Values that are all positive keep a zero floor, never a negative one.
+  yAxis->setRange(yMin >= 0 ? std::max(0.0, yMin - pad) : yMin - pad, yMax + pad);
   yAxis->applyNiceNumbers();
+  yAxis->setLabelFormat(QStringLiteral("%g"));
   xAxis->setTitleText(Utf8(plot.xTitle));
-  yAxis->setTitleText(Utf8(plot.yTitle));
+  yAxis->setTitleText(Utf8(plot.yTitle).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
   chart_->addAxis(xAxis, Qt::AlignBottom);
   chart_->addAxis(yAxis, Qt::AlignLeft);
   for (QAbstractSeries* series : chart_->series()) {

@@ -48,7 +48,7 @@ class PlotWindow : public QWidget {
   QComboBox* xChoice_;
   QStackedWidget* pages_;
   QLabel* note_;
-  QChart* chart_;
+  QChart* chart_ = nullptr;
   QChartView* view_;
   QPushButton* saveImage_;
 };

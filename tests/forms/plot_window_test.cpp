@@ -141,6 +141,7 @@ void PlotWindowTest::labelsTheShareAsUncorrected() {
   plot.YChoice()->setCurrentIndex(3);
   QVERIFY(plot.YChoice()->currentText().startsWith(QStringLiteral("Intensity / cross section, share (%)")));
   QVERIFY(plot.YChoice()->currentText().contains(QStringLiteral("uncorrected")));
+  QCOMPARE(plot.Chart()->axes().size(), 2);  // none left of the intensity plot
   const QString title = Axis(*plot.Chart(), Qt::AlignLeft)->titleText();
   QVERIFY2(title.startsWith(QStringLiteral("Intensity / cross section, share (%)")) &&
                title.contains(QStringLiteral("uncorrected, not a composition")),
