@@ -16,7 +16,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <map>
+#include <algorithm>
+#include <climits>
 #include <set>
 
 #include "common/text.h"
