@@ -1,12 +1,20 @@
 // Renders the main window with an example file read, for the README, and
 // with the find bar open on a text to find when one is given:
 //   QT_QPA_PLATFORM=offscreen orvellan_screenshot EXAMPLE.vlx OUT.png [FIND]
+// or, with --tables or --plot first, the companion window on that tab
+// (Tables: 0 to 4) or y choice (Plot: 0 to 3):
+//   orvellan_screenshot --tables EXAMPLE.vlx OUT.png [TAB]
 #include <QApplication>
 #include <QLineEdit>
 #include <QPixmap>
 
 #include "forms/find_bar.h"
 #include "forms/main_window.h"
+#include "forms/plot_window.h"
+#include "forms/tables_window.h"
+
+#include <QComboBox>
+#include <QTabWidget>
 #include "forms/report_view.h"
 
 namespace {
@@ -16,13 +24,44 @@ class SilentDialogs : public orvellan::forms::UserDialogs {
  public:
   void ShowMessage(QWidget*, orvellan::forms::MessageIcon, const QString&) override {}
   std::optional<QString> ChooseFileToOpen(QWidget*, const QString&, const QStringList&) override { return {}; }
+  std::optional<QString> ChooseFileToSave(QWidget*, const QString&, const QStringList&, const QString&) override {
+    return {};
+  }
   void RunModal(QDialog&) override {}
 };
 
 }  // namespace
 
+// The Tables or Plot window after the main window read the file.
+int Companion(const QString& which, const QString& example, const QString& out, int choice) {
+  SilentDialogs dialogs;
+  orvellan::forms::MainWindow window(dialogs);
+  window.show();
+  window.ReadFile(example);
+  QWidget* shown = nullptr;
+  if (which == QStringLiteral("--tables")) {
+    window.ShowTables();
+    window.Tables()->resize(720, 330);
+    window.Tables()->Tabs()->setCurrentIndex(choice);
+    shown = window.Tables();
+  } else {
+    window.ShowPlot();
+    window.Plot()->resize(760, 460);
+    window.Plot()->YChoice()->setCurrentIndex(choice);
+    shown = window.Plot();
+  }
+  QApplication::processEvents();
+  return shown->grab().save(out) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  if (first == QStringLiteral("--tables") || first == QStringLiteral("--plot")) {
+    if (argc != 4 && argc != 5) return 64;
+    return Companion(first, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                     argc == 5 ? QString::fromLocal8Bit(argv[4]).toInt() : 0);
+  }
   if (argc != 3 && argc != 4) {
     qWarning("usage: orvellan_screenshot EXAMPLE.vlx OUT.png [FIND]");
     return 64;

@@ -12,6 +12,7 @@
 #include "common/numbers.h"
 #include "buffered_output.h"
 #include "common/text.h"
+#include "export/data_table.h"
 #include "json_report.h"
 #include "reader/exchange_reader.h"
 #include "version.h"
@@ -72,6 +73,24 @@ int ReportFile(const std::string& path, DecimalSeparator separator, bool crlf, B
   return ExitStatusOf(result);
 }
 
+// Rows of the tidy CSV on stdout; what the file lacks or breaks on stderr,
+// as in text mode.
+int ReportFileAsCsv(const std::string& path, DecimalSeparator separator, BufferedOutput& out,
+                    BufferedOutput& err) {
+  const ReadResult result = ReadExchangeFile(path, separator);
+  if (result.status == ReadStatus::Failed) {
+    WriteFailure(err, path, *result.failure);
+    return kExitRefused;
+  }
+  if (result.status != ReadStatus::Read) {
+    err << path << ": " << RefusalMessage(result.status) << '\n';
+    return kExitRefused;
+  }
+  out << TidyCsvRows(path, result);
+  for (const Diagnostic& diagnostic : result.diagnostics) WriteDiagnostic(err, path, diagnostic);
+  return ExitStatusOf(result);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +106,7 @@ int main(int argc, char** argv) {
   std::string separatorOption;
   bool crlf = false;
   bool json = false;
+  bool csv = false;
   std::vector<std::string> paths;
   app.add_option("--decimal-separator", separatorOption,
                  "Decimal separator: . or , (default: from the user's locale)")
@@ -94,6 +114,9 @@ int main(int argc, char** argv) {
       ->option_text("SEP");
   app.add_flag("--crlf", crlf, "Keep the report's CR LF line ends");
   app.add_flag("--json", json, "Print one JSON object a file, a line each, instead of the report");
+  app.add_flag("--csv", csv,
+               "Print one CSV table of all files, a row per experiment and element, instead of the report")
+      ->excludes("--json");
   app.add_option("FILE", paths, "Exchange files to read")->required();
   app.set_version_flag("--version", std::string("vlxreport ") + kVersionText);
 
@@ -110,9 +133,16 @@ int main(int argc, char** argv) {
   BufferedOutput out(stdout);
   BufferedOutput err(stderr);
   int status = kExitClean;
+  if (csv) out << TidyCsvHeader();
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (json) {
       status = std::max(status, ReportFileAsJson(paths[i], separator, out));
+      continue;
+    }
+    if (csv) {
+      status = std::max(status, ReportFileAsCsv(paths[i], separator, out, err));
+      out.Flush();
+      err.Flush();
       continue;
     }
     if (paths.size() > 1) out << (i > 0 ? "\n==> " : "==> ") << paths[i] << " <==\n";

@@ -133,6 +133,9 @@ void MainWindow::BuildMenus() {
   fileMenu_->addSeparator();
   exitAction_ = fileMenu_->addAction(QStringLiteral("Exit"), this, &QWidget::close);
   exitAction_->setShortcuts(StandardKeys(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
+  viewMenu_ = menuBar()->addMenu(QStringLiteral("&View"));
+  tablesAction_ = viewMenu_->addAction(QStringLiteral("Tables"), this, &MainWindow::ShowTables);
+  plotAction_ = viewMenu_->addAction(QStringLiteral("Plot"), this, &MainWindow::ShowPlot);
   QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
   aboutAction_ = helpMenu->addAction(QStringLiteral("About..."), this, &MainWindow::ShowAbout);
 }
@@ -199,6 +202,32 @@ void MainWindow::ShowAbout() {
   dialogs_.RunModal(about);
 }
 
+void MainWindow::ShowTables() {
+  if (tables_ == nullptr) {
+    tables_ = new TablesWindow(dialogs_, this);
+    tables_->Follow(lastRead_);
+  }
+  tables_->show();
+  tables_->raise();
+  tables_->activateWindow();
+}
+
+void MainWindow::ShowPlot() {
+  if (plot_ == nullptr) {
+    plot_ = new PlotWindow(dialogs_, this);
+    plot_->Follow(lastRead_);
+  }
+  plot_->show();
+  plot_->raise();
+  plot_->activateWindow();
+}
+
+void MainWindow::FollowRead(std::shared_ptr<const ReadResult> result) {
+  lastRead_ = {currentFile_, std::move(result), separator_};
+  if (tables_ != nullptr) tables_->Follow(lastRead_);
+  if (plot_ != nullptr) plot_->Follow(lastRead_);
+}
+
 void MainWindow::PanelDoubleClicked(int panel) {
   if (panel != 1) return;
   QLabel* label = Panel(1);
@@ -225,7 +254,9 @@ void MainWindow::ReadCurrentFile() {
   statusBar()->repaint();
 
   BusyCursor busy;
-  ReadResult result = ReadExchangeFile(QFile::encodeName(currentFile_).toStdString(), separator_);
+  const auto read = std::make_shared<ReadResult>(ReadExchangeFile(QFile::encodeName(currentFile_).toStdString(), separator_));
+  ReadResult& result = *read;
+  FollowRead(read);
   if (result.status == ReadStatus::Failed) {
     // No earlier report may stand under the name of a file that failed.
     reportView_->clear();

@@ -4,6 +4,8 @@
 #include <array>
 
 #include "common/numbers.h"
+#include "forms/plot_window.h"
+#include "forms/tables_window.h"
 #include "forms/user_dialogs.h"
 
 class QAction;
@@ -38,11 +40,19 @@ class MainWindow : public QMainWindow {
   QAction* RereadAction() const { return rereadAction_; }
   QAction* ExitAction() const { return exitAction_; }
   QAction* AboutAction() const { return aboutAction_; }
+  QMenu* ViewMenu() const { return viewMenu_; }
+  QAction* TablesAction() const { return tablesAction_; }
+  // The companion window, once View > Tables made it.
+  TablesWindow* Tables() const { return tables_; }
+  QAction* PlotAction() const { return plotAction_; }
+  PlotWindow* Plot() const { return plot_; }
 
   // One slot a menu command.
   void Open();    // File > Open...: choose a file and read it
   void Reread();  // File > Re-read: read the current file again
   void ShowAbout();
+  void ShowTables();  // View > Tables
+  void ShowPlot();    // View > Plot
   // Double-click on status panel 1 to 4.
   void PanelDoubleClicked(int panel);
   // Files dropped onto the report: the first one is read.
@@ -57,6 +67,8 @@ class MainWindow : public QMainWindow {
   void DetectSeparator();
   void BuildMenus();
   void BuildStatusBar();
+  // Hands a read to the companion windows, so they follow every read.
+  void FollowRead(std::shared_ptr<const ReadResult> result);
 
   UserDialogs& dialogs_;
   DecimalSeparator separator_ = '.';
@@ -69,6 +81,12 @@ class MainWindow : public QMainWindow {
   QAction* rereadAction_ = nullptr;
   QAction* exitAction_ = nullptr;
   QAction* aboutAction_ = nullptr;
+  QMenu* viewMenu_ = nullptr;
+  QAction* tablesAction_ = nullptr;
+  ReadShown lastRead_;
+  TablesWindow* tables_ = nullptr;
+  QAction* plotAction_ = nullptr;
+  PlotWindow* plot_ = nullptr;
 };
 
 }  // namespace orvellan::forms

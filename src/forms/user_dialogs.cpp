@@ -100,6 +100,16 @@ std::optional<QString> QtDialogs::ChooseFileToOpen(QWidget* parent, const QStrin
   return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QString> QtDialogs::ChooseFileToSave(QWidget* parent, const QString& title,
+                                                   const QStringList& filters, const QString& suggested) {
+  QFileDialog dialog(parent, title, suggested);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters(filters);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst();
+}
+
 void QtDialogs::RunModal(QDialog& dialog) { dialog.exec(); }
 
 }  // namespace orvellan::forms

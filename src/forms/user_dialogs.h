@@ -27,6 +27,11 @@ class UserDialogs {
   virtual std::optional<QString> ChooseFileToOpen(QWidget* parent, const QString& title,
                                                   const QStringList& filters) = 0;
 
+  // The path chosen in a save dialog that starts at the suggested path, or
+  // nothing when the user cancels.
+  virtual std::optional<QString> ChooseFileToSave(QWidget* parent, const QString& title,
+                                                  const QStringList& filters, const QString& suggested) = 0;
+
   // Runs a modal dialog until it is closed.
   virtual void RunModal(QDialog& dialog) = 0;
 };
@@ -37,6 +42,8 @@ class QtDialogs : public UserDialogs {
   void ShowMessage(QWidget* parent, MessageIcon icon, const QString& text) override;
   std::optional<QString> ChooseFileToOpen(QWidget* parent, const QString& title,
                                           const QStringList& filters) override;
+  std::optional<QString> ChooseFileToSave(QWidget* parent, const QString& title, const QStringList& filters,
+                                          const QString& suggested) override;
   void RunModal(QDialog& dialog) override;
 };
 

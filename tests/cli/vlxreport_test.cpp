@@ -124,6 +124,24 @@ TEST_P(ExampleJsonTest, MatchesTheGoldenJson) {
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleJsonTest, ::testing::ValuesIn(kExampleFiles),
                          [](const auto& info) { return fs::path(info.param).stem().string(); });
 
+class ExampleCsvTest : public ::testing::TestWithParam<const char*> {};
+
+// The tidy CSV of every example, byte for byte, whatever the separator the
+// file was read under.
+TEST_P(ExampleCsvTest, MatchesTheGoldenCsv) {
+  const std::string example = GetParam();
+  const std::string name = fs::path(example).stem().string() + ".csv";
+  for (const char* separator : {"--decimal-separator=.", "--decimal-separator=,"}) {
+    const RunResult run = testing_support::Run(VLXREPORT_PATH, {"--csv", separator, example}, kExamples);
+    EXPECT_TRUE(SameBytes(GoldenReport(kGolden / name, run.out), run.out)) << separator;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleCsvTest, ::testing::ValuesIn(kExampleFiles),
+                         [](const auto& info) { return fs::path(info.param).stem().string(); });
+
 // A comma locale generated into a folder of the test's own, so the test
 // needs no locale installed on the machine.
 TEST(Vlxreport, TakesTheSeparatorFromTheLocaleByDefault) {
@@ -190,6 +208,32 @@ TEST(Vlxreport, WritesOneJsonLineAFile) {
   EXPECT_EQ(Vlxreport({"--json", "errors.vlx"}).exitCode, 1);
 }
 
+TEST(Vlxreport, WritesOneCsvTableForSeveralFiles) {
+  const RunResult run = Vlxreport({"--csv", "--decimal-separator=.", "complete.vlx", "missing.vlx", "bad_header.vlx",
+                                   "errors.vlx"});
+  const std::string header =
+      "file,experiment,name,time,tilt,temperature,element,symbol,line,state,binding_energy,intensity,energy,fwhm\r\n";
+  // complete.vlx: two experiments of three elements; only intensities are given.
+  EXPECT_TRUE(SameBytes(header +
+                            "complete.vlx,1,spot 1,,,,1,C,1s,C-C,284.8,1200,,\r\n"
+                            "complete.vlx,1,spot 1,,,,2,O,1s,oxide,531,3400.5,,\r\n"
+                            "complete.vlx,1,spot 1,,,,3,Si,2p,substrate,99.3,5120,,\r\n"
+                            "complete.vlx,2,spot 2,,,,1,C,1s,C-C,284.8,1187,,\r\n"
+                            "complete.vlx,2,spot 2,,,,2,O,1s,oxide,531,3352,,\r\n"
+                            "complete.vlx,2,spot 2,,,,3,Si,2p,substrate,99.3,5098,,\r\n",
+                        run.out));
+  EXPECT_EQ(run.err,
+            "missing.vlx: No such file or directory (error 2)\n"
+            "bad_header.vlx: Illegal exchange file header\n"
+            "errors.vlx:4: Unknown keyword: Foo\n"
+            "errors.vlx:5: Unknown keyword: bar\n"
+            "errors.vlx: No experiment section (Intensity, Energy, FWHM) found\n"
+            "errors.vlx: END keyword not found\n");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(Vlxreport({"--csv", "errors.vlx"}).exitCode, 1);
+  EXPECT_EQ(Vlxreport({"--csv", "complete.vlx"}).exitCode, 0);
+}
+
 TEST(Vlxreport, AnswersUsageVersionAndHelp) {
   struct Case {
     std::vector<std::string> args;
@@ -200,6 +244,7 @@ TEST(Vlxreport, AnswersUsageVersionAndHelp) {
       {{"--decimal-separator=x", "complete.vlx"}, 64},
       {{"--decimal-separator", "complete.vlx"}, 64},
       {{"--no-such-option", "complete.vlx"}, 64},
+      {{"--csv", "--json", "complete.vlx"}, 64},
   };
   for (const Case& c : usage) {
     const RunResult run = Vlxreport(c.args);

@@ -35,6 +35,18 @@ class FakeDialogs : public UserDialogs {
     return answer;
   }
 
+  std::optional<QString> ChooseFileToSave(QWidget*, const QString& title, const QStringList& filters,
+                                          const QString& suggested) override {
+    saveTitle = title;
+    saveFilters = filters;
+    saveSuggested = suggested;
+    if (saveAnswers.empty()) return std::nullopt;
+    const QString answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    if (answer.isNull()) return std::nullopt;
+    return answer;
+  }
+
   void RunModal(QDialog& dialog) override {
     ++modalRuns;
     if (onModal) onModal(dialog);
@@ -44,6 +56,10 @@ class FakeDialogs : public UserDialogs {
   std::deque<QString> answers;  // a null QString: the user cancels
   QString openTitle;
   QStringList openFilters;
+  std::deque<QString> saveAnswers;  // a null QString: the user cancels
+  QString saveTitle;
+  QStringList saveFilters;
+  QString saveSuggested;
   int modalRuns = 0;
   bool busyCursorOverABox = false;
   std::function<void(QDialog&)> onModal;

@@ -1,0 +1,149 @@
+#include "export/data_table.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "common/text.h"
+
+namespace orvellan {
+
+namespace {
+
+constexpr LabelKind kLabelKindsInOrder[] = {LabelKind::Name, LabelKind::Time, LabelKind::Tilt, LabelKind::Temperature};
+
+std::string Optional(const std::optional<float>& value, DecimalSeparator separator) {
+  return value ? ShortestDecimal(*value, separator) : std::string();
+}
+
+std::string Optional(const std::optional<std::int16_t>& value) {
+  return value ? std::to_string(*value) : std::string();
+}
+
+std::string Label(const Experiment& experiment, LabelKind kind) {
+  const std::optional<std::string>& label = experiment.Label(kind);
+  return label ? Windows1252ToUtf8(*label) : std::string();
+}
+
+}  // namespace
+
+std::string ShortestDecimal(float value, DecimalSeparator separator) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  std::string out(text, written.ptr);
+  if (separator != '.') std::replace(out.begin(), out.end(), '.', separator);
+  return out;
+}
+
+std::string ElementHeading(const Element& element) {
+  std::string heading = Windows1252ToUtf8(element.symbol);
+  if (!element.line.empty()) heading += ' ' + Windows1252ToUtf8(element.line);
+  if (!element.state.empty()) heading += " (" + Windows1252ToUtf8(element.state) + ')';
+  return heading;
+}
+
+std::vector<LabelKind> DeclaredLabelKinds(const ReadResult& result) {
+  std::vector<LabelKind> kinds;
+  for (LabelKind kind : kLabelKindsInOrder) {
+    if (result.LabelDeclared(kind)) kinds.push_back(kind);
+  }
+  return kinds;
+}
+
+std::string_view LabelKindTitle(LabelKind kind) {
+  switch (kind) {
+    case LabelKind::Name: return "Name";
+    case LabelKind::Time: return "Time";
+    case LabelKind::Tilt: return "Tilt";
+    case LabelKind::Temperature: return "Temperature";
+  }
+  return {};
+}
+
+std::string_view QuantityTitle(Quantity quantity) {
+  switch (quantity) {
+    case Quantity::Intensity: return "Intensity";
+    case Quantity::Energy: return "Energy";
+    case Quantity::Fwhm: return "FWHM";
+  }
+  return {};
+}
+
+TextTable ElementTable(const ReadResult& result, DecimalSeparator separator) {
+  TextTable table;
+  table.header = {"Symbol", "Line", "State", "Binding energy (eV)", "Cross section", "Asymmetry",
+                  "Atomic weight (u)", "Valence", "Oxidation state"};
+  for (const Element& e : result.elements) {
+    table.rows.push_back({Windows1252ToUtf8(e.symbol), Windows1252ToUtf8(e.line), Windows1252ToUtf8(e.state),
+                          Optional(e.bindingEnergy, separator), Optional(e.crossSection, separator),
+                          Optional(e.asymmetry, separator), Optional(e.atomicWeight, separator),
+                          Optional(e.valence), Optional(e.oxidationState)});
+  }
+  return table;
+}
+
+int LeadingColumns(const ReadResult& result) { return 1 + static_cast<int>(DeclaredLabelKinds(result).size()); }
+
+TextTable ExperimentTable(const ReadResult& result, Quantity quantity, DecimalSeparator separator) {
+  const std::vector<LabelKind> kinds = DeclaredLabelKinds(result);
+  TextTable table;
+  table.header.push_back("Experiment");
+  for (LabelKind kind : kinds) table.header.emplace_back(LabelKindTitle(kind));
+  for (const Element& element : result.elements) table.header.push_back(ElementHeading(element));
+  for (std::size_t i = 0; i < result.experiments.size(); ++i) {
+    const Experiment& experiment = result.experiments[i];
+    std::vector<std::string> row{std::to_string(i + 1)};
+    for (LabelKind kind : kinds) row.push_back(Label(experiment, kind));
+    for (std::size_t j = 0; j < result.elements.size(); ++j) {
+      row.push_back(Optional(experiment.Values(quantity)[j], separator));
+    }
+    table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+void AppendCsvField(std::string& out, std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void AppendCsvRecord(std::string& out, const std::vector<std::string>& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendCsvField(out, fields[i]);
+  }
+  out += "\r\n";
+}
+
+std::string TidyCsvHeader() {
+  return "file,experiment,name,time,tilt,temperature,element,symbol,line,state,binding_energy,intensity,energy,fwhm\r\n";
+}
+
+std::string TidyCsvRows(std::string_view path, const ReadResult& result) {
+  std::string out;
+  if (result.status != ReadStatus::Read) return out;
+  for (std::size_t i = 0; i < result.experiments.size(); ++i) {
+    const Experiment& experiment = result.experiments[i];
+    for (std::size_t j = 0; j < result.elements.size(); ++j) {
+      const Element& element = result.elements[j];
+      AppendCsvRecord(out, {std::string(path), std::to_string(i + 1), Label(experiment, LabelKind::Name),
+                            Label(experiment, LabelKind::Time), Label(experiment, LabelKind::Tilt),
+                            Label(experiment, LabelKind::Temperature), std::to_string(j + 1),
+                            Windows1252ToUtf8(element.symbol), Windows1252ToUtf8(element.line),
+                            Windows1252ToUtf8(element.state), Optional(element.bindingEnergy, '.'),
+                            Optional(experiment.Values(Quantity::Intensity)[j], '.'),
+                            Optional(experiment.Values(Quantity::Energy)[j], '.'),
+                            Optional(experiment.Values(Quantity::Fwhm)[j], '.')});
+    }
+  }
+  return out;
+}
+
+}  // namespace orvellan

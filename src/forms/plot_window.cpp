@@ -1,0 +1,218 @@
+#include "forms/plot_window.h"
+
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QSvgGenerator>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+
+#include "forms/user_dialogs.h"
+
+namespace orvellan::forms {
+
+namespace {
+
+QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+const QStringList kImageFilters = {QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)")};
+
+// The choices as the combo box offers them; the share's own words say what it is.
+QString YChoiceText(PlotY y) {
+  switch (y) {
+    case PlotY::Intensity: return QStringLiteral("Intensity");
+    case PlotY::Energy: return QStringLiteral("Peak energy (eV)");
+    case PlotY::Fwhm: return QStringLiteral("FWHM (eV)");
+    case PlotY::IntensityShare: return QStringLiteral("Intensity / cross section, share (%) - uncorrected");
+  }
+  return {};
+}
+
+// A legend entry hides and shows its line; a hidden one is dimmed.
+void ToggleOnClick(QLegendMarker* marker) {
+  QObject::connect(marker, &QLegendMarker::clicked, marker, [marker] {
+    QAbstractSeries* series = marker->series();
+    series->setVisible(!series->isVisible());
+    // The legend hides a hidden line's entry, later: shown again after it.
+    marker->setVisible(true);
+    QTimer::singleShot(0, marker, [marker] { marker->setVisible(true); });
+    QBrush label = marker->labelBrush();
+    QColor color = label.color();
+    color.setAlphaF(series->isVisible() ? 1.0 : 0.4);
+    label.setColor(color);
+    marker->setLabelBrush(label);
+  });
+}
+
+}  // namespace
+
+PlotWindow::PlotWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(parent, Qt::Window), dialogs_(dialogs) {
+  setObjectName(QStringLiteral("plotWindow"));
+  setWindowTitle(QStringLiteral("Plot"));
+  yChoice_ = new QComboBox(this);
+  for (PlotY y : kPlotYs) yChoice_->addItem(YChoiceText(y), static_cast<int>(y));
+  xChoice_ = new QComboBox(this);
+  note_ = new QLabel(this);
+  note_->setObjectName(QStringLiteral("note"));
+  note_->setAlignment(Qt::AlignCenter);
+  note_->setWordWrap(true);
+  note_->setTextFormat(Qt::PlainText);
+  chart_ = new QChart;  // replaced, and deleted, by each Redraw
+  view_ = new QChartView(chart_, this);
+  view_->setRenderHint(QPainter::Antialiasing);
+  pages_ = new QStackedWidget(this);
+  pages_->addWidget(note_);
+  pages_->addWidget(view_);
+  saveImage_ = new QPushButton(QStringLiteral("Save image..."), this);
+
+  auto* choices = new QHBoxLayout;
+  choices->addWidget(new QLabel(QStringLiteral("y:"), this));
+  choices->addWidget(yChoice_, 1);
+  choices->addWidget(new QLabel(QStringLiteral("x:"), this));
+  choices->addWidget(xChoice_);
+  choices->addStretch(0);
+  choices->addWidget(saveImage_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(choices);
+  layout->addWidget(pages_, 1);
+
+  connect(yChoice_, &QComboBox::currentIndexChanged, this, &PlotWindow::Redraw);
+  connect(xChoice_, &QComboBox::currentIndexChanged, this, &PlotWindow::Redraw);
+  connect(saveImage_, &QPushButton::clicked, this, &PlotWindow::SaveImage);
+  resize(860, 520);
+  Follow(shown_);
+}
+
+bool PlotWindow::ShowsChart() const { return pages_->currentWidget() == view_; }
+
+void PlotWindow::Follow(const ReadShown& shown) {
+  shown_ = shown;
+  const QSignalBlocker blocker(xChoice_);
+  const QString before = xChoice_->currentText();
+  xChoice_->clear();
+  if (shown_.result) {
+    for (LabelKind kind : NumericLabelKinds(*shown_.result)) {
+      xChoice_->addItem(Utf8(LabelKindTitle(kind)), static_cast<int>(kind));
+    }
+  }
+  xChoice_->addItem(QStringLiteral("Experiment"), -1);
+  // The same label kind again where the new file has it, else the first
+  // that reads as numbers.
+  const int again = before == QStringLiteral("Experiment") ? -1 : xChoice_->findText(before);
+  xChoice_->setCurrentIndex(std::max(0, again));
+  Redraw();
+}
+
+void PlotWindow::Redraw() {
+  // A chart of its own each time: axes taken off a chart linger on screen.
+  QChart* old = chart_;
+  chart_ = new QChart;
+  chart_->legend()->setAlignment(Qt::AlignRight);
+  view_->setChart(chart_);
+  delete old;
+  QString note = CompanionNote(shown_);
+  PlotData plot;
+  if (note.isEmpty()) {
+    const int x = xChoice_->currentData().toInt();
+    plot = MakePlot(*shown_.result, static_cast<PlotY>(yChoice_->currentData().toInt()),
+                    x < 0 ? std::nullopt : std::optional<LabelKind>(static_cast<LabelKind>(x)));
+    if (plot.Empty()) note = QStringLiteral("Nothing to plot: the file gives no %1 for its elements.").arg(yChoice_->currentText());
+  }
+  const bool drawn = note.isEmpty();
+  note_->setText(note);
+  pages_->setCurrentWidget(drawn ? static_cast<QWidget*>(view_) : note_);
+  saveImage_->setEnabled(drawn);
+  if (!drawn) return;
+
+  chart_->setTitle(QFileInfo(shown_.path).fileName());
+  double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+  bool first = true;
+  for (const PlotData::Series& data : plot.series) {
+    auto* series = new QLineSeries;
+    series->setName(Utf8(data.name));
+    series->setPointsVisible(true);
+    for (const auto& [px, py] : data.points) {
+      series->append(px, py);
+      xMin = first ? px : std::min(xMin, px);
+      xMax = first ? px : std::max(xMax, px);
+      yMin = first ? py : std::min(yMin, py);
+      yMax = first ? py : std::max(yMax, py);
+      first = false;
+    }
+    chart_->addSeries(series);
+  }
+  QAbstractAxis* xAxis = nullptr;
+  if (plot.categories.empty()) {
+    auto* axis = new QValueAxis;
+    const double pad = xMax > xMin ? 0.0 : 1.0;  // one x alone still needs a width
+    axis->setRange(xMin - pad, xMax + pad);
+    axis->applyNiceNumbers();
+    axis->setLabelFormat(QStringLiteral("%g"));
+    xAxis = axis;
+  } else {
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (std::size_t i = 0; i < plot.categories.size(); ++i) {
+      // Category labels must differ; a repeated name gets its number.
+      QString label = Utf8(plot.categories[i]);
+      if (axis->categoriesLabels().contains(label)) label += QStringLiteral(" (%1)").arg(i + 1);
+      axis->append(label, static_cast<double>(i + 1));
+    }
+    axis->setRange(0.5, static_cast<double>(plot.categories.size()) + 0.5);
+    xAxis = axis;
+  }
+  auto* yAxis = new QValueAxis;
+  const double pad = yMax > yMin ? (yMax - yMin) * 0.05 : std::max(1.0, std::abs(yMax) * 0.05);
+  // Values that are all positive keep a zero floor, never a negative one.
+  yAxis->setRange(yMin >= 0 ? std::max(0.0, yMin - pad) : yMin - pad, yMax + pad);
+  yAxis->applyNiceNumbers();
+  yAxis->setLabelFormat(QStringLiteral("%g"));
+  xAxis->setTitleText(Utf8(plot.xTitle));
+  yAxis->setTitleText(Utf8(plot.yTitle).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+  chart_->addAxis(xAxis, Qt::AlignBottom);
+  chart_->addAxis(yAxis, Qt::AlignLeft);
+  for (QAbstractSeries* series : chart_->series()) {
+    series->attachAxis(xAxis);
+    series->attachAxis(yAxis);
+  }
+  for (QLegendMarker* marker : chart_->legend()->markers()) ToggleOnClick(marker);
+}
+
+void PlotWindow::SaveImage() {
+  if (!ShowsChart()) return;
+  const QFileInfo read(shown_.path);
+  const QString suggested = read.dir().filePath(read.completeBaseName() + QStringLiteral(".png"));
+  const std::optional<QString> chosen = dialogs_.ChooseFileToSave(this, QStringLiteral("Save image"), kImageFilters, suggested);
+  if (!chosen || chosen->isEmpty()) return;
+  bool saved = false;
+  if (chosen->endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+    QSvgGenerator svg;
+    svg.setFileName(*chosen);
+    svg.setSize(view_->size());
+    svg.setViewBox(view_->rect());
+    svg.setTitle(chart_->title());
+    QPainter painter;
+    if (painter.begin(&svg)) {
+      view_->render(&painter);
+      saved = painter.end() && QFileInfo(*chosen).size() > 0;
+    }
+  } else {
+    saved = view_->grab().save(*chosen, "PNG");
+  }
+  if (!saved) dialogs_.ShowMessage(this, MessageIcon::Critical, QStringLiteral("Could not save %1").arg(*chosen));
+}
+
+}  // namespace orvellan::forms

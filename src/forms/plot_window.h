@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+#include "export/plot_data.h"
+#include "forms/tables_window.h"
+
+class QChart;
+class QChartView;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+namespace orvellan::forms {
+
+class UserDialogs;
+
+// View > Plot: one line a element of the last read, against a label kind
+// that reads as numbers or against the experiment.
+class PlotWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  PlotWindow(UserDialogs& dialogs, QWidget* parent);
+
+  void Follow(const ReadShown& shown);
+
+  // The parts tests look at.
+  QComboBox* YChoice() const { return yChoice_; }
+  QComboBox* XChoice() const { return xChoice_; }
+  QChart* Chart() const { return chart_; }
+  QChartView* ChartView() const { return view_; }
+  QLabel* Note() const { return note_; }
+  QPushButton* SaveImageButton() const { return saveImage_; }
+  bool ShowsChart() const;
+
+  // Save image...: PNG, or SVG for a name ending in .svg.
+  void SaveImage();
+
+ private:
+  void Redraw();
+
+  UserDialogs& dialogs_;
+  ReadShown shown_;
+  QComboBox* yChoice_;
+  QComboBox* xChoice_;
+  QStackedWidget* pages_;
+  QLabel* note_;
+  QChart* chart_ = nullptr;
+  QChartView* view_;
+  QPushButton* saveImage_;
+};
+
+}  // namespace orvellan::forms

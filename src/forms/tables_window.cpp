@@ -1,0 +1,291 @@
+#include "forms/tables_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
+#include <set>
+
+#include "common/text.h"
+#include "forms/user_dialogs.h"
+#include "reader/exchange_reader.h"
+
+namespace orvellan::forms {
+
+namespace {
+
+QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+const QStringList kCsvFilters = {QStringLiteral("CSV files (*.csv)"), QStringLiteral("All Files (*)")};
+
+QTableView* NewView(QAbstractItemModel* model, QWidget* parent) {
+  auto* view = new QTableView(parent);
+  view->setModel(model);
+  view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  view->setWordWrap(false);
+  view->verticalHeader()->hide();
+  // Rows of one height: no row is measured, however many there are.
+  view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+  return view;
+}
+
+}  // namespace
+
+void TextTableModel::SetTable(TextTable table, int firstNumberColumn) {
+  beginResetModel();
+  table_ = std::move(table);
+  firstNumberColumn_ = firstNumberColumn;
+  endResetModel();
+}
+
+int TextTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(table_.rows.size());
+}
+
+int TextTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(table_.header.size());
+}
+
+QVariant TextTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  if (role == Qt::DisplayRole) {
+    return Utf8(table_.rows[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())]);
+  }
+  if (role == Qt::TextAlignmentRole) {
+    return QVariant::fromValue(Qt::AlignVCenter |
+                               (index.column() >= firstNumberColumn_ ? Qt::AlignRight : Qt::AlignLeft));
+  }
+  return {};
+}
+
+QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  if (section < 0 || static_cast<std::size_t>(section) >= table_.header.size()) return {};
+  return Utf8(table_.header[static_cast<std::size_t>(section)]);
+}
+
+void DiagnosticsModel::SetResult(std::shared_ptr<const ReadResult> result) {
+  beginResetModel();
+  result_ = std::move(result);
+  endResetModel();
+}
+
+int DiagnosticsModel::rowCount(const QModelIndex& parent) const {
+  if (parent.isValid() || !result_) return 0;
+  // A model counts its rows in an int; the diagnostics hold at most about a million.
+  return static_cast<int>(std::min<std::size_t>(result_->diagnostics.size(), INT_MAX));
+}
+
+int DiagnosticsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
+
+QVariant DiagnosticsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || !result_) return {};
+  if (role == Qt::TextAlignmentRole) {
+    return QVariant::fromValue(Qt::AlignVCenter | (index.column() == 0 ? Qt::AlignRight : Qt::AlignLeft));
+  }
+  if (role != Qt::DisplayRole) return {};
+  const Diagnostic diagnostic = result_->diagnostics[static_cast<std::size_t>(index.row())];
+  if (index.column() == 0) return diagnostic.line ? QString::number(*diagnostic.line) : QString();
+  return Utf8(Windows1252ToUtf8(Message(diagnostic)));
+}
+
+QVariant DiagnosticsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  return section == 0 ? QStringLiteral("Line") : QStringLiteral("Message");
+}
+
+QString SelectionAsTsv(const QItemSelectionModel& selection) {
+  const QAbstractItemModel* model = selection.model();
+  std::set<int> rows;
+  std::set<int> columns;
+  for (const QItemSelectionRange& range : selection.selection()) {
+    for (int r = range.top(); r <= range.bottom(); ++r) rows.insert(r);
+    for (int c = range.left(); c <= range.right(); ++c) columns.insert(c);
+  }
+  if (rows.empty()) return {};
+  // A tab or line end inside a cell would split it; none comes from a file's fields.
+  const auto clean = [](QString text) {
+    text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  };
+  QString text;
+  for (int c : columns) {
+    if (c != *columns.begin()) text += QLatin1Char('\t');
+    text += clean(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+  }
+  text += QLatin1Char('\n');
+  for (int r : rows) {
+    for (int c : columns) {
+      if (c != *columns.begin()) text += QLatin1Char('\t');
+      const QModelIndex index = model->index(r, c);
+      if (selection.isSelected(index)) text += clean(model->data(index, Qt::DisplayRole).toString());
+    }
+    text += QLatin1Char('\n');
+  }
+  return text;
+}
+
+FrozenTable::FrozenTable(QAbstractItemModel* model, QWidget* parent)
+    : QWidget(parent), model_(model), frozen_(NewView(model, this)), scrolling_(NewView(model, this)) {
+  scrolling_->setSelectionModel(frozen_->selectionModel());
+  frozen_->setObjectName(QStringLiteral("frozen"));
+  scrolling_->setObjectName(QStringLiteral("scrolling"));
+  frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Both show a horizontal bar, so that their rows stay level at the bottom.
+  frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scrolling_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  frozen_->horizontalScrollBar()->setEnabled(false);
+  connect(scrolling_->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
+  connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, scrolling_->verticalScrollBar(), &QScrollBar::setValue);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(frozen_);
+  layout->addWidget(scrolling_, 1);
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { SetFrozenColumns(frozenColumns_); });
+}
+
+void FrozenTable::SetFrozenColumns(int count) {
+  frozenColumns_ = count;
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    frozen_->setColumnHidden(c, c >= count);
+    scrolling_->setColumnHidden(c, c < count);
+  }
+  frozen_->resizeColumnsToContents();
+  scrolling_->resizeColumnsToContents();
+  FitFrozenWidth();
+}
+
+void FrozenTable::FitFrozenWidth() {
+  int width = 2 * frozen_->frameWidth();
+  for (int c = 0; c < frozenColumns_ && c < model_->columnCount(); ++c) width += frozen_->columnWidth(c);
+  frozen_->setFixedWidth(width);
+}
+
+QString CompanionNote(const ReadShown& shown) {
+  if (!shown.result) return QStringLiteral("No file read yet: open one with File > Open...");
+  const QString name = QFileInfo(shown.path).fileName();
+  switch (shown.result->status) {
+    case ReadStatus::Read: return {};
+    case ReadStatus::IllegalHeader:
+    case ReadStatus::IllegalVersion:
+      return QStringLiteral("Nothing to show: %1 was refused (%2).")
+          .arg(name, QString::fromLatin1(RefusalMessage(shown.result->status)));
+    case ReadStatus::Failed:
+      return QStringLiteral("Nothing to show: %1 could not be read (%2).")
+          .arg(name, QString::fromLocal8Bit(Description(*shown.result->failure)));
+  }
+  return {};
+}
+
+TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), dialogs_(dialogs) {
+  setObjectName(QStringLiteral("tablesWindow"));
+  setWindowTitle(QStringLiteral("Tables"));
+  note_ = new QLabel(this);
+  note_->setObjectName(QStringLiteral("note"));
+  note_->setTextFormat(Qt::PlainText);
+  note_->setWordWrap(true);
+  tabs_ = new QTabWidget(this);
+
+  elementModel_ = new TextTableModel(this);
+  elementView_ = NewView(elementModel_, tabs_);
+  tabs_->addTab(elementView_, QStringLiteral("Elements"));
+  for (std::size_t q = 0; q < experimentModels_.size(); ++q) {
+    experimentModels_[q] = new TextTableModel(this);
+    experimentTables_[q] = new FrozenTable(experimentModels_[q], tabs_);
+    tabs_->addTab(experimentTables_[q], Utf8(std::string(QuantityTitle(static_cast<Quantity>(q)))));
+  }
+  errorModel_ = new DiagnosticsModel(this);
+  errorView_ = NewView(errorModel_, tabs_);
+  errorView_->horizontalHeader()->setStretchLastSection(true);
+  tabs_->addTab(errorView_, QStringLiteral("Format errors"));
+
+  saveCsv_ = new QPushButton(QStringLiteral("Save as CSV..."), this);
+  connect(saveCsv_, &QPushButton::clicked, this, &TablesWindow::SaveCsv);
+
+  auto* copy = new QAction(QStringLiteral("Copy"), this);
+  copy->setShortcuts(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(copy, &QAction::triggered, this, &TablesWindow::CopySelection);
+  addAction(copy);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(saveCsv_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(note_);
+  layout->addWidget(tabs_, 1);
+  layout->addLayout(buttons);
+  resize(900, 420);
+  Follow(shown_);
+}
+
+void TablesWindow::Follow(const ReadShown& shown) {
+  shown_ = shown;
+  const QString note = CompanionNote(shown_);
+  note_->setText(note);
+  note_->setVisible(!note.isEmpty());
+  const bool read = note.isEmpty();
+  saveCsv_->setEnabled(read);
+  static const ReadResult kNothing;
+  const ReadResult& result = read ? *shown_.result : kNothing;
+  elementModel_->SetTable(ElementTable(result, shown_.separator), 3);
+  elementView_->resizeColumnsToContents();
+  const int lead = LeadingColumns(result);
+  for (std::size_t q = 0; q < experimentModels_.size(); ++q) {
+    experimentModels_[q]->SetTable(orvellan::ExperimentTable(result, static_cast<Quantity>(q), shown_.separator), lead);
+    experimentTables_[q]->SetFrozenColumns(lead);
+  }
+  errorModel_->SetResult(read ? shown_.result : nullptr);
+  errorView_->resizeColumnToContents(0);
+  tabs_->setTabText(tabs_->count() - 1, read && !result.diagnostics.empty()
+                                            ? QStringLiteral("Format errors (%1)").arg(result.diagnostics.size())
+                                            : QStringLiteral("Format errors"));
+}
+
+void TablesWindow::CopySelection() {
+  QWidget* page = tabs_->currentWidget();
+  QItemSelectionModel* selection = nullptr;
+  if (auto* view = qobject_cast<QTableView*>(page)) {
+    selection = view->selectionModel();
+  } else if (auto* frozen = dynamic_cast<FrozenTable*>(page)) {
+    selection = frozen->Frozen()->selectionModel();
+  }
+  if (selection == nullptr || !selection->hasSelection()) return;
+  QApplication::clipboard()->setText(SelectionAsTsv(*selection));
+}
+
+void TablesWindow::SaveCsv() {
+  if (!shown_.result || shown_.result->status != ReadStatus::Read) return;
+  const QFileInfo read(shown_.path);
+  const QString suggested = read.dir().filePath(read.completeBaseName() + QStringLiteral(".csv"));
+  const std::optional<QString> chosen = dialogs_.ChooseFileToSave(this, QStringLiteral("Save as CSV"), kCsvFilters, suggested);
+  if (!chosen || chosen->isEmpty()) return;
+  const std::string csv = TidyCsvHeader() + TidyCsvRows(QFile::encodeName(shown_.path).toStdString(), *shown_.result);
+  QSaveFile file(*chosen);
+  if (!file.open(QIODevice::WriteOnly) || file.write(csv.data(), static_cast<qint64>(csv.size())) != static_cast<qint64>(csv.size()) ||
+      !file.commit()) {
+    dialogs_.ShowMessage(this, MessageIcon::Critical,
+                         QStringLiteral("Could not save %1:\n%2").arg(*chosen, file.errorString()));
+  }
+}
+
+}  // namespace orvellan::forms

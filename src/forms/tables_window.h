@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+#include "common/numbers.h"
+#include "export/data_table.h"
+#include "reader/read_result.h"
+
+class QItemSelectionModel;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+namespace orvellan::forms {
+
+class UserDialogs;
+
+// What the main window last read, for its companion windows. The result is
+// shared, never copied: a hostile file's diagnostics are large.
+struct ReadShown {
+  QString path;  // as the main window names it
+  std::shared_ptr<const ReadResult> result;  // none before the first read
+  DecimalSeparator separator = '.';
+};
+
+// A TextTable as a model: read-only texts, numbers right-aligned from the
+// first value column on.
+class TextTableModel : public QAbstractTableModel {
+ public:
+  explicit TextTableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+  void SetTable(TextTable table, int firstNumberColumn);
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  TextTable table_;
+  int firstNumberColumn_ = 0;
+};
+
+// The format errors of a read, line and message, made only for the rows on
+// screen: a million entries cost no more than the diagnostics themselves.
+class DiagnosticsModel : public QAbstractTableModel {
+ public:
+  explicit DiagnosticsModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+  void SetResult(std::shared_ptr<const ReadResult> result);
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  std::shared_ptr<const ReadResult> result_;
+};
+
+// The selection of a view's model as tab-separated text: a header row of
+// the selected columns, then the selected rows; LF line ends.
+QString SelectionAsTsv(const QItemSelectionModel& selection);
+
+// A table whose leading columns stay put while the others scroll: two views
+// over one model, sharing one selection.
+class FrozenTable : public QWidget {
+ public:
+  explicit FrozenTable(QAbstractItemModel* model, QWidget* parent = nullptr);
+  void SetFrozenColumns(int count);
+  QTableView* Frozen() const { return frozen_; }
+  QTableView* Scrolling() const { return scrolling_; }
+
+ private:
+  void FitFrozenWidth();
+  QAbstractItemModel* model_;
+  QTableView* frozen_;
+  QTableView* scrolling_;
+  int frozenColumns_ = 0;
+};
+
+// View > Tables: the elements, the three experiment sections and the format
+// errors of the main window's last read, one tab each.
+class TablesWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  TablesWindow(UserDialogs& dialogs, QWidget* parent);
+
+  // Shows what the main window read: its tables, or a short note for a
+  // refused or failed read.
+  void Follow(const ReadShown& shown);
+
+  // The parts tests look at.
+  QLabel* Note() const { return note_; }
+  QTabWidget* Tabs() const { return tabs_; }
+  TextTableModel* ElementModel() const { return elementModel_; }
+  TextTableModel* ExperimentModel(Quantity quantity) const {
+    return experimentModels_[static_cast<std::size_t>(quantity)];
+  }
+  FrozenTable* ExperimentTable(Quantity quantity) const {
+    return experimentTables_[static_cast<std::size_t>(quantity)];
+  }
+  DiagnosticsModel* ErrorModel() const { return errorModel_; }
+  QTableView* ElementView() const { return elementView_; }
+  QTableView* ErrorView() const { return errorView_; }
+  QPushButton* SaveCsvButton() const { return saveCsv_; }
+
+  // Ctrl+C: the current tab's selection to the clipboard.
+  void CopySelection();
+  // Save as CSV...: the tidy CSV of the file, as vlxreport --csv writes it.
+  void SaveCsv();
+
+ private:
+  UserDialogs& dialogs_;
+  ReadShown shown_;
+  QLabel* note_;
+  QTabWidget* tabs_;
+  TextTableModel* elementModel_;
+  QTableView* elementView_;
+  std::array<TextTableModel*, kQuantities> experimentModels_{};
+  std::array<FrozenTable*, kQuantities> experimentTables_{};
+  DiagnosticsModel* errorModel_;
+  QTableView* errorView_;
+  QPushButton* saveCsv_;
+};
+
+// The note a companion window shows instead of data, or an empty text when
+// the read has data to show.
+QString CompanionNote(const ReadShown& shown);
+
+}  // namespace orvellan::forms

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "export/plot_data.h"
+
+namespace {
+
+using namespace orvellan;
+
+TEST(PlotData, ReadsLabelsAsNumbersUnderEitherMark) {
+  struct Case {
+    const char* text;
+    std::optional<double> number;
+  };
+  const Case cases[] = {
+      {"30", 30.0},   {"7.5", 7.5},   {"7,5", 7.5},      {" -3 ", -3.0},      {"+2", 2.0},
+      {"", {}},       {"ARXPS-1", {}}, {"1,000.5", {}},  {"12 s", {}},        {"1e3", {}},
+      {"nan", {}},    {"inf", {}},     {".", {}},        {"-", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LabelNumber(c.text), c.number) << '"' << c.text << '"';
+}
+
+// Two elements, two experiments; labels as given.
+ReadResult Series(std::optional<std::string> time0, std::optional<std::string> time1) {
+  ReadResult result;
+  result.labelsDeclared = {true, true, false, false};  // Name, Time
+  result.elements = {{.symbol = "Si", .line = "2p", .state = "", .crossSection = 0.5f},
+                     {.symbol = "O", .line = "1s", .state = "", .crossSection = 2.0f}};
+  result.experiments.resize(2);
+  result.experiments[0].Label(LabelKind::Name) = "a";
+  result.experiments[0].Label(LabelKind::Time) = time0;
+  result.experiments[1].Label(LabelKind::Time) = time1;
+  result.experiments[0].Values(Quantity::Intensity) = {100.0f, 200.0f};
+  result.experiments[1].Values(Quantity::Intensity) = {50.0f};  // no O
+  result.experiments[1].Values(Quantity::Fwhm) = {1.5f, 1.25f};
+  return result;
+}
+
+TEST(PlotData, TakesTheXFromLabelsThatAllReadAsNumbers) {
+  struct Case {
+    std::optional<std::string> time0, time1;
+    std::vector<LabelKind> numeric;
+  };
+  const Case cases[] = {
+      {"0", "1,5", {LabelKind::Time}},
+      {"0", "late", {}},
+      {"0", std::nullopt, {}},  // an experiment without the label
+  };
+  for (const Case& c : cases) EXPECT_EQ(NumericLabelKinds(Series(c.time0, c.time1)), c.numeric);
+}
+
+TEST(PlotData, PlotsEachElementAgainstTheChosenX) {
+  const ReadResult result = Series("0", "1,5");
+  const PlotData byTime = MakePlot(result, PlotY::Intensity, LabelKind::Time);
+  EXPECT_EQ(byTime.xTitle, "Time");
+  EXPECT_EQ(byTime.yTitle, "Intensity");
+  EXPECT_TRUE(byTime.categories.empty());
+  ASSERT_EQ(byTime.series.size(), 2u);
+  EXPECT_EQ(byTime.series[0].name, "Si 2p");
+  using Points = std::vector<std::pair<double, double>>;
+  EXPECT_EQ(byTime.series[0].points, (Points{{0.0, 100.0}, {1.5, 50.0}}));
+  EXPECT_EQ(byTime.series[1].points, (Points{{0.0, 200.0}}));  // a missing value is no point
+
+  const PlotData byExperiment = MakePlot(result, PlotY::Fwhm, std::nullopt);
+  EXPECT_EQ(byExperiment.xTitle, "Experiment");
+  EXPECT_EQ(byExperiment.yTitle, "FWHM (eV)");
+  EXPECT_EQ(byExperiment.categories, (std::vector<std::string>{"a", "2"}));  // the name, else the number
+  EXPECT_EQ(byExperiment.series[1].points, (Points{{2.0, 1.25}}));
+
+  EXPECT_TRUE(MakePlot(result, PlotY::Energy, std::nullopt).Empty());
+}
+
+// The share is intensity over cross section as a part of their sum in one
+// experiment, and only where every element has both.
+TEST(PlotData, SharesAreRatiosOfTheFilesNumbersOnly) {
+  const PlotData share = MakePlot(Series("0", "1"), PlotY::IntensityShare, LabelKind::Time);
+  EXPECT_NE(share.yTitle.find("uncorrected, not a composition"), std::string::npos);
+  ASSERT_EQ(share.series[0].points.size(), 1u);  // experiment 2 lacks O's intensity
+  // 100 / 0.5 = 200 and 200 / 2 = 100: two thirds and one third.
+  EXPECT_DOUBLE_EQ(share.series[0].points[0].second, 200.0 / 3.0);
+  EXPECT_DOUBLE_EQ(share.series[1].points[0].second, 100.0 / 3.0);
+
+  ReadResult noCrossSection = Series("0", "1");
+  noCrossSection.elements[1].crossSection.reset();
+  EXPECT_TRUE(MakePlot(noCrossSection, PlotY::IntensityShare, LabelKind::Time).Empty());
+}
+
+TEST(PlotData, PlotsNothingOfARefusedRead) {
+  ReadResult refused = Series("0", "1");
+  refused.status = ReadStatus::IllegalVersion;
+  EXPECT_TRUE(MakePlot(refused, PlotY::Intensity, std::nullopt).Empty());
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+#include <QAbstractAxis>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QValueAxis>
+#include <QtTest>
+
+#include "fake_dialogs.h"
+#include "forms/main_window.h"
+#include "forms/plot_window.h"
+#include "reader/exchange_reader.h"
+
+using namespace orvellan;
+using namespace orvellan::forms;
+
+namespace {
+
+const QString kExamples = QStringLiteral(EXAMPLES_DIR);
+const QString kFixtures = QStringLiteral(CLI_FIXTURES);
+
+QString Example(const char* name) { return kExamples + QLatin1Char('/') + QLatin1String(name); }
+QString Fixture(const char* name) { return kFixtures + QLatin1Char('/') + QLatin1String(name); }
+
+ReadShown Read(const QString& path, DecimalSeparator separator = '.') {
+  return {path, std::make_shared<ReadResult>(ReadExchangeFile(QFile::encodeName(path).toStdString(), separator)),
+          separator};
+}
+
+QStringList Items(const QComboBox& box) {
+  QStringList items;
+  for (int i = 0; i < box.count(); ++i) items << box.itemText(i);
+  return items;
+}
+
+QAbstractAxis* Axis(const QChart& chart, Qt::Alignment alignment) {
+  const QList<QAbstractAxis*> axes = chart.axes(alignment == Qt::AlignBottom ? Qt::Horizontal : Qt::Vertical);
+  return axes.isEmpty() ? nullptr : axes.constFirst();
+}
+
+// The colours of an image, sampled: a blank one has one or two.
+QSet<QRgb> Colours(const QImage& image) {
+  QSet<QRgb> colours;
+  for (int y = 0; y < image.height(); y += 4) {
+    for (int x = 0; x < image.width(); x += 4) colours.insert(image.pixel(x, y));
+  }
+  return colours;
+}
+
+}  // namespace
+
+class PlotWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void takesTheXAxisFromTheLabels_data();
+  void takesTheXAxisFromTheLabels();
+  void labelsTheShareAsUncorrected();
+  void saysWhenThereIsNothingToPlot();
+  void legendHidesAndShowsALine();
+  void savesPngAndSvg();
+  void followsTheMainWindow();
+};
+
+void PlotWindowTest::takesTheXAxisFromTheLabels_data() {
+  QTest::addColumn<QByteArray>("labels");  // the LABE line and two experiments' labels
+  QTest::addColumn<QStringList>("xChoices");
+  QTest::addColumn<QString>("xTitle");
+  QTest::addColumn<QList<QPointF>>("firstSeries");
+  QTest::addColumn<QStringList>("categories");  // for the experiment axis
+
+  QTest::newRow("tilt in whole numbers")
+      << QByteArray("LABE;Name;Tilt\r\nINTE\r\nA;0;10;20\r\nB;60;11;21\r\n") << QStringList{"Tilt", "Experiment"}
+      << "Tilt" << QList<QPointF>{{0, 10}, {60, 11}} << QStringList{};
+  QTest::newRow("time with decimal commas")
+      << QByteArray("LABE;Time\r\nINTE\r\n0,5;10;20\r\n1,25;11;21\r\n") << QStringList{"Time", "Experiment"} << "Time"
+      << QList<QPointF>{{0.5, 10}, {1.25, 11}} << QStringList{};
+  QTest::newRow("temperature with points, time not a number")
+      << QByteArray("LABE;Time;Temperature\r\nINTE\r\nearly;-20.5;10;20\r\nlate;80;11;21\r\n")
+      << QStringList{"Temperature", "Experiment"} << "Temperature" << QList<QPointF>{{-20.5, 10}, {80, 11}}
+      << QStringList{};
+  QTest::newRow("names only: the experiment, named")
+      << QByteArray("LABE;Name\r\nINTE\r\nspot 1;10;20\r\nspot 2;11;21\r\n") << QStringList{"Experiment"}
+      << "Experiment" << QList<QPointF>{{1, 10}, {2, 11}} << QStringList{"spot 1", "spot 2"};
+  QTest::newRow("a tilt missing in one experiment: the experiment")
+      << QByteArray("LABE;Name;Tilt\r\nINTE\r\nA;0;10;20\r\nB;;11;21\r\n") << QStringList{"Experiment"}
+      << "Experiment" << QList<QPointF>{{1, 10}, {2, 11}} << QStringList{"A", "B"};
+}
+
+void PlotWindowTest::takesTheXAxisFromTheLabels() {
+  QFETCH(QByteArray, labels);
+  QFETCH(QStringList, xChoices);
+  QFETCH(QString, xTitle);
+  QFETCH(QList<QPointF>, firstSeries);
+  QFETCH(QStringList, categories);
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("series.vlx"));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("TANDOR;1.1\r\nTITL;t\r\nELEM\r\nSi;2p;bulk;99.3;0.8\r\nO;1s;;532;2.9\r\n" + labels + "END\r\n");
+  file.close();
+
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  plot.Follow(Read(path));
+  QCOMPARE(Items(*plot.XChoice()), xChoices);
+  QVERIFY(plot.ShowsChart());
+  QAbstractAxis* x = Axis(*plot.Chart(), Qt::AlignBottom);
+  QVERIFY(x != nullptr);
+  QCOMPARE(x->titleText(), xTitle);
+  const QList<QAbstractSeries*> series = plot.Chart()->series();
+  QCOMPARE(series.size(), 2);
+  QCOMPARE(series[0]->name(), QStringLiteral("Si 2p (bulk)"));
+  QCOMPARE(series[1]->name(), QStringLiteral("O 1s"));
+  auto* line = qobject_cast<QLineSeries*>(series[0]);
+  QVERIFY(line != nullptr && line->pointsVisible());
+  QCOMPARE(line->points(), firstSeries);
+  auto* named = qobject_cast<QCategoryAxis*>(x);
+  QCOMPARE(named != nullptr, !categories.isEmpty());
+  if (named != nullptr) QCOMPARE(named->categoriesLabels(), categories);
+}
+
+void PlotWindowTest::labelsTheShareAsUncorrected() {
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  plot.Follow(Read(Example("angle_resolved_sio2_on_si.vlx")));
+  QCOMPARE(Items(*plot.YChoice()).size(), 4);
+  QCOMPARE(Axis(*plot.Chart(), Qt::AlignLeft)->titleText(), QStringLiteral("Intensity"));
+  plot.YChoice()->setCurrentIndex(3);
+  QVERIFY(plot.YChoice()->currentText().startsWith(QStringLiteral("Intensity / cross section, share (%)")));
+  QVERIFY(plot.YChoice()->currentText().contains(QStringLiteral("uncorrected")));
+  QCOMPARE(plot.Chart()->axes().size(), 2);  // none left of the intensity plot
+  const QString title = Axis(*plot.Chart(), Qt::AlignLeft)->titleText();
+  QVERIFY2(title.startsWith(QStringLiteral("Intensity / cross section, share (%)")) &&
+               title.contains(QStringLiteral("uncorrected, not a composition")),
+           qPrintable(title));
+  // The shares of one experiment make 100.
+  double sum = 0;
+  for (QAbstractSeries* series : plot.Chart()->series()) sum += static_cast<QLineSeries*>(series)->at(0).y();
+  QVERIFY(qAbs(sum - 100.0) < 1e-9);
+}
+
+void PlotWindowTest::saysWhenThereIsNothingToPlot() {
+  struct Case {
+    ReadShown shown;
+    int y;
+    QString note;
+  };
+  const Case cases[] = {
+      {ReadShown{}, 0, QStringLiteral("No file read yet: open one with File > Open...")},
+      {Read(Fixture("bad_version.vlx")), 0,
+       QStringLiteral("Nothing to show: bad_version.vlx was refused (Illegal exchange file version).")},
+      {Read(Fixture("missing.vlx")), 0,
+       QStringLiteral("Nothing to show: missing.vlx could not be read (No such file or directory).")},
+      {Read(Fixture("complete.vlx")), 1,
+       QStringLiteral("Nothing to plot: the file gives no Peak energy (eV) for its elements.")},
+      {Read(Fixture("errors.vlx")), 0, QStringLiteral("Nothing to plot: the file gives no Intensity for its elements.")},
+  };
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  for (const Case& c : cases) {
+    plot.YChoice()->setCurrentIndex(c.y);
+    plot.Follow(c.shown);
+    QCOMPARE(plot.Note()->text(), c.note);
+    QVERIFY(!plot.ShowsChart());
+    QVERIFY(!plot.SaveImageButton()->isEnabled());
+  }
+  plot.YChoice()->setCurrentIndex(0);
+  plot.Follow(Read(Fixture("complete.vlx")));
+  QVERIFY(plot.ShowsChart());
+  QVERIFY(plot.SaveImageButton()->isEnabled());
+}
+
+void PlotWindowTest::legendHidesAndShowsALine() {
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  plot.Follow(Read(Example("angle_resolved_sio2_on_si.vlx")));
+  const QList<QLegendMarker*> markers = plot.Chart()->legend()->markers();
+  QCOMPARE(markers.size(), 4);
+  emit markers[1]->clicked();
+  QVERIFY(!markers[1]->series()->isVisible());
+  QTRY_VERIFY(markers[1]->isVisible());  // the entry stays, to show the line again
+  QVERIFY(markers[0]->series()->isVisible());
+  emit markers[1]->clicked();
+  QVERIFY(markers[1]->series()->isVisible());
+}
+
+void PlotWindowTest::savesPngAndSvg() {
+  QTemporaryDir dir;
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  plot.resize(640, 400);
+  plot.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&plot));
+  plot.Follow(Read(Example("tin_coated_steel_depth_profile.vlx"), ','));
+
+  const QString png = dir.filePath(QStringLiteral("plot.png"));
+  const QString svg = dir.filePath(QStringLiteral("plot.svg"));
+  dialogs.saveAnswers = {png, svg};
+  plot.SaveImageButton()->click();
+  QCOMPARE(dialogs.saveSuggested, kExamples + QStringLiteral("/tin_coated_steel_depth_profile.png"));
+  plot.SaveImage();
+  QVERIFY(dialogs.messages.empty());
+
+  const QImage image(png);
+  QCOMPARE(image.size(), plot.ChartView()->size() * plot.ChartView()->devicePixelRatio());
+  QVERIFY2(Colours(image).size() > 10, qPrintable(QString::number(Colours(image).size())));  // lines in colours
+
+  // The SVG reads back and draws the same chart (its text is drawn as outlines).
+  QSvgRenderer renderer(svg);
+  QVERIFY(renderer.isValid());
+  QImage drawn(plot.ChartView()->size(), QImage::Format_ARGB32);
+  drawn.fill(Qt::transparent);
+  QPainter painter(&drawn);
+  renderer.render(&painter);
+  painter.end();
+  QCOMPARE(Colours(drawn).size() > 10, true);
+  QFile file(svg);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QVERIFY(file.readAll().contains("<title>tin_coated_steel_depth_profile.vlx</title>"));
+
+  dialogs.saveAnswers = {dir.filePath(QStringLiteral("no/such/folder/plot.png"))};
+  plot.SaveImage();
+  QCOMPARE(static_cast<int>(dialogs.messages.size()), 1);
+  QCOMPARE(dialogs.messages[0].icon, MessageIcon::Critical);
+}
+
+void PlotWindowTest::followsTheMainWindow() {
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  QCOMPARE(window.ViewMenu()->actions().value(1), window.PlotAction());
+  window.ReadFile(Example("angle_resolved_sio2_on_si.vlx"));
+  window.ShowPlot();  // opened after the read: shows it
+  PlotWindow* plot = window.Plot();
+  QVERIFY(plot != nullptr && plot->isVisible());
+  QCOMPARE(plot->Chart()->series().size(), 4);
+  window.ReadFile(Fixture("bad_header.vlx"));
+  QVERIFY(!plot->ShowsChart());
+  window.ReadFile(Example("polyimide_film_v10.vlx"));
+  QVERIFY(plot->ShowsChart());
+  QCOMPARE(Axis(*plot->Chart(), Qt::AlignBottom)->titleText(), QStringLiteral("Temperature"));
+}
+
+QTEST_MAIN(PlotWindowTest)
+#include "plot_window_test.moc"

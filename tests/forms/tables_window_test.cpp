@@ -1,0 +1,337 @@
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "fake_dialogs.h"
+#include "forms/main_window.h"
+#include "forms/tables_window.h"
+#include "reader/exchange_reader.h"
+
+using namespace orvellan;
+using namespace orvellan::forms;
+
+namespace {
+
+const QString kExamples = QStringLiteral(EXAMPLES_DIR);
+const QString kFixtures = QStringLiteral(CLI_FIXTURES);
+
+QString Example(const char* name) { return kExamples + QLatin1Char('/') + QLatin1String(name); }
+QString Fixture(const char* name) { return kFixtures + QLatin1Char('/') + QLatin1String(name); }
+
+ReadShown Read(const QString& path, DecimalSeparator separator) {
+  return {path, std::make_shared<ReadResult>(ReadExchangeFile(QFile::encodeName(path).toStdString(), separator)),
+          separator};
+}
+
+QStringList Headers(const QAbstractItemModel& model) {
+  QStringList headers;
+  for (int c = 0; c < model.columnCount(); ++c) headers << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  return headers;
+}
+
+QString Cell(const QAbstractItemModel& model, int row, int column) {
+  return model.data(model.index(row, column), Qt::DisplayRole).toString();
+}
+
+QStringList VisibleColumns(const QTableView& view) {
+  QStringList headers;
+  for (int c = 0; c < view.model()->columnCount(); ++c) {
+    if (!view.isColumnHidden(c)) headers << view.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  }
+  return headers;
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+}  // namespace
+
+class TablesWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void viewMenuStandsBetweenFileAndHelp();
+  void followsEveryReadOfTheMainWindow();
+  void showsTheTablesOfARead_data();
+  void showsTheTablesOfARead();
+  void freezesNumberAndLabelsWhileValuesScroll();
+  void copiesTheSelectionAsTabSeparatedText();
+  void listsFormatErrorsWithTheirLines();
+  void scrollsAMillionFormatErrors();
+  void savesTheCsvThatVlxreportWrites();
+};
+
+void TablesWindowTest::viewMenuStandsBetweenFileAndHelp() {
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  QStringList menus;
+  for (QAction* action : window.menuBar()->actions()) menus << action->text();
+  QCOMPARE(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&View"), QStringLiteral("&Help")}));
+  QCOMPARE(window.ViewMenu()->actions().value(0), window.TablesAction());
+  QCOMPARE(window.TablesAction()->text(), QStringLiteral("Tables"));
+  QVERIFY(window.Tables() == nullptr);  // nothing is made until asked for
+}
+
+// Open, Re-read, drop and the command line all go through one read; the
+// window, opened before or after, shows the last one.
+void TablesWindowTest::followsEveryReadOfTheMainWindow() {
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  window.ShowTables();
+  TablesWindow* tables = window.Tables();
+  QVERIFY(tables != nullptr && tables->isVisible());
+  QVERIFY(!tables->isModal());
+  QVERIFY(tables->Note()->text().startsWith(QStringLiteral("No file read yet")));
+  QVERIFY(!tables->SaveCsvButton()->isEnabled());
+
+  dialogs.answers.push_back(Example("angle_resolved_sio2_on_si.vlx"));
+  window.Open();
+  QVERIFY(tables->Note()->isHidden());
+  QCOMPARE(tables->ElementModel()->rowCount(), 4);
+  QCOMPARE(tables->ExperimentModel(Quantity::Intensity)->rowCount(), 5);
+  QVERIFY(tables->SaveCsvButton()->isEnabled());
+
+  window.ReadFile(Fixture("bad_header.vlx"));  // as a drop or the command line reads it
+  QCOMPARE(tables->Note()->text(),
+           QStringLiteral("Nothing to show: bad_header.vlx was refused (Illegal exchange file header)."));
+  QVERIFY(!tables->Note()->isHidden());
+  QCOMPARE(tables->ElementModel()->rowCount(), 0);
+  QCOMPARE(tables->ExperimentModel(Quantity::Fwhm)->rowCount(), 0);
+  QCOMPARE(tables->ErrorModel()->rowCount(), 0);
+  QVERIFY(!tables->SaveCsvButton()->isEnabled());
+
+  window.ReadFile(Example("missing.vlx"));
+  QCOMPARE(tables->Note()->text(),
+           QStringLiteral("Nothing to show: missing.vlx could not be read (No such file or directory)."));
+  QCOMPARE(tables->ElementModel()->rowCount(), 0);
+
+  window.ReadFile(Example("tin_coated_steel_depth_profile.vlx"));
+  window.Reread();
+  QVERIFY(tables->Note()->isHidden());
+  QCOMPARE(Headers(*tables->ExperimentModel(Quantity::Energy)).mid(0, 3),
+           (QStringList{QStringLiteral("Experiment"), QStringLiteral("Name"), QStringLiteral("Time")}));
+
+  // Closed and opened again: the same window, still on the last read.
+  tables->close();
+  window.ShowTables();
+  QCOMPARE(window.Tables(), tables);
+  QCOMPARE(tables->ElementModel()->rowCount(), 5);
+}
+
+void TablesWindowTest::showsTheTablesOfARead_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<char>("separator");
+  QTest::addColumn<int>("tab");  // 0 elements, 1 intensity, 2 energy, 3 FWHM
+  QTest::addColumn<QStringList>("headers");
+  QTest::addColumn<int>("row");
+  QTest::addColumn<QStringList>("cells");
+
+  const QStringList elementHeaders = {"Symbol", "Line", "State", "Binding energy (eV)", "Cross section", "Asymmetry",
+                                      "Atomic weight (u)", "Valence", "Oxidation state"};
+  QTest::newRow("elements: a negative oxidation state as read")
+      << Example("angle_resolved_sio2_on_si.vlx") << '.' << 0 << elementHeaders << 2
+      << QStringList{"O", "1s", "SiO2", "532.9", "2.85", "2", "15.999", "2", "-2"};
+  QTest::newRow("elements: an empty field is an empty cell")
+      << Example("angle_resolved_sio2_on_si.vlx") << '.' << 0 << elementHeaders << 3
+      << QStringList{"C", "1s", "adventit.", "284.8", "1", "2", "12.011", "4", ""};
+  QTest::newRow("elements under the decimal comma")
+      << Example("angle_resolved_sio2_on_si.vlx") << ',' << 0 << elementHeaders << 0
+      << QStringList{"Si", "2p", "bulk", "99,3", "0,87", "1,03", "28,086", "4", "0"};
+  QTest::newRow("intensity: only the declared labels, a column per element")
+      << Example("angle_resolved_sio2_on_si.vlx") << '.' << 1
+      << QStringList{"Experiment", "Name", "Tilt", "Si 2p (bulk)", "Si 2p (SiO2)", "O 1s (SiO2)", "C 1s (adventit.)"}
+      << 1 << QStringList{"2", "ARXPS-2", "30", "4622.8", "2531", "8064.7", "688.3"};
+  QTest::newRow("FWHM under the decimal comma")
+      << Example("angle_resolved_sio2_on_si.vlx") << ',' << 3
+      << QStringList{"Experiment", "Name", "Tilt", "Si 2p (bulk)", "Si 2p (SiO2)", "O 1s (SiO2)", "C 1s (adventit.)"}
+      << 4 << QStringList{"5", "ARXPS-5", "75", "1,05", "1,62", "1,65", "1,34"};
+  QTest::newRow("energy of a file with only intensities: empty cells")
+      << Fixture("complete.vlx") << '.' << 2 << QStringList{"Experiment", "Name", "C 1s (C-C)", "O 1s (oxide)", "Si 2p (substrate)"}
+      << 0 << QStringList{"1", "spot 1", "", "", ""};
+}
+
+void TablesWindowTest::showsTheTablesOfARead() {
+  QFETCH(QString, file);
+  QFETCH(char, separator);
+  QFETCH(int, tab);
+  QFETCH(QStringList, headers);
+  QFETCH(int, row);
+  QFETCH(QStringList, cells);
+
+  FakeDialogs dialogs;
+  TablesWindow tables(dialogs, nullptr);
+  tables.Follow(Read(file, separator));
+  const QAbstractItemModel& model = tab == 0 ? static_cast<const QAbstractItemModel&>(*tables.ElementModel())
+                                             : *tables.ExperimentModel(static_cast<Quantity>(tab - 1));
+  QCOMPARE(Headers(model), headers);
+  QStringList actual;
+  for (int c = 0; c < model.columnCount(); ++c) actual << Cell(model, row, c);
+  QCOMPARE(actual, cells);
+}
+
+void TablesWindowTest::freezesNumberAndLabelsWhileValuesScroll() {
+  FakeDialogs dialogs;
+  TablesWindow tables(dialogs, nullptr);
+  tables.resize(360, 300);  // too narrow for every element
+  tables.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&tables));
+  tables.Follow(Read(Example("tin_coated_steel_depth_profile.vlx"), '.'));
+  tables.Tabs()->setCurrentIndex(1);
+  FrozenTable* table = tables.ExperimentTable(Quantity::Intensity);
+  QCOMPARE(VisibleColumns(*table->Frozen()), (QStringList{"Experiment", "Name", "Time"}));
+  QCOMPARE(VisibleColumns(*table->Scrolling()),
+           (QStringList{"C 1s (C-C)", "N 1s (nitride)", "O 1s (oxide)", "Ti 2p3 (TiN)", "Fe 2p3 (metal)"}));
+  QCOMPARE(table->Scrolling()->selectionModel(), table->Frozen()->selectionModel());
+
+  QScrollBar* across = table->Scrolling()->horizontalScrollBar();
+  QTRY_VERIFY(across->maximum() > 0);
+  across->setValue(across->maximum());
+  QVERIFY(table->Frozen()->isVisible());
+  QCOMPARE(table->Frozen()->horizontalScrollBar()->value(), 0);
+  QScrollBar* down = table->Scrolling()->verticalScrollBar();
+  if (down->maximum() > 0) {
+    down->setValue(down->maximum());
+    QCOMPARE(table->Frozen()->verticalScrollBar()->value(), down->value());
+  }
+}
+
+void TablesWindowTest::copiesTheSelectionAsTabSeparatedText() {
+  FakeDialogs dialogs;
+  TablesWindow tables(dialogs, nullptr);
+  tables.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&tables));
+  tables.Follow(Read(Example("angle_resolved_sio2_on_si.vlx"), ','));
+
+  struct Case {
+    int tab;
+    QList<std::pair<int, int>> cells;  // row, column
+    QString text;
+  };
+  const Case cases[] = {
+      {0, {{0, 0}, {0, 3}, {1, 0}, {1, 3}},
+       QStringLiteral("Symbol\tBinding energy (eV)\nSi\t99,3\nSi\t103,3\n")},
+      // Across the frozen and the scrolling part, with a hole: the hole stays an empty cell.
+      {1, {{0, 1}, {0, 3}, {2, 2}},
+       QStringLiteral("Name\tTilt\tSi 2p (bulk)\nARXPS-1\t\t5210,4\n\t45\t\n")},
+      {4, {}, QString()},  // nothing selected: the clipboard is left alone
+  };
+  for (const Case& c : cases) {
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    tables.Tabs()->setCurrentIndex(c.tab);
+    QWidget* page = tables.Tabs()->currentWidget();
+    auto* view = qobject_cast<QTableView*>(page);
+    if (view == nullptr) view = static_cast<FrozenTable*>(page)->Scrolling();
+    view->clearSelection();
+    for (const auto& [row, column] : c.cells) {
+      view->selectionModel()->select(view->model()->index(row, column), QItemSelectionModel::Select);
+    }
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), c.text.isNull() ? QStringLiteral("before") : c.text);
+  }
+}
+
+void TablesWindowTest::listsFormatErrorsWithTheirLines() {
+  FakeDialogs dialogs;
+  TablesWindow tables(dialogs, nullptr);
+  tables.Follow(Read(Fixture("errors.vlx"), '.'));
+  const DiagnosticsModel& model = *tables.ErrorModel();
+  QCOMPARE(Headers(model), (QStringList{"Line", "Message"}));
+  QCOMPARE(model.rowCount(), 4);
+  const QStringList expected[] = {{"4", "Unknown keyword: Foo"},
+                                  {"5", "Unknown keyword: bar"},
+                                  {"", "No experiment section (Intensity, Energy, FWHM) found"},
+                                  {"", "END keyword not found"}};
+  for (int r = 0; r < 4; ++r) QCOMPARE((QStringList{Cell(model, r, 0), Cell(model, r, 1)}), expected[r]);
+  QCOMPARE(tables.Tabs()->tabText(4), QStringLiteral("Format errors (4)"));
+
+  tables.Follow(Read(Example("si_wafer_native_oxide.vlx"), '.'));
+  QCOMPARE(model.rowCount(), 0);
+  QCOMPARE(tables.Tabs()->tabText(4), QStringLiteral("Format errors"));
+}
+
+// A million entries, each with a detail of its own: the view asks only for
+// the rows it shows.
+void TablesWindowTest::scrollsAMillionFormatErrors() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("million.vlx"));
+  {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray bytes = "TANDOR;1.1\r\n";
+    for (int i = 0; i < 1'000'000; ++i) bytes += "Q" + QByteArray::number(i) + "\r\n";
+    file.write(bytes);
+  }
+  FakeDialogs dialogs;
+  TablesWindow tables(dialogs, nullptr);
+  tables.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&tables));
+  tables.Tabs()->setCurrentIndex(4);
+  const ReadShown shown = Read(path, '.');
+  QElapsedTimer shownIn;
+  shownIn.start();
+  tables.Follow(shown);
+  tables.ErrorView()->scrollToBottom();
+  QCoreApplication::processEvents();
+  qInfo("a million format errors shown and scrolled to the end in %lld ms", static_cast<long long>(shownIn.elapsed()));
+
+  const DiagnosticsModel& model = *tables.ErrorModel();
+  QCOMPARE(static_cast<std::size_t>(model.rowCount()), shown.result->diagnostics.size());
+  QVERIFY(model.rowCount() >= 1'000'000);
+  QCOMPARE(Cell(model, 0, 0), QStringLiteral("2"));
+  QCOMPARE(Cell(model, 0, 1), QStringLiteral("Unknown keyword: Q0"));
+  QCOMPARE(Cell(model, 999'999, 0), QStringLiteral("1000001"));
+  QCOMPARE(Cell(model, 999'999, 1), QStringLiteral("Unknown keyword: Q999999"));
+  const int bottom = tables.ErrorView()->rowAt(tables.ErrorView()->viewport()->height() - 2);
+  QVERIFY2(bottom >= model.rowCount() - 3, qPrintable(QString::number(bottom)));
+}
+
+void TablesWindowTest::savesTheCsvThatVlxreportWrites() {
+  QTemporaryDir dir;
+  const QString example = Example("angle_resolved_sio2_on_si.vlx");
+  FakeDialogs dialogs;
+  TablesWindow tables(dialogs, nullptr);
+  tables.Follow(Read(example, ','));  // the separator changes how a file is read, never the CSV
+
+  const QString saved = dir.filePath(QStringLiteral("out.csv"));
+  dialogs.saveAnswers.push_back(saved);
+  tables.SaveCsvButton()->click();
+  QCOMPARE(dialogs.saveSuggested, kExamples + QStringLiteral("/angle_resolved_sio2_on_si.csv"));
+  QVERIFY(dialogs.saveFilters.value(0).contains(QStringLiteral("*.csv")));
+  QProcess vlxreport;
+  vlxreport.start(QStringLiteral(VLXREPORT_PATH), {QStringLiteral("--csv"), example});
+  QVERIFY(vlxreport.waitForFinished(60'000));
+  const QByteArray expected = vlxreport.readAllStandardOutput();
+  QVERIFY(expected.startsWith("file,experiment,"));
+  QCOMPARE(FileBytes(saved), expected);
+
+  dialogs.saveAnswers.push_back(QString());  // cancelled: nothing written
+  QFile::remove(saved);
+  tables.SaveCsv();
+  QVERIFY(!QFile::exists(saved));
+  QVERIFY(dialogs.messages.empty());
+
+  dialogs.saveAnswers.push_back(dir.filePath(QStringLiteral("no/such/folder/out.csv")));
+  tables.SaveCsv();
+  QCOMPARE(static_cast<int>(dialogs.messages.size()), 1);
+  QCOMPARE(dialogs.messages[0].icon, MessageIcon::Critical);
+  QVERIFY(dialogs.messages[0].text.startsWith(QStringLiteral("Could not save ")));
+}
+
+QTEST_MAIN(TablesWindowTest)
+#include "tables_window_test.moc"
