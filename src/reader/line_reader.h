@@ -9,6 +9,9 @@
 // and LF LF count as one line end too).
 namespace orvellan {
 
+// The first CR or LF in [from, to), or to.
+const char* FindLineEnd(const char* from, const char* to);
+
 class LineReader {
  public:
   explicit LineReader(ByteSource& source) : source_(source) {}
