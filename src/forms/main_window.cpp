@@ -240,16 +240,20 @@ void MainWindow::ReadCurrentFile() {
     dialogs_.ShowMessage(this, MessageIcon::Critical, QString::fromLatin1(RefusalMessage(result.status)) + QStringLiteral("    "));
   }
 
-  reportView_->setPlainText(FromFileBytes(result.report));
-  // A large report need not be held twice. (Assigning an empty string
-  // would keep the old buffer.)
-  std::string().swap(result.report);
+  // Each text is made before the report is converted and its source let go
+  // at once: a hostile file's report and error list are 130 MB each as
+  // UTF-16, and need not stand beside their bytes. (Assigning an empty
+  // string would keep the old buffer: moved out instead.)
+  const bool errors = !result.diagnostics.empty();
+  QString errorText;
+  if (errors) errorText = ErrorListText(Diagnostics(std::move(result.diagnostics)));
+  reportView_->setPlainText(FromFileBytes(std::string(std::move(result.report))));
   Panel(3)->setText(QString::number(result.elementCount));
   Panel(4)->setText(QString::number(result.experimentCount));
   busy.Release();
 
-  if (result.diagnostics.empty()) return;
-  dialogs_.ShowMessage(this, MessageIcon::Exclamation, ErrorListText(result.diagnostics));
+  if (!errors) return;
+  dialogs_.ShowMessage(this, MessageIcon::Exclamation, errorText);
 }
 
 }  // namespace orvellan::forms
