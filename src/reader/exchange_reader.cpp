@@ -233,7 +233,7 @@ ReadResult ReadExchange(ByteSource& source, DecimalSeparator separator) {
     context.text = line;
     context.lineNumber = input.LinesRead();
     const bool goOn = DispatchLine(context);
-    CapReport(context);
+    if (state.reportCut || result.report.size() > kReportLimit) CapReport(context);  // rarely: not a call a line
     if (!goOn) break;
   }
 

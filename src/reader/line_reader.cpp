@@ -42,8 +42,6 @@ bool LineReader::SourceAtEnd() {
   return false;
 }
 
-bool LineReader::AtEnd() { return !hasPending_ && SourceAtEnd(); }
-
 std::string_view LineReader::NextLine() {
   ++linesRead_;
   std::string_view view;

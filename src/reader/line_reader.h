@@ -25,7 +25,7 @@ class LineReader {
   std::string_view NextLine();
 
   // True when no byte is left: neither in the source nor held in PendingChar.
-  bool AtEnd();
+  bool AtEnd() { return !hasPending_ && next_ == end_ && SourceAtEnd(); }  // inline: asked once a line
 
   // Lines returned so far: the 1-based number of the last line read.
   long long LinesRead() const { return linesRead_; }
