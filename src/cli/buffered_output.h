@@ -34,6 +34,15 @@ class BufferedOutput {
     return *this << std::string_view(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, number).ptr - text));
   }
 
+  // Room for n bytes (at most Capacity()) written straight into the buffer;
+  // Commit says how many were written.
+  char* Room(std::size_t n) {
+    if (n > kSize - used_) Flush();
+    return buffer_ + used_;
+  }
+  void Commit(std::size_t n) { used_ += n; }
+  static constexpr std::size_t Capacity() { return kSize; }
+
   void Flush() {
     if (used_ > 0) std::fwrite(buffer_, 1, used_, stream_);
     used_ = 0;

@@ -12,6 +12,7 @@
 #include "common/numbers.h"
 #include "buffered_output.h"
 #include "common/text.h"
+#include "diagnostic_lines.h"
 #include "export/data_table.h"
 #include "json_report.h"
 #include "reader/exchange_reader.h"
@@ -44,14 +45,6 @@ void WriteFailure(BufferedOutput& err, const std::string& path, const FileFailur
   err << '\n';
 }
 
-// FILE:LINE: MESSAGE, or FILE: MESSAGE for what the file lacks as a whole.
-void WriteDiagnostic(BufferedOutput& err, const std::string& path, const Diagnostic& diagnostic) {
-  err << path;
-  if (diagnostic.line) err << ':' << *diagnostic.line;
-  const MessageParts message = PartsOf(diagnostic);
-  err << ": " << message.before << message.detail << message.after << '\n';
-}
-
 int ReportFile(const std::string& path, DecimalSeparator separator, bool crlf, BufferedOutput& out,
                BufferedOutput& err) {
   const ReadResult result = ReadExchangeFile(path, separator);
@@ -69,7 +62,7 @@ int ReportFile(const std::string& path, DecimalSeparator separator, bool crlf, B
     err << path << ": " << RefusalMessage(result.status) << '\n';
     return kExitRefused;
   }
-  for (const Diagnostic& diagnostic : result.diagnostics) WriteDiagnostic(err, path, diagnostic);
+  WriteDiagnosticLines(err, path, result.diagnostics);
   return ExitStatusOf(result);
 }
 
@@ -87,7 +80,7 @@ int ReportFileAsCsv(const std::string& path, DecimalSeparator separator, Buffere
     return kExitRefused;
   }
   out << TidyCsvRows(path, result);
-  for (const Diagnostic& diagnostic : result.diagnostics) WriteDiagnostic(err, path, diagnostic);
+  WriteDiagnosticLines(err, path, result.diagnostics);
   return ExitStatusOf(result);
 }
 

@@ -1,9 +1,20 @@
 #include "common/text.h"
 
+#include <cstring>
+
 namespace orvellan {
 
 void AppendFixed(std::string& out, std::string_view text, std::size_t n) {
   text = text.substr(0, n);
+  // The report's fixed texts are short: made on the stack and appended in
+  // one call, not two.
+  char fixed[32];
+  if (n <= sizeof fixed) {
+    std::memcpy(fixed, text.data(), text.size());
+    std::memset(fixed + text.size(), ' ', n - text.size());
+    out.append(fixed, n);
+    return;
+  }
   out += text;
   out.append(n - text.size(), ' ');
 }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <algorithm>
 
 #include "common/text.h"
 #include "forms/about_dialog.h"
@@ -48,10 +49,11 @@ QString ErrorListText(const Diagnostics& diagnostics) {
     const MessageParts message = PartsOf(diagnostic);
     size += kLead.size() + message.before.size() + message.detail.size() + message.after.size() + 1;
   }
-  QString text = kErrorHeading + QStringLiteral("\n\n");
-  const qsizetype start = text.size();
-  text.resize(start + static_cast<qsizetype>(size));
-  auto* out = reinterpret_cast<char16_t*>(text.data() + start);
+  // Allocated at its exact size: resize would round a long list up.
+  const QString heading = kErrorHeading + QStringLiteral("\n\n");
+  QString text(heading.size() + static_cast<qsizetype>(size), Qt::Uninitialized);
+  std::copy(heading.cbegin(), heading.cend(), text.begin());
+  auto* out = reinterpret_cast<char16_t*>(text.data() + heading.size());
   for (const Diagnostic& diagnostic : diagnostics) {
     const MessageParts message = PartsOf(diagnostic);
     for (std::string_view piece : {kLead, message.before, message.detail, message.after, std::string_view("\n")}) {
@@ -269,14 +271,20 @@ void MainWindow::ReadCurrentFile() {
     dialogs_.ShowMessage(this, MessageIcon::Critical, QString::fromLatin1(RefusalMessage(result.status)) + QStringLiteral("    "));
   }
 
-  reportView_->setPlainText(FromFileBytes(result.report));
-  result.report = std::string();  // a large report need not be held twice
+  // Each text is made before the report is converted and its source let go
+  // at once: a hostile file's report and error list are 130 MB each as
+  // UTF-16, and need not stand beside their bytes. (Assigning an empty
+  // string would keep the old buffer: moved out instead.)
+  const bool errors = !result.diagnostics.empty();
+  QString errorText;
+  if (errors) errorText = ErrorListText(result.diagnostics);  // kept: the Tables window lists them
+  reportView_->setPlainText(FromFileBytes(std::string(std::move(result.report))));
   Panel(3)->setText(QString::number(result.elementCount));
   Panel(4)->setText(QString::number(result.experimentCount));
   busy.Release();
 
-  if (result.diagnostics.empty()) return;
-  dialogs_.ShowMessage(this, MessageIcon::Exclamation, ErrorListText(result.diagnostics));
+  if (!errors) return;
+  dialogs_.ShowMessage(this, MessageIcon::Exclamation, errorText);
 }
 
 }  // namespace orvellan::forms

@@ -69,7 +69,7 @@ std::string Message(const Diagnostic& diagnostic) {
   return message;
 }
 
-void Diagnostics::Add(std::optional<long long> line, DiagnosticKind kind, std::string_view detail) {
+void Diagnostics::AddEntry(std::optional<long long> line, DiagnosticKind kind, std::string_view detail) {
   if (line && (++lineEntries_ > kLineEntryLimit || details_.size() + detail.size() > kDetailLimit)) {
     ++unlisted_;
     return;

@@ -54,6 +54,14 @@ MessageParts PartsOf(const Diagnostic& diagnostic);
 std::string Message(const Diagnostic& diagnostic);
 void AppendMessage(std::string& out, const Diagnostic& diagnostic);
 
+// Entries of one kind and detail on consecutive lines (or one entry).
+struct DiagnosticRun {
+  std::optional<long long> firstLine;  // none for an entry without a line (count 1)
+  std::uint32_t count;
+  DiagnosticKind kind;
+  std::string_view detail;
+};
+
 // The entries of one read, in the order found. Kept compact, since a
 // hostile file makes a million of them: details share one buffer (a
 // Diagnostic handed out views into it), and entries of one kind without
@@ -65,7 +73,20 @@ class Diagnostics {
   static constexpr std::size_t kLineEntryLimit = 1'000'000;
   static constexpr std::size_t kDetailLimit = std::size_t{64} << 20;
 
-  void Add(std::optional<long long> line, DiagnosticKind kind, std::string_view detail = {});
+  void Add(std::optional<long long> line, DiagnosticKind kind, std::string_view detail = {}) {
+    // Inline for the common case of a hostile file: one more row of a run.
+    if (line && detail.empty() && !runs_.empty() && lineEntries_ < kLineEntryLimit && details_.size() <= kDetailLimit) {
+      Run& last = runs_.back();
+      if (last.kind == kind && last.detailSize == 0 && last.firstLine > 0 && last.firstLine + last.count == *line &&
+          last.count < UINT32_MAX) {
+        ++lineEntries_;
+        ++size_;
+        ++last.count;
+        return;
+      }
+    }
+    AddEntry(line, kind, detail);
+  }
   // Entries found on lines that were counted, not listed.
   std::size_t Unlisted() const { return unlisted_; }
 
@@ -100,6 +121,14 @@ class Diagnostics {
     std::uint32_t step_ = 0;
   };
   Iterator begin() const { return {this, 0}; }
+  // The same entries as runs, for whoever shows a million of them.
+  template <typename Visit>
+  void ForEachRun(Visit&& visit) const {
+    for (const Run& r : runs_) {
+      visit(DiagnosticRun{r.firstLine > 0 ? std::optional<long long>(r.firstLine) : std::nullopt, r.count, r.kind,
+                          std::string_view(details_).substr(r.detailOffset, r.detailSize)});
+    }
+  }
   Iterator end() const { return {this, runs_.size()}; }
 
   friend bool operator==(const Diagnostics& a, const Diagnostics& b);
@@ -114,6 +143,7 @@ class Diagnostics {
     DiagnosticKind kind;
   };
   Diagnostic At(std::size_t run, std::uint32_t step) const;
+  void AddEntry(std::optional<long long> line, DiagnosticKind kind, std::string_view detail);
 
   std::vector<Run> runs_;
   std::string details_;

@@ -77,14 +77,24 @@ void HandleElementKeyword(LineContext& line) {
   report += kLineEnd;
 }
 
+namespace {
+
+// Apart, so that a row past the limit (a million in a hostile file) does
+// not pay for the registers the stored row needs.
+[[gnu::noinline]] void StoreElementRow(LineContext& line) {
+  line.result.elements.push_back(ElementOf(line));
+  WriteElementRow(line, line.result.elements.back());
+}
+
+}  // namespace
+
 void HandleElementRow(LineContext& line) {
   const long long count = ++line.state.RowCount(kElementSection);
   if (count > kMaxElements) {
     line.Error(DiagnosticKind::TooManyElements);
     return;
   }
-  line.result.elements.push_back(ElementOf(line));
-  WriteElementRow(line, line.result.elements.back());
+  StoreElementRow(line);
 }
 
 }  // namespace orvellan

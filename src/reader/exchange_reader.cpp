@@ -16,12 +16,20 @@ namespace {
 
 constexpr int kUnchanged = -1;
 
-// A keyword of up to four characters as one number, for a quick compare.
-constexpr std::uint64_t Packed(std::string_view keyword) {
-  std::uint64_t packed = keyword.size();
-  for (char c : keyword.substr(0, 4)) packed = (packed << 8) | static_cast<unsigned char>(c);
-  return packed;
+// A word of up to four characters as one number, for a quick compare: the
+// characters from the top (the first in bits 32 to 39), then the length.
+constexpr std::uint64_t Packed(std::string_view keyword, bool upper = false) {
+  std::uint64_t packed = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    char c = i < keyword.size() ? keyword[i] : '\0';
+    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    packed = (packed << 8) | static_cast<unsigned char>(c);
+  }
+  return (packed << 8) | std::min<std::size_t>(keyword.size(), 4);
 }
+
+// Packed(FourLetterWord(field)) without a string: this runs on every line.
+std::uint64_t PackedFourLetterWord(std::string_view field) { return Packed(field, true); }
 
 struct KeywordEntry {
   std::string_view keyword;
@@ -60,9 +68,16 @@ constexpr auto kPackedKeywords = [] {
   return packed;
 }();
 
-const KeywordEntry* FindKeyword(std::string_view keyword) {
-  if (keyword.size() > 4) return nullptr;
-  const std::uint64_t packed = Packed(keyword);
+// The bytes that start a keyword. Most lines of a long file are rows or
+// unknown words: their first byte answers at once.
+constexpr auto kKeywordStarts = [] {
+  std::array<bool, 256> starts{};
+  for (const KeywordEntry& entry : kKeywordTable) starts[static_cast<unsigned char>(entry.keyword[0])] = true;
+  return starts;
+}();
+
+const KeywordEntry* FindKeyword(std::uint64_t packed) {
+  if (!kKeywordStarts[(packed >> 32) & 0xFF]) return nullptr;
   for (std::size_t i = 0; i < kPackedKeywords.size(); ++i) {
     if (kPackedKeywords[i] == packed) return &kKeywordTable[i];
   }
@@ -83,7 +98,7 @@ bool DispatchLine(LineContext& line) {
     entry->handler(line);
     return entry->handler != HandleEnd;
   }
-  if (state.Keyword.empty()) return true;  // field 1 empty: ignored anywhere
+  if (state.Keyword == Packed("")) return true;  // field 1 empty: ignored anywhere
   switch (state.Section) {
     case kNoSection: HandleUnknownKeyword(line); break;
     case kElementSection: HandleElementRow(line); break;
@@ -214,11 +229,11 @@ ReadResult ReadExchange(ByteSource& source, DecimalSeparator separator) {
       return result;
     }
     state.fieldsSplit = false;
-    state.Keyword = FourLetterWord(FirstField(line));
+    state.Keyword = PackedFourLetterWord(FirstField(line));
     context.text = line;
     context.lineNumber = input.LinesRead();
     const bool goOn = DispatchLine(context);
-    CapReport(context);
+    if (state.reportCut || result.report.size() > kReportLimit) CapReport(context);  // rarely: not a call a line
     if (!goOn) break;
   }
 

@@ -4,20 +4,6 @@
 
 namespace orvellan {
 
-namespace {
-
-// find_first_of would call memchr for every character.
-std::size_t NextSeparator(std::string_view line, std::size_t from) {
-  for (std::size_t i = from; i < line.size(); ++i) {
-    if (line[i] == '\t' || line[i] == ';') return i;
-  }
-  return line.size();
-}
-
-}  // namespace
-
-std::string_view FirstField(std::string_view line) { return TrimBlanks(line.substr(0, NextSeparator(line, 0))); }
-
 void SplitFields(std::string_view line, Fields& fields) {
   const char* const data = line.data();
   const std::size_t size = line.size();

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/text.h"
+
 // A line cut into at most 24 fields at tabs and semicolons.
 namespace orvellan {
 
@@ -24,7 +26,12 @@ struct Fields {
 
 void SplitFields(std::string_view line, Fields& fields);
 
-// Field 1 of the line, as SplitFields would give it.
-std::string_view FirstField(std::string_view line);
+// Field 1 of the line, as SplitFields would give it. Inline: it runs on
+// every line.
+inline std::string_view FirstField(std::string_view line) {
+  std::size_t end = 0;
+  while (end < line.size() && line[end] != '\t' && line[end] != ';') ++end;
+  return TrimBlanks(line.substr(0, end));
+}
 
 }  // namespace orvellan

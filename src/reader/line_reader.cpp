@@ -1,6 +1,8 @@
 #include "reader/line_reader.h"
 
-#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orvellan {
 
@@ -8,16 +10,23 @@ namespace {
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// The first CR or LF in [from, to), or to: two vectorised scans instead of
-// a test of every byte.
-const char* FindLineEnd(const char* from, const char* to) {
-  const auto* lf = static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(to - from)));
-  const char* limit = lf != nullptr ? lf : to;
-  const auto* cr = static_cast<const char*>(std::memchr(from, '\r', static_cast<std::size_t>(limit - from)));
-  return cr != nullptr ? cr : limit;
-}
-
 }  // namespace
+
+// Lines are short: one pass for both characters, sixteen bytes a step,
+// instead of two calls of memchr a line.
+const char* FindLineEnd(const char* from, const char* to) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; to - from >= 16; from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    if (hits != 0) return from + __builtin_ctz(static_cast<unsigned>(hits));
+  }
+#endif
+  while (from != to && !IsLineEnd(*from)) ++from;
+  return from;
+}
 
 bool LineReader::SourceAtEnd() {
   while (next_ == end_) {
@@ -32,8 +41,6 @@ bool LineReader::SourceAtEnd() {
   }
   return false;
 }
-
-bool LineReader::AtEnd() { return !hasPending_ && SourceAtEnd(); }
 
 std::string_view LineReader::NextLine() {
   ++linesRead_;

@@ -9,6 +9,9 @@
 // and LF LF count as one line end too).
 namespace orvellan {
 
+// The first CR or LF in [from, to), or to.
+const char* FindLineEnd(const char* from, const char* to);
+
 class LineReader {
  public:
   explicit LineReader(ByteSource& source) : source_(source) {}
@@ -22,7 +25,7 @@ class LineReader {
   std::string_view NextLine();
 
   // True when no byte is left: neither in the source nor held in PendingChar.
-  bool AtEnd();
+  bool AtEnd() { return !hasPending_ && next_ == end_ && SourceAtEnd(); }  // inline: asked once a line
 
   // Lines returned so far: the 1-based number of the last line read.
   long long LinesRead() const { return linesRead_; }

@@ -68,15 +68,15 @@ enum class LabelKind { Name, Time, Tilt, Temperature };
 inline constexpr int kLabelKinds = 4;
 
 struct Element {
-  std::string symbol;
-  std::string line;
-  std::string state;
-  std::optional<float> bindingEnergy;
-  std::optional<float> crossSection;
-  std::optional<float> asymmetry;
-  std::optional<float> atomicWeight;
-  std::optional<std::int16_t> valence;
-  std::optional<std::int16_t> oxidationState;
+  std::string symbol{};
+  std::string line{};
+  std::string state{};
+  std::optional<float> bindingEnergy{};
+  std::optional<float> crossSection{};
+  std::optional<float> asymmetry{};
+  std::optional<float> atomicWeight{};
+  std::optional<std::int16_t> valence{};
+  std::optional<std::int16_t> oxidationState{};
   friend bool operator==(const Element&, const Element&) = default;
 };
 

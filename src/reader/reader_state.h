@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -55,7 +56,7 @@ struct ReaderState {
   float FileVersion = 0.0f;
   Fields fields;              // of the current line, once split
   bool fieldsSplit = false;   // the current line is split into fields
-  std::string Keyword;
+  std::uint64_t Keyword = 0;  // the line's four-letter word, packed into a number
   bool reportCut = false;     // the report reached kReportLimit
   std::size_t reportCutAt = 0;
 };

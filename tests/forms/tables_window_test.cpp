@@ -73,6 +73,7 @@ class TablesWindowTest : public QObject {
   void listsFormatErrorsWithTheirLines();
   void scrollsAMillionFormatErrors();
   void savesTheCsvThatVlxreportWrites();
+  void listsTheErrorsOfAReadMadeBeforeItOpened();
 };
 
 void TablesWindowTest::viewMenuStandsBetweenFileAndHelp() {
@@ -131,6 +132,16 @@ void TablesWindowTest::followsEveryReadOfTheMainWindow() {
   window.ShowTables();
   QCOMPARE(window.Tables(), tables);
   QCOMPARE(tables->ElementModel()->rowCount(), 5);
+}
+
+// The box has shown the errors; the window opened afterwards still lists them.
+void TablesWindowTest::listsTheErrorsOfAReadMadeBeforeItOpened() {
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.ReadFile(Fixture("errors.vlx"));
+  QCOMPARE(dialogs.messages.size(), std::size_t{1});
+  window.ShowTables();
+  QCOMPARE(window.Tables()->ErrorModel()->rowCount(), 4);
 }
 
 void TablesWindowTest::showsTheTablesOfARead_data() {

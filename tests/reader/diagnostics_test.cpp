@@ -26,6 +26,25 @@ TEST(Diagnostics, KeepOrderLinesAndDetailsThroughRuns) {
   for (std::size_t i = 0; i < added.size(); ++i) EXPECT_EQ(list[i], added[i]) << i;
 }
 
+TEST(Diagnostics, VisitedAsRunsGiveTheSameEntries) {
+  Diagnostics list;
+  list.Add(3, DiagnosticKind::UnknownKeyword, "Foo");
+  for (long long line = 4; line <= 9; ++line) list.Add(line, DiagnosticKind::TooManyElements);
+  list.Add(11, DiagnosticKind::TooManyElements);  // a gap: a run of its own
+  list.Add(12, DiagnosticKind::TooManyIntensityRows);
+  list.Add(std::nullopt, DiagnosticKind::EndNotFound);
+  std::vector<Diagnostic> entries;
+  std::size_t runs = 0;
+  list.ForEachRun([&](const DiagnosticRun& run) {
+    ++runs;
+    for (std::uint32_t step = 0; step < run.count; ++step) {
+      entries.push_back({run.firstLine ? std::optional(*run.firstLine + step) : std::nullopt, run.kind, run.detail});
+    }
+  });
+  EXPECT_EQ(runs, 5u);
+  EXPECT_EQ(entries, All(list));
+}
+
 TEST(Diagnostics, SpellTheFormatsMessages) {
   struct Case {
     Diagnostic diagnostic;

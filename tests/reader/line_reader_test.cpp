@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <thread>
 
@@ -67,6 +68,24 @@ TEST(ReadTextLine, HoldsTheFirstCharacterOfTheNextLineAhead) {
   EXPECT_EQ(reader.NextLine(), "bc");
   EXPECT_TRUE(reader.AtEnd());
   EXPECT_EQ(reader.LinesRead(), 2);
+}
+
+TEST(ReadTextLine, FindsLineEndsAsAPlainScanDoes) {
+  // Every length up to three vector steps, every place of the CR or LF,
+  // and bytes that differ from them in one bit.
+  for (std::size_t size = 0; size <= 50; ++size) {
+    for (std::size_t at = 0; at <= size; ++at) {
+      for (char end : {'\r', '\n', '\x8d', '\x0c'}) {
+        std::string bytes(size, 'a');
+        for (std::size_t i = 0; i < size; i += 3) bytes[i] = '\x0b';
+        if (at < size) bytes[at] = end;
+        const char* const from = bytes.data();
+        const char* const plain =
+            std::find_if(from, from + size, [](char c) { return c == '\r' || c == '\n'; });
+        ASSERT_EQ(FindLineEnd(from, from + size), plain) << "size " << size << ", end at " << at;
+      }
+    }
+  }
 }
 
 TEST(FileSource, ReadsAFileAcrossBlockBoundaries) {
