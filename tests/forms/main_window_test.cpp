@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "fake_dialogs.h"
+#include "test_files.h"
 #include "forms/command_line.h"
 #include "forms/main_window.h"
 #include "forms/path_label.h"
@@ -24,12 +25,7 @@ using namespace orvellan::forms;
 
 namespace {
 
-const QString kExamples = QStringLiteral(EXAMPLES_DIR);
-const QString kFixtures = QStringLiteral(CLI_FIXTURES);
 const QString kGolden = QStringLiteral(CLI_GOLDEN);
-
-QString Example(const char* name) { return kExamples + QLatin1Char('/') + QLatin1String(name); }
-QString Fixture(const char* name) { return kFixtures + QLatin1Char('/') + QLatin1String(name); }
 
 // A golden report as the report box shows it.
 QString GoldenText(const char* name) {

@@ -13,6 +13,7 @@
 #include <qpa/qplatformintegration.h>
 
 #include "fake_dialogs.h"
+#include "test_files.h"
 #include "forms/main_window.h"
 #include "forms/find_bar.h"
 #include "forms/report_box.h"
@@ -21,8 +22,6 @@
 using namespace orvellan::forms;
 
 namespace {
-
-const QString kExamples = QStringLiteral(EXAMPLES_DIR);
 
 // Three "Si 2p" rows in different cases, the last far to the right on a
 // line wider than the box, among a thousand others.

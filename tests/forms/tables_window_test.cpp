@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include "fake_dialogs.h"
+#include "test_files.h"
 #include "forms/main_window.h"
 #include "forms/tables_window.h"
 #include "reader/exchange_reader.h"
@@ -23,12 +24,6 @@ using namespace orvellan;
 using namespace orvellan::forms;
 
 namespace {
-
-const QString kExamples = QStringLiteral(EXAMPLES_DIR);
-const QString kFixtures = QStringLiteral(CLI_FIXTURES);
-
-QString Example(const char* name) { return kExamples + QLatin1Char('/') + QLatin1String(name); }
-QString Fixture(const char* name) { return kFixtures + QLatin1Char('/') + QLatin1String(name); }
 
 ReadShown Read(const QString& path, DecimalSeparator separator) {
   return {path, std::make_shared<ReadResult>(ReadExchangeFile(QFile::encodeName(path).toStdString(), separator)),
