@@ -204,25 +204,22 @@ void MainWindow::ShowAbout() {
   dialogs_.RunModal(about);
 }
 
-void MainWindow::ShowTables() {
-  if (tables_ == nullptr) {
-    tables_ = new TablesWindow(dialogs_, this);
-    tables_->Follow(lastRead_);
+// A companion window is made on first use, on the last read, and brought
+// to the front each time it is asked for.
+template <typename Window>
+void MainWindow::Present(Window*& window) {
+  if (window == nullptr) {
+    window = new Window(dialogs_, this);
+    window->Follow(lastRead_);
   }
-  tables_->show();
-  tables_->raise();
-  tables_->activateWindow();
+  window->show();
+  window->raise();
+  window->activateWindow();
 }
 
-void MainWindow::ShowPlot() {
-  if (plot_ == nullptr) {
-    plot_ = new PlotWindow(dialogs_, this);
-    plot_->Follow(lastRead_);
-  }
-  plot_->show();
-  plot_->raise();
-  plot_->activateWindow();
-}
+void MainWindow::ShowTables() { Present(tables_); }
+
+void MainWindow::ShowPlot() { Present(plot_); }
 
 void MainWindow::FollowRead(std::shared_ptr<const ReadResult> result) {
   lastRead_ = {currentFile_, std::move(result), separator_};

@@ -67,6 +67,8 @@ class MainWindow : public QMainWindow {
   void DetectSeparator();
   void BuildMenus();
   void BuildStatusBar();
+  template <typename Window>
+  void Present(Window*& window);
   // Hands a read to the companion windows, so they follow every read.
   void FollowRead(std::shared_ptr<const ReadResult> result);
 
