@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "common/text.h"
+#include "composition_text.h"
 #include "reader/exchange_reader.h"
 
 namespace orvellan {
@@ -134,7 +136,48 @@ Json Errors(const ReadResult& result) {
   return entries;
 }
 
+Json Reasons(const std::vector<Refusal>& refusals) {
+  Json reasons = Json::array();
+  for (const Refusal& refusal : refusals) reasons.push_back(RefusalText(refusal));
+  return reasons;
+}
+
+// Four decimals: the file's singles carry no more.
+Json Percent(double value) { return std::round(value * 1e4) / 1e4; }
+
+void AddComposition(Json& file, const Composition& composition) {
+  file["composition"] = {{"factors", composition.factors}, {"not_calculable", Reasons(composition.notCalculable)}};
+  Json& experiments = file["experiments"];
+  for (std::size_t e = 0; e < experiments.size(); ++e) {
+    Json& object = experiments[e];
+    if (!composition.Calculable() || e >= composition.experiments.size() ||
+        !composition.experiments[e].Calculable()) {
+      object["atomic_percent"] = nullptr;
+      object["atomic_percent_by_element"] = nullptr;
+      // A file-level refusal holds for every experiment.
+      object["not_calculable"] = Reasons(composition.Calculable() && e < composition.experiments.size()
+                                             ? composition.experiments[e].notCalculable
+                                             : composition.notCalculable);
+      continue;
+    }
+    const ExperimentComposition& shares = composition.experiments[e];
+    Json rows = Json::array();
+    for (const auto& share : shares.atomicPercent) rows.push_back(share ? Percent(*share) : Json(nullptr));
+    Json bySymbol = Json::object();
+    for (const ElementShare& element : shares.elements) bySymbol[element.symbol] = Percent(element.atomicPercent);
+    object["atomic_percent"] = std::move(rows);
+    object["atomic_percent_by_element"] = std::move(bySymbol);
+    object["not_calculable"] = Json::array();
+  }
+}
+
 }  // namespace
+
+Json FileJson(const std::string& path, const ReadResult& result, const Composition& composition) {
+  Json file = FileJson(path, result);
+  AddComposition(file, composition);
+  return file;
+}
 
 Json FileJson(const std::string& path, const ReadResult& result) {
   Json file = {{"file", path}, {"status", StatusOf(result)}};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "common/numbers.h"
 #include "buffered_output.h"
 #include "common/text.h"
+#include "composition_text.h"
 #include "diagnostic_lines.h"
 #include "export/data_table.h"
 #include "json_report.h"
@@ -33,9 +35,11 @@ int ExitStatusOf(const ReadResult& result) {
 }
 
 // One JSON object a line; everything about the file is in it.
-int ReportFileAsJson(const std::string& path, DecimalSeparator separator, BufferedOutput& out) {
+int ReportFileAsJson(const std::string& path, DecimalSeparator separator,
+                     const std::optional<CompositionOptions>& composition, BufferedOutput& out) {
   const ReadResult result = ReadExchangeFile(path, separator);
-  out << FileJson(path, result).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  const auto json = composition ? FileJson(path, result, ComputeComposition(result, *composition)) : FileJson(path, result);
+  out << json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   return ExitStatusOf(result);
 }
 
@@ -84,6 +88,24 @@ int ReportFileAsCsv(const std::string& path, DecimalSeparator separator, Buffere
   return ExitStatusOf(result);
 }
 
+// The composition in place of the report; errors on stderr as in text mode.
+int ReportComposition(const std::string& path, DecimalSeparator separator, const CompositionOptions& options,
+                      BufferedOutput& out, BufferedOutput& err) {
+  const ReadResult result = ReadExchangeFile(path, separator);
+  if (result.status == ReadStatus::Failed) {
+    WriteFailure(err, path, *result.failure);
+    return kExitRefused;
+  }
+  if (result.status != ReadStatus::Read) {
+    err << path << ": " << RefusalMessage(result.status) << '\n';
+    return kExitRefused;
+  }
+  out << CompositionText(result, ComputeComposition(result, options), separator);
+  out.Flush();
+  WriteDiagnosticLines(err, path, result.diagnostics);
+  return ExitStatusOf(result);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +132,31 @@ int main(int argc, char** argv) {
   app.add_flag("--csv", csv,
                "Print one CSV table of all files, a row per experiment and element, instead of the report")
       ->excludes("--json");
+  bool composition = false;
+  CompositionOptions compositionOptions;
+  double angle = 0.0;
+  std::string jabl;
+  auto* compositionFlag = app.add_flag(
+      "--composition", composition,
+      "Print the atomic composition of every experiment instead of the report (see man vlxreport)");
+  compositionFlag->excludes("--csv");
+  app.add_option("--angle", angle, "Source-analyser angle in degrees, for the angular correction REIL")
+      ->check(CLI::Range(0.0, 180.0))
+      ->option_text("DEG")
+      ->needs(compositionFlag);
+  app.add_option("--fat-exponent", compositionOptions.fatExponent, "T ~ E^X under FAT (default: -1)")
+      ->check(CLI::Range(-10.0, 10.0))
+      ->option_text("X")
+      ->needs(compositionFlag);
+  app.add_option("--jabl", jabl, "Read IMFP JABL's class word as a class of Seah & Dench 1979")
+      ->check(CLI::IsMember({"seah-dench"}))
+      ->option_text("seah-dench")
+      ->needs(compositionFlag);
+  app.add_option("--work-function", compositionOptions.workFunction,
+                 "Spectrometer work function in eV (default: 0)")
+      ->check(CLI::Range(0.0, 100.0))
+      ->option_text("EV")
+      ->needs(compositionFlag);
   app.add_option("FILE", paths, "Exchange files to read")->required();
   app.set_version_flag("--version", std::string("vlxreport ") + kVersionText);
 
@@ -122,6 +169,10 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
 
+  if (app.count("--angle") > 0) compositionOptions.angleDegrees = angle;
+  compositionOptions.seahDenchForJabl = jabl == "seah-dench";
+  const std::optional<CompositionOptions> compositionAsked =
+      composition ? std::optional<CompositionOptions>(compositionOptions) : std::nullopt;
   const DecimalSeparator separator = separatorOption.empty() ? DetectDecimalSeparator() : separatorOption[0];
   BufferedOutput out(stdout);
   BufferedOutput err(stderr);
@@ -129,7 +180,7 @@ int main(int argc, char** argv) {
   if (csv) out << TidyCsvHeader();
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (json) {
-      status = std::max(status, ReportFileAsJson(paths[i], separator, out));
+      status = std::max(status, ReportFileAsJson(paths[i], separator, compositionAsked, out));
       continue;
     }
     if (csv) {
@@ -140,7 +191,8 @@ int main(int argc, char** argv) {
     }
     if (paths.size() > 1) out << (i > 0 ? "\n==> " : "==> ") << paths[i] << " <==\n";
     out.Flush();
-    status = std::max(status, ReportFile(paths[i], separator, crlf, out, err));
+    status = std::max(status, composition ? ReportComposition(paths[i], separator, compositionOptions, out, err)
+                                          : ReportFile(paths[i], separator, crlf, out, err));
     err.Flush();
   }
   return status;

@@ -1,0 +1,464 @@
+#include "quantify/composition.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+#include "common/text.h"
+#include "export/data_table.h"
+
+namespace orvellan {
+
+namespace {
+
+// Photon energies of the two usual anodes (Briggs & Seah, Practical
+// Surface Analysis, 2nd ed., 1990, vol. 1, ch. 2).
+constexpr double kMgKalpha = 1253.6;  // eV
+constexpr double kAlKalpha = 1486.6;  // eV
+
+// Method codes as the parameter keywords store them.
+enum ExcitationCode : int { kMg = 0, kAl = 1, kOtherEnergy = 2 };
+enum CrossSectionCode : int { kCrossNone = 0, kScofield = 1, kEvans = 2, kWagner = 3, kNefedov = 4 };
+enum ImfpCode : int { kImfpNone = 0, kImfpExponent = 2, kJablonski = 4 };
+enum AngleCode : int { kAngleNone = 0, kReilman = 1, kEbel = 2 };
+enum TransmissionCode : int { kTransNone = 0, kFat = 1, kFrr = 2, kTransExponent = 3, kTransFile = 4 };
+enum ContaminationCode : int { kContNone = 0 };
+
+// Seah & Dench 1979, eqs. for the three classes: λ = A/E² + B·(a·E)^½ in
+// monolayers (elements, inorganic compounds), or A/E² + B·E^½ in mg m⁻²
+// (organic compounds). Class codes as IMFP JABL stores them.
+struct SeahDenchClass {
+  const char* name;
+  double a;
+  double b;
+  bool monolayers;  // the root holds the monolayer thickness
+};
+constexpr SeahDenchClass kSeahDenchClasses[] = {
+    {"elements", 538.0, 0.41, true},
+    {"inorganic compounds", 2170.0, 0.72, true},
+    {"organic compounds", 49.0, 0.11, false},
+};
+// The monolayer thickness needs a density the file does not hold: the
+// result stands only when it does not move between these two (nm).
+constexpr double kThinMonolayer = 0.15;
+constexpr double kThickMonolayer = 0.50;
+constexpr double kShownMonolayer = 0.25;
+constexpr double kMonolayerTolerance = 0.05;  // at.%
+
+// A number in a factor's words: the shortest decimal, and a true minus.
+std::string Number(double value) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, static_cast<float>(value));
+  std::string out(text, written.ptr);
+  if (!out.empty() && out[0] == '-') out.replace(0, 1, "\u2212");
+  return out;
+}
+
+std::string Quoted(const Method& method) { return "\u201C" + Windows1252ToUtf8(method.word) + "\u201D"; }
+
+template <typename T>
+const T* ValueOf(const Method& method) {
+  return std::get_if<T>(&method.value);
+}
+
+// What the file's parameters and the options make of every row.
+struct Plan {
+  bool wagner = false;
+  bool energyNeeded = false;
+  double photonEnergy = 0.0;
+  double workFunction = 0.0;
+  enum class Imfp { One, Power, SeahDench } imfp = Imfp::One;
+  double imfpExponent = 0.0;
+  SeahDenchClass seahDench{};
+  bool transmissionPower = false;
+  double transmissionExponent = 0.0;
+  bool reilman = false;
+  double gamma = 0.0;  // radians
+};
+
+bool IsParameterError(DiagnosticKind kind) {
+  switch (kind) {
+    case DiagnosticKind::IllegalExcitationCode:
+    case DiagnosticKind::InvalidExcitationEnergy:
+    case DiagnosticKind::IllegalCrossSectionSet:
+    case DiagnosticKind::IllegalImfpMethod:
+    case DiagnosticKind::IllegalImfpMaterialClass:
+    case DiagnosticKind::IllegalAngularCorrection:
+    case DiagnosticKind::IllegalTransmissionCorrection:
+    case DiagnosticKind::IllegalContaminationCorrection:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The file-level decision: a plan, the factors in words, or the reasons.
+void Decide(const ReadResult& result, const CompositionOptions& options, Plan& plan, Composition& out) {
+  auto refuse = [&](std::string reason, Remedy remedy = Remedy::None) {
+    out.notCalculable.push_back({std::move(reason), remedy});
+  };
+  if (result.status != ReadStatus::Read) {
+    refuse(result.status == ReadStatus::Failed ? "the file could not be read" : "the file was refused");
+    return;
+  }
+
+  const Parameters& p = result.parameters;
+  struct Required {
+    const std::optional<Method>& method;
+    const char* keyword;
+    const char* what;
+  };
+  const Required required[] = {
+      {p.crossSection, "CROS", "cross-section set"},
+      {p.imfp, "IMFP", "IMFP method"},
+      {p.angle, "ANGL", "angular correction"},
+      {p.transmission, "TRAN", "transmission correction"},
+      {p.contamination, "CONT", "contamination correction"},
+  };
+  for (const Required& r : required) {
+    if (!r.method) refuse(std::string("the file states no ") + r.what + " (no " + r.keyword + " line)");
+  }
+  for (const Diagnostic d : result.diagnostics) {
+    if (IsParameterError(d.kind)) {
+      refuse("format error in the parameters" + (d.line ? " on line " + std::to_string(*d.line) : std::string()) +
+             ": " + Message(d));
+    }
+  }
+  for (const Diagnostic d : result.diagnostics) {
+    if (d.kind == DiagnosticKind::TooManyElements) {
+      refuse("the element table is incomplete: the file has more than " + std::to_string(kMaxElements) +
+             " element rows");
+      break;
+    }
+  }
+  if (!out.notCalculable.empty()) return;  // what follows reads every method
+
+  const Method& cross = *p.crossSection;
+  const Method& imfp = *p.imfp;
+  const Method& angle = *p.angle;
+  const Method& transmission = *p.transmission;
+  const Method& contamination = *p.contamination;
+
+  // σ: the meaning of the element table's cross-section column.
+  plan.wagner = cross.code == kWagner;
+  switch (cross.code) {
+    case kCrossNone:
+      refuse("the cross-section set is " + Quoted(cross) + ": the meaning of the cross-section column is not stated");
+      break;
+    case kScofield:
+      out.factors.push_back("σ from the file (Scofield)");
+      break;
+    case kNefedov:
+      out.factors.push_back("σ from the file (Nefedov)");
+      break;
+    case kEvans:
+      // Evans, Pritchard & Thomas measured differential cross sections under
+      // Mg Kα at their own geometry: the angular term is inside them.
+      if (!p.excitation || p.excitation->code != kMg) {
+        refuse("the Evans cross sections were measured under Mg K\u03B1, and the excitation is not Mg K\u03B1");
+      }
+      if (angle.code != kAngleNone) {
+        refuse("the Evans cross sections already hold the angular factor, so the angular correction must be None");
+      }
+      out.factors.push_back("σ from the file (Evans: differential, Mg Kα, angular factor included)");
+      break;
+    case kWagner:
+      // Wagner's empirical factors hold λ, the angular term and T ∝ 1/E of
+      // the instruments they came from: n ∝ I/S and nothing else.
+      if (imfp.code != kImfpNone) {
+        refuse("the Wagner sensitivity factors already contain the IMFP, so the IMFP method must be None");
+      }
+      if (angle.code != kAngleNone) {
+        refuse("the Wagner sensitivity factors already contain the angular term, so the angular correction must be "
+               "None");
+      }
+      if (transmission.code != kTransNone && transmission.code != kFat) {
+        refuse("the Wagner sensitivity factors already contain T \u221D 1/E, so the transmission correction must be "
+               "None or FAT");
+      }
+      out.factors.push_back("S from the file (Wagner sensitivity factors): n \u221D I/S");
+      out.factors.push_back("\u03BB, T and L not applied: S contains them");
+      break;
+  }
+
+  if (!plan.wagner) {
+    // λ, relative: only ratios between rows matter.
+    switch (imfp.code) {
+      case kImfpNone:
+        out.factors.push_back("\u03BB = 1 (IMFP: None)");
+        break;
+      case kImfpExponent:
+        plan.imfp = Plan::Imfp::Power;
+        plan.imfpExponent = ValueOf<Exponent>(imfp) != nullptr ? ValueOf<Exponent>(imfp)->value : 0.0;
+        out.factors.push_back("\u03BB \u221D E^" + Number(plan.imfpExponent));
+        break;
+      case kJablonski: {
+        const MaterialClass* materialClass = ValueOf<MaterialClass>(imfp);
+        if (!options.seahDenchForJabl) {
+          refuse("no formula is known for the IMFP method " + Quoted(imfp), Remedy::AllowSeahDench);
+        } else if (materialClass != nullptr && materialClass->code >= 0 && materialClass->code <= 2) {
+          plan.imfp = Plan::Imfp::SeahDench;
+          plan.seahDench = kSeahDenchClasses[materialClass->code];
+          out.factors.push_back(std::string("\u03BB: Seah & Dench, ") + plan.seahDench.name +
+                                (plan.seahDench.monolayers ? " (a monolayer of 0.25 nm)" : "") +
+                                " (assumed for " + Quoted(imfp) + ")");
+        } else {
+          refuse("the IMFP material class is not one of ELEM, INOR, POLY");
+        }
+        break;
+      }
+    }
+    // T, relative.
+    switch (transmission.code) {
+      case kTransNone:
+        out.factors.push_back("T = 1 (transmission: None)");
+        break;
+      case kFat:
+        plan.transmissionPower = true;
+        plan.transmissionExponent = options.fatExponent;
+        out.factors.push_back("T \u221D E^" + Number(options.fatExponent) +
+                              (options.fatExponent == -1.0 ? " (FAT, assumed)" : " (FAT, exponent given)"));
+        break;
+      case kFrr:
+        plan.transmissionPower = true;
+        plan.transmissionExponent = 1.0;
+        out.factors.push_back("T \u221D E (FRR)");
+        break;
+      case kTransExponent:
+        plan.transmissionPower = true;
+        plan.transmissionExponent = ValueOf<Exponent>(transmission) != nullptr ? ValueOf<Exponent>(transmission)->value : 0.0;
+        out.factors.push_back("T \u221D E^" + Number(plan.transmissionExponent));
+        break;
+      case kTransFile: {
+        const TransmissionFile* file = ValueOf<TransmissionFile>(transmission);
+        refuse("the transmission function is in a file outside the exchange file (\u201C" +
+               (file != nullptr ? Windows1252ToUtf8(file->name) : std::string()) + "\u201D), which is never opened");
+        break;
+      }
+    }
+    // L, from the dipole formula of Reilman, Msezane & Manson, J. Electron
+    // Spectrosc. 8 (1976) 389, for unpolarised X-rays.
+    switch (angle.code) {
+      case kAngleNone:
+        if (cross.code != kEvans) out.factors.push_back("L = 1 (angular correction: None)");
+        break;
+      case kReilman:
+        if (!options.angleDegrees) {
+          refuse("the Reilman angular correction needs the source\u2013analyser angle \u03B3, which the file does not "
+                 "hold",
+                 Remedy::GiveAngle);
+        } else {
+          plan.reilman = true;
+          plan.gamma = *options.angleDegrees * std::numbers::pi / 180.0;
+          out.factors.push_back("L: Reilman at \u03B3 = " + Number(*options.angleDegrees) + "\u00B0");
+        }
+        break;
+      case kEbel:
+        refuse("no published formula is known for the angular correction " + Quoted(angle));
+        break;
+    }
+  }
+
+  if (contamination.code == kContNone) {
+    out.factors.push_back("no overlayer correction");
+  } else {
+    refuse("the contamination correction " + Quoted(contamination) +
+           " needs an overlayer thickness and attenuation lengths, which the file does not hold");
+  }
+
+  // E = hν − BE − φ, wherever λ or T depends on it.
+  plan.energyNeeded = !plan.wagner && (plan.imfp != Plan::Imfp::One || plan.transmissionPower);
+  plan.workFunction = options.workFunction;
+  if (plan.energyNeeded) {
+    std::string source;
+    if (!p.excitation) {
+      refuse("\u03BB or T depends on the kinetic energy, and the file states no excitation (no EXCI line)");
+    } else if (p.excitation->code == kMg) {
+      plan.photonEnergy = kMgKalpha;
+      source = " (Mg K\u03B1)";
+    } else if (p.excitation->code == kAl) {
+      plan.photonEnergy = kAlKalpha;
+      source = " (Al K\u03B1)";
+    } else {
+      const ExcitationEnergy* energy = ValueOf<ExcitationEnergy>(*p.excitation);
+      plan.photonEnergy = energy != nullptr ? energy->value : 0.0;
+      if (!(plan.photonEnergy > 0.0)) refuse("the excitation energy is not greater than 0");
+      source = " (from the file)";
+    }
+    out.factors.insert(out.factors.begin(), "E = h\u03BD \u2212 BE \u2212 \u03C6, h\u03BD = " +
+                                                Number(plan.photonEnergy) + " eV" + source + ", \u03C6 = " +
+                                                Number(options.workFunction) + " eV");
+  }
+  if (!out.notCalculable.empty()) out.factors.clear();
+}
+
+std::string RowName(const ReadResult& result, std::size_t row) {
+  return "row " + std::to_string(row + 1) + " (" + ElementHeading(result.elements[row]) + ")";
+}
+
+// λ of a row at the monolayer thickness a (nm); a matters only to
+// Seah & Dench's monolayer classes.
+double Imfp(const Plan& plan, double energy, double monolayer) {
+  switch (plan.imfp) {
+    case Plan::Imfp::One: return 1.0;
+    case Plan::Imfp::Power: return std::pow(energy, plan.imfpExponent);
+    case Plan::Imfp::SeahDench: {
+      const SeahDenchClass& c = plan.seahDench;
+      const double root = c.monolayers ? std::sqrt(monolayer * energy) : std::sqrt(energy);
+      return c.a / (energy * energy) + c.b * root;
+    }
+  }
+  return 1.0;
+}
+
+// n_i of the included rows at one monolayer thickness, and their at.%.
+std::vector<std::optional<double>> Shares(const ReadResult& result, const Experiment& experiment,
+                                          const std::vector<RowOutcome>& outcomes, const Plan& plan,
+                                          double monolayer) {
+  const ElementValues& intensity = experiment.Values(Quantity::Intensity);
+  std::vector<std::optional<double>> amount(outcomes.size());
+  double total = 0.0;
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    if (outcomes[i] != RowOutcome::Included) continue;
+    const Element& element = result.elements[i];
+    double denominator = *element.crossSection;
+    if (plan.energyNeeded) {
+      const double energy = plan.photonEnergy - *element.bindingEnergy - plan.workFunction;
+      denominator *= Imfp(plan, energy, monolayer);
+      if (plan.transmissionPower) denominator *= std::pow(energy, plan.transmissionExponent);
+    }
+    if (plan.reilman) {
+      const double s = std::sin(plan.gamma);
+      denominator *= 1.0 + *element.asymmetry / 2.0 * (1.5 * s * s - 1.0);
+    }
+    amount[i] = *intensity[i] / denominator;
+    total += *amount[i];
+  }
+  for (auto& a : amount) {
+    if (a) *a = 100.0 * *a / total;
+  }
+  return amount;
+}
+
+ExperimentComposition ComputeExperiment(const ReadResult& result, const Experiment& experiment, const Plan& plan) {
+  ExperimentComposition out;
+  auto refuse = [&](std::string reason) { out.notCalculable.push_back({std::move(reason), Remedy::None}); };
+  const std::size_t rows = result.elements.size();
+  const ElementValues& intensity = experiment.Values(Quantity::Intensity);
+
+  for (std::size_t j = rows; j < intensity.size(); ++j) {
+    if (intensity[j]) {
+      refuse("the intensity in column " + std::to_string(j + 1) + " has no element row");
+    }
+  }
+  bool anyIntensity = false;
+  bool anyNonZero = false;
+  std::vector<RowOutcome> outcomes(rows, RowOutcome::NoIntensity);
+  for (std::size_t i = 0; i < rows; ++i) {
+    if (!intensity[i]) continue;
+    anyIntensity = true;
+    if (*intensity[i] < 0.0f) {
+      outcomes[i] = RowOutcome::NegativeIntensity;
+      continue;
+    }
+    outcomes[i] = RowOutcome::Included;
+    anyNonZero = anyNonZero || *intensity[i] > 0.0f;
+    const Element& element = result.elements[i];
+    if (!element.crossSection || !(*element.crossSection > 0.0f)) {
+      refuse(RowName(result, i) + ": an intensity but no positive " +
+             (plan.wagner ? "sensitivity factor" : "cross section"));
+    }
+    if (plan.energyNeeded) {
+      if (!element.bindingEnergy) {
+        refuse(RowName(result, i) + ": no binding energy, which the kinetic energy needs");
+      } else if (const double energy = plan.photonEnergy - *element.bindingEnergy - plan.workFunction;
+                 !(energy > 0.0)) {
+        refuse(RowName(result, i) + ": the kinetic energy h\u03BD \u2212 BE \u2212 \u03C6 = " + Number(energy) +
+               " eV is not positive");
+      }
+    }
+    if (plan.reilman) {
+      if (!element.asymmetry) {
+        refuse(RowName(result, i) + ": no asymmetry parameter \u03B2, which the Reilman correction needs");
+      } else if (!(*element.asymmetry >= -1.0f && *element.asymmetry <= 2.0f)) {
+        refuse(RowName(result, i) + ": the asymmetry parameter \u03B2 = " + Number(*element.asymmetry) +
+               " lies outside \u22121 to 2");
+      } else {
+        const double s = std::sin(plan.gamma);
+        if (!(1.0 + *element.asymmetry / 2.0 * (1.5 * s * s - 1.0) > 0.0)) {
+          refuse(RowName(result, i) + ": the angular factor L is 0 at this angle");
+        }
+      }
+    }
+  }
+  if (!anyIntensity) {
+    refuse("no row has an intensity");
+  } else if (!anyNonZero) {
+    refuse(std::find(outcomes.begin(), outcomes.end(), RowOutcome::Included) == outcomes.end()
+               ? "no row has an intensity of 0 or more"
+               : "all intensities are 0");
+  }
+  if (!out.notCalculable.empty()) return out;
+
+  std::vector<std::optional<double>> shares = Shares(result, experiment, outcomes, plan, kShownMonolayer);
+  if (plan.imfp == Plan::Imfp::SeahDench && plan.seahDench.monolayers) {
+    const auto thin = Shares(result, experiment, outcomes, plan, kThinMonolayer);
+    const auto thick = Shares(result, experiment, outcomes, plan, kThickMonolayer);
+    double moved = 0.0;
+    for (std::size_t i = 0; i < rows; ++i) {
+      if (thin[i]) moved = std::max(moved, std::abs(*thin[i] - *thick[i]));
+    }
+    if (moved > kMonolayerTolerance) {
+      refuse("the result depends on the unknown monolayer thickness: an at.% moves by " + Number(moved) +
+             " between 0.15 and 0.50 nm");
+    }
+  }
+  for (const auto& share : shares) {
+    if (share && !std::isfinite(*share)) {
+      refuse("the numbers lie outside what can be computed");
+      break;
+    }
+  }
+  if (!out.notCalculable.empty()) return out;
+
+  out.outcomes = std::move(outcomes);
+  out.atomicPercent = std::move(shares);
+  for (std::size_t i = 0; i < rows; ++i) {
+    if (!out.atomicPercent[i]) continue;
+    const std::string symbol = Windows1252ToUtf8(result.elements[i].symbol);
+    auto same = std::find_if(out.elements.begin(), out.elements.end(),
+                             [&](const ElementShare& e) { return e.symbol == symbol; });
+    if (same == out.elements.end()) {
+      out.elements.push_back({symbol, *out.atomicPercent[i]});
+    } else {
+      same->atomicPercent += *out.atomicPercent[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string_view OutcomeText(RowOutcome outcome) {
+  switch (outcome) {
+    case RowOutcome::Included: return "";
+    case RowOutcome::NoIntensity: return "left out: no intensity";
+    case RowOutcome::NegativeIntensity: return "left out: negative intensity";
+  }
+  return "";
+}
+
+Composition ComputeComposition(const ReadResult& result, const CompositionOptions& options) {
+  Composition out;
+  Plan plan;
+  Decide(result, options, plan, out);
+  if (!out.Calculable()) return out;
+  out.experiments.reserve(result.experiments.size());
+  for (const Experiment& experiment : result.experiments) {
+    out.experiments.push_back(ComputeExperiment(result, experiment, plan));
+  }
+  return out;
+}
+
+}  // namespace orvellan

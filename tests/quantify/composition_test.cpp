@@ -1,0 +1,320 @@
+#include "quantify/composition.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "forward_model.h"
+#include "../reader/read_helper.h"
+
+namespace orvellan {
+namespace {
+
+using forward::Instrument;
+using forward::Line;
+
+Composition Compose(const std::string& file, const CompositionOptions& options = {}) {
+  return ComputeComposition(readtest::Read(file).result, options);
+}
+
+std::string Reasons(const std::vector<Refusal>& refusals) {
+  std::string all;
+  for (const Refusal& r : refusals) all += r.reason + " | ";
+  return all;
+}
+
+// Scofield σ relative to C 1s under Al Kα, and binding energies.
+const Line kSi2p{"Si", "2p", "SiO2", 103.4, 0.817, 1.03};
+const Line kO1s{"O", "1s", "SiO2", 532.9, 2.93, 2.0};
+
+TEST(Composition, GivesBackTheStoichiometryOfForwardModelledSamples) {
+  struct Case {
+    const char* name;
+    Instrument instrument;
+    std::vector<Line> lines;
+    std::vector<double> amounts;
+    CompositionOptions options;
+  };
+  Instrument ptfe;
+  ptfe.sensitivityFactors = true;
+  ptfe.parameterLines = {"EXCI;Al", "CROS;Wagner", "IMFP;None", "ANGL;None", "TRAN;FAT", "CONT;None"};
+  Instrument sio2;
+  sio2.imfpExponent = 0.75;
+  sio2.transmissionExponent = -1.0;
+  sio2.parameterLines = {"EXCI;Al", "CROS;Scofield", "IMFP;Exp;0.75", "ANGL;None", "TRAN;FAT", "CONT;None"};
+  Instrument tilted = sio2;
+  tilted.gammaDegrees = 90.0;
+  tilted.parameterLines[3] = "ANGL;Reilman";
+  CompositionOptions at90;
+  at90.angleDegrees = 90.0;
+  Instrument magnesium;  // given energy, FRR, a work function and a gentler FAT
+  magnesium.photonEnergy = 1253.6;
+  magnesium.workFunction = 4.5;
+  magnesium.imfpExponent = 0.5;
+  magnesium.transmissionExponent = 1.0;
+  magnesium.parameterLines = {"EXCI;Mg", "CROS;Nefedov", "IMFP;Expo;0.5", "ANGL;None", "TRAN;FRR", "CONT;None"};
+  CompositionOptions phi;
+  phi.workFunction = 4.5;
+  Instrument other = sio2;
+  other.photonEnergy = 1740.0;
+  other.transmissionExponent = -0.5;
+  other.parameterLines = {"EXCI;Other;1740", "CROS;Scofield", "IMFP;Exp;0.75", "ANGL;Reilman", "TRAN;Exp;-0.5",
+                          "CONT;None"};
+  other.gammaDegrees = 45.0;
+  CompositionOptions at45;
+  at45.angleDegrees = 45.0;
+  Instrument polymer;  // Seah & Dench's organic class has no monolayer thickness
+  polymer.seahDenchA = 49.0;
+  polymer.seahDenchB = 0.11;
+  polymer.seahDenchMonolayer = 0.0;
+  polymer.transmissionExponent = -1.0;
+  polymer.parameterLines = {"EXCI;Al", "CROS;Scofield", "IMFP;JABL;Polymer", "ANGL;None", "TRAN;FAT", "CONT;None"};
+  CompositionOptions seahDench;
+  seahDench.seahDenchForJabl = true;
+  const std::vector<Case> cases = {
+      {"PTFE, Wagner factors under FAT",
+       ptfe,
+       {{"C", "1s", "CF2", 292.0, 0.25, 2.0}, {"F", "1s", "", 689.0, 1.00, 2.0}},
+       {1, 2},
+       {}},
+      {"SiO2, Scofield, Al Ka, IMFP exponent, FAT", sio2, {kSi2p, kO1s}, {1, 2}, {}},
+      {"SiO2, Reilman at 90 degrees", tilted, {kSi2p, kO1s}, {1, 2}, at90},
+      {"Al2O3, Mg Ka, FRR, work function", magnesium,
+       {{"Al", "2p", "", 74.0, 0.54, 0.9}, {"O", "1s", "", 531.0, 2.93, 2.0}}, {2, 3}, phi},
+      {"SiO2, other energy, T exponent, Reilman at 45", other, {kSi2p, kO1s}, {1, 2}, at45},
+      {"PMMA-like C5O2, Seah & Dench organic class", polymer,
+       {{"C", "1s", "", 285.0, 1.0, 2.0}, {"O", "1s", "", 532.5, 2.93, 2.0}}, {5, 2}, seahDench},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Composition composition = Compose(forward::File(c.instrument, c.lines, {c.amounts}), c.options);
+    ASSERT_TRUE(composition.Calculable()) << Reasons(composition.notCalculable);
+    ASSERT_EQ(composition.experiments.size(), 1u);
+    const ExperimentComposition& experiment = composition.experiments[0];
+    ASSERT_TRUE(experiment.Calculable()) << Reasons(experiment.notCalculable);
+    double total = 0;
+    for (double n : c.amounts) total += n;
+    for (std::size_t i = 0; i < c.amounts.size(); ++i) {
+      ASSERT_TRUE(experiment.atomicPercent[i]);
+      EXPECT_NEAR(*experiment.atomicPercent[i], 100.0 * c.amounts[i] / total, 0.01) << c.lines[i].symbol;
+    }
+  }
+}
+
+TEST(Composition, TheAngleMattersUnderReilman) {
+  // The same intensities read at a wrong γ give a wrong answer: that is why
+  // no angle is ever assumed.
+  Instrument tilted;
+  tilted.imfpExponent = 0.75;
+  tilted.transmissionExponent = -1.0;
+  tilted.gammaDegrees = 90.0;
+  tilted.parameterLines = {"EXCI;Al", "CROS;Scofield", "IMFP;Exp;0.75", "ANGL;Reilman", "TRAN;FAT", "CONT;None"};
+  const std::string file = forward::File(tilted, {kSi2p, kO1s}, {{1, 2}});
+  CompositionOptions magic;
+  magic.angleDegrees = 54.7356;
+  const Composition wrong = Compose(file, magic);
+  ASSERT_TRUE(wrong.Calculable());
+  EXPECT_NEAR(*wrong.experiments[0].atomicPercent[0], 29.5, 0.1);
+
+  const Composition none = Compose(file);
+  ASSERT_EQ(none.notCalculable.size(), 1u);
+  EXPECT_EQ(none.notCalculable[0].remedy, Remedy::GiveAngle);
+  EXPECT_TRUE(none.factors.empty());
+}
+
+TEST(Composition, SumsChemicalStatesAndSaysWhichRowsWereLeftOut) {
+  Instrument plain;
+  plain.parameterLines = {"CROS;Scofield", "IMFP;None", "ANGL;None", "TRAN;None", "CONT;None"};
+  const std::string file = forward::File(
+      plain, {{"Si", "2p", "bulk", 99.3, 0.817, 1}, {"Si", "2p", "oxide", 103.4, 0.817, 1}, kO1s, {"C", "1s", "", 284.8, 1, 2}},
+      {{1, 1, 4, 0}});
+  // The C intensity left empty.
+  std::string edited = file;
+  edited.replace(edited.rfind(";0\r\nEND"), 2, ";");
+  const Composition composition = Compose(edited);
+  ASSERT_TRUE(composition.Calculable()) << Reasons(composition.notCalculable);
+  const ExperimentComposition& experiment = composition.experiments[0];
+  ASSERT_TRUE(experiment.Calculable()) << Reasons(experiment.notCalculable);
+  EXPECT_NEAR(*experiment.atomicPercent[0], 100.0 / 6, 1e-4);
+  EXPECT_EQ(experiment.outcomes[3], RowOutcome::NoIntensity);
+  EXPECT_FALSE(experiment.atomicPercent[3]);
+  ASSERT_EQ(experiment.elements.size(), 2u);
+  EXPECT_EQ(experiment.elements[0].symbol, "Si");
+  EXPECT_NEAR(experiment.elements[0].atomicPercent, 100.0 / 3, 1e-4);
+  EXPECT_EQ(experiment.elements[1].symbol, "O");
+
+  const Composition negative = Compose(
+      "TANDOR;1.1\nCROS;Scof\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\nELEM\nSi;2p;;99;1\nO;1s;;531;2\n"
+      "INTE\n-5;4\nEND\n");
+  ASSERT_TRUE(negative.experiments[0].Calculable());
+  EXPECT_EQ(negative.experiments[0].outcomes[0], RowOutcome::NegativeIntensity);
+  EXPECT_DOUBLE_EQ(*negative.experiments[0].atomicPercent[1], 100.0);
+  EXPECT_EQ(OutcomeText(RowOutcome::NegativeIntensity), "left out: negative intensity");
+}
+
+// The parameter lines of a calculable file; each case changes some.
+constexpr const char* kCalculable =
+    "EXCI;Al\nCROS;Scofield\nIMFP;Exp;0.75\nANGL;None\nTRAN;FAT\nCONT;None\n";
+
+std::string WithParameters(std::string parameters, const std::string& rows = "ELEM\nSi;2p;;103.4;0.817;1.03\n"
+                                                                             "O;1s;;532.9;2.93;2\nINTE\n100;200\n") {
+  return "TANDOR;1.1\nTITL;t\n" + parameters + rows + "END\n";
+}
+
+TEST(Composition, RefusesAFileForEveryReasonOfTheDecisionTable) {
+  struct Case {
+    std::string parameters;
+    std::string reason;  // a part of the reason expected
+    Remedy remedy = Remedy::None;
+    std::size_t reasons = 1;
+  };
+  const Case cases[] = {
+      {"EXCI;Al\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n", "no CROS line"},
+      {"EXCI;Al\nCROS;Scof\nANGL;None\nTRAN;None\nCONT;None\n", "no IMFP line"},
+      {"EXCI;Al\nCROS;Scof\nIMFP;None\nTRAN;None\nCONT;None\n", "no ANGL line"},
+      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;None\nCONT;None\n", "no TRAN line"},
+      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;None\nTRAN;None\n", "no CONT line"},
+      {"EXCI;Al\nCROS;Scofield\nCROS;Foo\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n",
+       "parameters on line 5: Illegal cross section set"},
+      {"EXCI;Al\nCROS;Scof\nIMFP;JABL;Metal\nANGL;None\nTRAN;None\nCONT;None\n", "Illegal IMFP material class"},
+      {"EXCI;Other;0\nCROS;Scof\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n", "Invalid excitation energy"},
+      {"EXCI;Al\nCROS;None\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n", "cross-section column is not stated"},
+      {"EXCI;Al\nCROS;Evans\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n", "excitation is not Mg"},
+      {"EXCI;Mg\nCROS;Evans\nIMFP;None\nANGL;Reilman\nTRAN;None\nCONT;None\n", "already hold the angular factor",
+       Remedy::None, 2},  // and REIL wants its angle
+      {"EXCI;Al\nCROS;Wagner\nIMFP;Exp;0.7\nANGL;None\nTRAN;FAT\nCONT;None\n", "contain the IMFP"},
+      {"EXCI;Al\nCROS;Wagner\nIMFP;None\nANGL;Reilman\nTRAN;FAT\nCONT;None\n", "contain the angular term"},
+      {"EXCI;Al\nCROS;Wagner\nIMFP;None\nANGL;None\nTRAN;FRR\nCONT;None\n", "None or FAT"},
+      {"EXCI;Al\nCROS;Scof\nIMFP;JABL;Inorganic\nANGL;None\nTRAN;None\nCONT;None\n", "IMFP method \u201CJABL\u201D",
+       Remedy::AllowSeahDench},
+      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;None\nTRAN;File;t.dat\nCONT;None\n", "(\u201Ct.dat\u201D), which is never"},
+      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;Ebel\nTRAN;None\nCONT;None\n", "angular correction \u201CEbel\u201D"},
+      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;Reil\nTRAN;None\nCONT;None\n", "angle \u03B3", Remedy::GiveAngle},
+      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;None\nTRAN;None\nCONT;Evans\n", "\u201CEvans\u201D needs an overlayer"},
+      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;None\nTRAN;None\nCONT;Kelt\n", "\u201CKelt\u201D needs an overlayer"},
+      {"CROS;Scof\nIMFP;Exp;0.75\nANGL;None\nTRAN;None\nCONT;None\n", "states no excitation"},
+      {"CROS;Scof\nIMFP;None\nANGL;None\nTRAN;FAT\nCONT;None\n", "states no excitation"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters);
+    const Composition composition = Compose(WithParameters(c.parameters));
+    EXPECT_EQ(composition.notCalculable.size(), c.reasons) << Reasons(composition.notCalculable);
+    const auto found = std::find_if(composition.notCalculable.begin(), composition.notCalculable.end(),
+                                    [&](const Refusal& r) { return r.reason.find(c.reason) != std::string::npos; });
+    ASSERT_NE(found, composition.notCalculable.end()) << Reasons(composition.notCalculable);
+    EXPECT_EQ(found->remedy, c.remedy);
+    EXPECT_TRUE(composition.factors.empty());
+    EXPECT_TRUE(composition.experiments.empty());
+  }
+
+  std::string rows = "ELEM\n";
+  for (int i = 0; i < 21; ++i) rows += "C;1s;;284.8;1\n";
+  const Composition tooMany = Compose(WithParameters(kCalculable, rows + "INTE\n1\n"));
+  ASSERT_EQ(tooMany.notCalculable.size(), 1u);
+  EXPECT_NE(tooMany.notCalculable[0].reason.find("element table is incomplete"), std::string::npos);
+
+  EXPECT_EQ(Compose("not an exchange file\n").notCalculable, (std::vector<Refusal>{{"the file was refused"}}));
+}
+
+TEST(Composition, FilesThatNeedNothingTheyLackAreCalculable) {
+  const char* calculable[] = {
+      kCalculable,
+      "EXCI;Mg\nCROS;Evans\nIMFP;Exp;0.7\nANGL;None\nTRAN;FAT\nCONT;None\n",
+      "EXCI;Al\nCROS;Wagner\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n",
+      "CROS;Wagner\nIMFP;None\nANGL;None\nTRAN;FAT\nCONT;None\n",   // S needs no energy
+      "CROS;Scof\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n",    // nor does σ alone
+      "EXCI;Al\nCROS;Nefe\nIMFP;None\nANGL;None\nTRAN;Expo;-0.7\nCONT;None\n",
+  };
+  for (const char* parameters : calculable) {
+    SCOPED_TRACE(parameters);
+    const Composition composition = Compose(WithParameters(parameters));
+    EXPECT_TRUE(composition.Calculable()) << Reasons(composition.notCalculable);
+    EXPECT_FALSE(composition.factors.empty());
+    ASSERT_EQ(composition.experiments.size(), 1u);
+    EXPECT_TRUE(composition.experiments[0].Calculable()) << Reasons(composition.experiments[0].notCalculable);
+  }
+}
+
+TEST(Composition, FactorsNameWhatWasApplied) {
+  CompositionOptions options;
+  options.angleDegrees = 54.7;
+  options.fatExponent = -0.5;
+  const Composition composition = Compose(
+      WithParameters("EXCI;Al\nCROS;Scofield\nIMFP;Exp;0.75\nANGL;Reilman\nTRAN;FAT\nCONT;None\n"), options);
+  EXPECT_EQ(composition.factors,
+            (std::vector<std::string>{"E = h\u03BD \u2212 BE \u2212 \u03C6, h\u03BD = 1486.6 eV (Al K\u03B1), "
+                                      "\u03C6 = 0 eV",
+                                      "\u03C3 from the file (Scofield)", "\u03BB \u221D E^0.75",
+                                      "T \u221D E^\u22120.5 (FAT, exponent given)",
+                                      "L: Reilman at \u03B3 = 54.7\u00B0", "no overlayer correction"}));
+  EXPECT_EQ(Compose(WithParameters(kCalculable)).factors[3], "T \u221D E^\u22121 (FAT, assumed)");
+}
+
+TEST(Composition, RefusesAnExperimentForEveryReasonAndComputesTheOthers) {
+  struct Case {
+    const char* parameters;
+    const char* rows;  // after the first, calculable experiment
+    const char* reason;
+    CompositionOptions options;
+  };
+  CompositionOptions grazing;
+  grazing.angleDegrees = 0.0;
+  CompositionOptions at90;
+  at90.angleDegrees = 90.0;
+  const Case cases[] = {
+      {kCalculable, "ELEM\nSi;2p;;103.4;0.817\nO;1s;;532.9\nINTE\n1;-1\n1;2\n", "row 2 (O 1s): an intensity but no positive cross", {}},
+      {kCalculable, "ELEM\nSi;2p;;103.4;0.817\nO;1s;;532.9;0\nINTE\n1;-1\n1;2\n", "no positive cross section", {}},
+      {kCalculable, "ELEM\nSi;2p;;103.4;0.817\nO;1s;;;2.93\nINTE\n1;-1\n1;2\n", "row 2 (O 1s): no binding energy", {}},
+      {kCalculable, "ELEM\nSi;2p;;103.4;0.817\nO;1s;;1490;2.93\nINTE\n1;-1\n1;2\n", "= \u22123.4 eV is not positive", {}},
+      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;Reil\nTRAN;None\nCONT;None\n",
+       "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93\nINTE\n1;-1\n1;2\n", "no asymmetry parameter", at90},
+      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;Reil\nTRAN;None\nCONT;None\n",
+       "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93;2.5\nINTE\n1;-1\n1;2\n", "\u03B2 = 2.5 lies outside", at90},
+      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;Reil\nTRAN;None\nCONT;None\n",
+       "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93;2\nINTE\n1;-1\n1;2\n", "L is 0", grazing},
+      {kCalculable, "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93\nLABE;NAME\nINTE\nfirst;1;1\nsecond\n",
+       "no row has an intensity", {}},
+      {kCalculable, "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93\nINTE\n1;1\n-1;-2\n", "of 0 or more", {}},
+      {kCalculable, "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93\nINTE\n1;1\n0;0\n", "all intensities are 0", {}},
+      {kCalculable, "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93\nINTE\n1;1\n1;1;5\n", "column 3 has no element row", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rows);
+    const Composition composition = Compose(WithParameters(c.parameters, c.rows), c.options);
+    ASSERT_TRUE(composition.Calculable()) << Reasons(composition.notCalculable);
+    ASSERT_EQ(composition.experiments.size(), 2u);
+    EXPECT_TRUE(composition.experiments[0].Calculable()) << Reasons(composition.experiments[0].notCalculable);
+    const ExperimentComposition& refused = composition.experiments[1];
+    ASSERT_EQ(refused.notCalculable.size(), 1u) << Reasons(refused.notCalculable);
+    EXPECT_NE(refused.notCalculable[0].reason.find(c.reason), std::string::npos) << refused.notCalculable[0].reason;
+    EXPECT_TRUE(refused.atomicPercent.empty());
+  }
+}
+
+TEST(Composition, SeahDenchMonolayerClassesStandOnlyWhereTheThicknessCancels) {
+  Instrument inorganic;
+  inorganic.seahDenchA = 2170.0;
+  inorganic.seahDenchB = 0.72;
+  inorganic.seahDenchMonolayer = 0.25;
+  inorganic.parameterLines = {"EXCI;Al", "CROS;Scofield", "IMFP;JABL;Inorganic", "ANGL;None", "TRAN;None",
+                              "CONT;None"};
+  CompositionOptions options;
+  options.seahDenchForJabl = true;
+  // Two lines far apart in energy: 2170/E² weighs differently against the
+  // root at each thickness, and the low-energy line moves the answer.
+  const Line deep{"Fe", "2s", "", 1360.0, 2.0, 2.0};
+  const Line shallow{"Fe", "3p", "", 53.0, 0.3, 2.0};
+  const Composition far = Compose(forward::File(inorganic, {deep, shallow}, {{1, 1}}), options);
+  ASSERT_TRUE(far.Calculable()) << Reasons(far.notCalculable);
+  ASSERT_EQ(far.experiments[0].notCalculable.size(), 1u);
+  EXPECT_NE(far.experiments[0].notCalculable[0].reason.find("unknown monolayer thickness"), std::string::npos);
+
+  const Composition close = Compose(forward::File(inorganic, {kSi2p, kO1s}, {{1, 2}}), options);
+  ASSERT_TRUE(close.experiments[0].Calculable()) << Reasons(close.experiments[0].notCalculable);
+  EXPECT_NEAR(*close.experiments[0].atomicPercent[0], 100.0 / 3, 0.01);
+}
+
+}  // namespace
+}  // namespace orvellan
