@@ -1,9 +1,11 @@
 #include "check_input.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "json_report.h"
+#include "quantify/composition.h"
 #include "byte_sources.h"
 #include "reader/exchange_reader.h"
 #include "reader/reader_state.h"
@@ -36,6 +38,25 @@ void CheckInput(std::string_view bytes) {
   const std::string json =
       FileJson("fuzz.vlx", result).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   Require(nlohmann::json::accept(json), "JSON reads back");
+
+  // A composition is a share of 100 or absent, whatever the options.
+  CompositionOptions options;
+  options.angleDegrees = static_cast<double>(bytes.size() % 181);
+  options.seahDenchForJabl = bytes.size() % 3 == 0;
+  const Composition composition = ComputeComposition(result, options);
+  Require(composition.Calculable() == !composition.factors.empty(), "factors or reasons");
+  for (const ExperimentComposition& experiment : composition.experiments) {
+    if (!experiment.Calculable()) continue;
+    double sum = 0;
+    for (const auto& share : experiment.atomicPercent) {
+      Require(!share || (std::isfinite(*share) && *share >= 0), "a share is a number of 0 or more");
+      sum += share.value_or(0);
+    }
+    Require(std::abs(sum - 100) < 1e-6, "shares add up to 100");
+  }
+  const std::string withComposition =
+      FileJson("fuzz.vlx", result, composition).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  Require(nlohmann::json::accept(withComposition), "JSON with composition reads back");
 
   // The same bytes coming in small blocks, as reads of a file bring them,
   // give the same result.

@@ -92,7 +92,8 @@ TEST_P(ExampleReportTest, MatchesTheGoldenReport) {
 }
 
 const char* const kExampleFiles[] = {"si_wafer_native_oxide.vlx", "angle_resolved_sio2_on_si.vlx",
-                                     "tin_coated_steel_depth_profile.vlx", "polyimide_film_v10.vlx"};
+                                     "tin_coated_steel_depth_profile.vlx", "polyimide_film_v10.vlx",
+                                     "sio2_on_si_depth_profile.vlx"};
 
 std::vector<ExampleCase> AllExamplesUnderBothSeparators() {
   std::vector<ExampleCase> cases;
@@ -234,6 +235,60 @@ TEST(Vlxreport, WritesOneCsvTableForSeveralFiles) {
   EXPECT_EQ(Vlxreport({"--csv", "complete.vlx"}).exitCode, 0);
 }
 
+class ExampleCompositionTest : public ::testing::TestWithParam<const char*> {};
+
+// The composition of every example: the factors and tables, or the reasons
+// it is not calculable, byte for byte; in JSON the same numbers.
+TEST_P(ExampleCompositionTest, MatchesTheGoldenComposition) {
+  const std::string example = GetParam();
+  const std::string stem = fs::path(example).stem().string();
+  const RunResult run = testing_support::Run(VLXREPORT_PATH, {"--composition", "--decimal-separator=.", example}, kExamples);
+  EXPECT_TRUE(SameBytes(GoldenReport(kGolden / (stem + ".composition"), run.out), run.out));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exitCode, 0);
+
+  const RunResult json =
+      testing_support::Run(VLXREPORT_PATH, {"--json", "--composition", "--decimal-separator=.", example}, kExamples);
+  EXPECT_TRUE(SameBytes(GoldenReport(kGolden / (stem + ".composition.json"), json.out), json.out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleCompositionTest, ::testing::ValuesIn(kExampleFiles),
+                         [](const auto& info) { return fs::path(info.param).stem().string(); });
+
+TEST(Vlxreport, ComputesTheCompositionWithTheOptionsGiven) {
+  const std::string wafer = "si_wafer_native_oxide.vlx";
+  const RunResult refused = testing_support::Run(VLXREPORT_PATH, {"--composition", wafer}, kExamples);
+  EXPECT_NE(refused.out.find("NOT CALCULABLE\n- the Reilman angular correction needs the source\u2013analyser angle "
+                             "\u03B3, which the file does not hold (give it with --angle=DEG)\n"),
+            std::string::npos)
+      << refused.out;
+
+  const RunResult at90 = testing_support::Run(
+      VLXREPORT_PATH, {"--composition", "--angle=90", "--decimal-separator=,", "--fat-exponent=-0.5", wafer}, kExamples);
+  EXPECT_EQ(at90.exitCode, 0);
+  EXPECT_NE(at90.out.find("L: Reilman at \u03B3 = 90\u00B0\n"), std::string::npos) << at90.out;
+  EXPECT_NE(at90.out.find("T \u221D E^\u22120.5 (FAT, exponent given)\n"), std::string::npos);
+  EXPECT_NE(at90.out.find("Experiment 1   Name: spot 1\n   C 1s (C-C)           "), std::string::npos);
+  EXPECT_EQ(at90.out.find("NOT CALCULABLE"), std::string::npos);
+  EXPECT_NE(at90.out.find(','), std::string::npos);  // the decimal comma in force
+
+  const RunResult polymer = testing_support::Run(
+      VLXREPORT_PATH, {"--json", "--composition", "--jabl=seah-dench", "polyimide_film_v10.vlx"}, kExamples);
+  EXPECT_NE(polymer.out.find("\"composition\":{\"factors\":[],\"not_calculable\":[\"the contamination correction "
+                             "\u201CKelt\u201D needs"),
+            std::string::npos)
+      << polymer.out;
+  EXPECT_EQ(polymer.out.find("JABL"), polymer.out.rfind("JABL"));  // in its parameter only: no reason names it
+
+  // Errors and exit status as for the report.
+  const RunResult errors = Vlxreport({"--composition", "errors.vlx", "missing.vlx"});
+  EXPECT_EQ(errors.exitCode, 2);
+  EXPECT_NE(errors.err.find("errors.vlx:4: Unknown keyword: Foo\n"), std::string::npos);
+  EXPECT_NE(errors.err.find("missing.vlx: No such file or directory (error 2)\n"), std::string::npos);
+  EXPECT_NE(errors.out.find("==> errors.vlx <==\nCOMPOSITION (at.%)\nNOT CALCULABLE\n"), std::string::npos)
+      << errors.out;
+}
+
 TEST(Vlxreport, AnswersUsageVersionAndHelp) {
   struct Case {
     std::vector<std::string> args;
@@ -245,6 +300,11 @@ TEST(Vlxreport, AnswersUsageVersionAndHelp) {
       {{"--decimal-separator", "complete.vlx"}, 64},
       {{"--no-such-option", "complete.vlx"}, 64},
       {{"--csv", "--json", "complete.vlx"}, 64},
+      {{"--composition", "--csv", "complete.vlx"}, 64},
+      {{"--angle=45", "complete.vlx"}, 64},  // composition options need --composition
+      {{"--composition", "--angle=200", "complete.vlx"}, 64},
+      {{"--composition", "--jabl=other", "complete.vlx"}, 64},
+      {{"--composition", "--fat-exponent=x", "complete.vlx"}, 64},
   };
   for (const Case& c : usage) {
     const RunResult run = Vlxreport(c.args);

@@ -181,7 +181,8 @@ TEST_P(CsvRoundTripTest, ReadsBackToTheStoredValues) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, CsvRoundTripTest,
                          ::testing::Values("si_wafer_native_oxide.vlx", "angle_resolved_sio2_on_si.vlx",
-                                           "tin_coated_steel_depth_profile.vlx", "polyimide_film_v10.vlx"),
+                                           "tin_coated_steel_depth_profile.vlx", "polyimide_film_v10.vlx",
+                                           "sio2_on_si_depth_profile.vlx"),
                          [](const auto& info) { return fs::path(info.param).stem().string(); });
 
 }  // namespace
