@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "export/data_table.h"
+#include "quantify/composition_table.h"
 
 namespace orvellan {
 
@@ -58,15 +59,6 @@ std::string RefusalText(const Refusal& refusal) {
       return refusal.reason + " (--jabl=seah-dench reads its class word as a class of Seah & Dench 1979)";
   }
   return refusal.reason;
-}
-
-std::string Percent(double value, DecimalSeparator separator) {
-  char text[64];
-  const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-  std::string out(text, written.ptr);
-  if (out == "-0.00") out = "0.00";
-  if (separator != '.') std::replace(out.begin(), out.end(), '.', separator);
-  return out;
 }
 
 std::string CompositionText(const ReadResult& result, const Composition& composition, DecimalSeparator separator) {

@@ -13,9 +13,6 @@ namespace orvellan {
 // A reason, with what the user can give on the command line to remove it.
 std::string RefusalText(const Refusal& refusal);
 
-// An at.% with two decimals.
-std::string Percent(double value, DecimalSeparator separator);
-
 std::string CompositionText(const ReadResult& result, const Composition& composition, DecimalSeparator separator);
 
 }  // namespace orvellan

@@ -16,6 +16,7 @@ std::string_view PlotYTitle(PlotY y) {
     case PlotY::Fwhm: return "FWHM (eV)";
     case PlotY::IntensityShare:
       return "Intensity / cross section, share (%)\nuncorrected, not a composition";
+    case PlotY::AtomicPercent: return "Atomic %";
   }
   return {};
 }
@@ -76,7 +77,7 @@ std::vector<std::optional<double>> Shares(const ReadResult& result, const Experi
 
 }  // namespace
 
-PlotData MakePlot(const ReadResult& result, PlotY y, std::optional<LabelKind> x) {
+PlotData MakePlot(const ReadResult& result, PlotY y, std::optional<LabelKind> x, const Composition* composition) {
   PlotData plot;
   plot.yTitle = PlotYTitle(y);
   if (x) {
@@ -91,6 +92,21 @@ PlotData MakePlot(const ReadResult& result, PlotY y, std::optional<LabelKind> x)
     }
   }
   if (result.status != ReadStatus::Read) return plot;
+  if (y == PlotY::AtomicPercent) {
+    if (composition == nullptr || !composition->Calculable()) return plot;
+    for (std::size_t i = 0; i < result.experiments.size() && i < composition->experiments.size(); ++i) {
+      std::optional<double> at = static_cast<double>(i + 1);
+      if (x) at = result.experiments[i].Label(*x) ? LabelNumber(*result.experiments[i].Label(*x)) : std::nullopt;
+      if (!at) continue;
+      for (const ElementShare& share : composition->experiments[i].elements) {
+        auto series = std::find_if(plot.series.begin(), plot.series.end(),
+                                   [&](const PlotData::Series& s) { return s.name == share.symbol; });
+        if (series == plot.series.end()) series = plot.series.insert(plot.series.end(), {share.symbol, {}});
+        series->points.emplace_back(*at, share.atomicPercent);
+      }
+    }
+    return plot;
+  }
   for (const Element& element : result.elements) plot.series.push_back({ElementHeading(element), {}});
   for (std::size_t i = 0; i < result.experiments.size(); ++i) {
     const Experiment& experiment = result.experiments[i];

@@ -5,14 +5,16 @@
 #include <string_view>
 #include <vector>
 
+#include "quantify/composition.h"
 #include "reader/read_result.h"
 
 // What the Plot window draws, from the read alone: one series per element
 // against a label kind that reads as numbers, or against the experiment.
 namespace orvellan {
 
-enum class PlotY { Intensity, Energy, Fwhm, IntensityShare };
-inline constexpr PlotY kPlotYs[] = {PlotY::Intensity, PlotY::Energy, PlotY::Fwhm, PlotY::IntensityShare};
+enum class PlotY { Intensity, Energy, Fwhm, IntensityShare, AtomicPercent };
+inline constexpr PlotY kPlotYs[] = {PlotY::Intensity, PlotY::Energy, PlotY::Fwhm, PlotY::IntensityShare,
+                                    PlotY::AtomicPercent};
 
 // The axis title of a y choice. The share is only intensity over cross
 // section, normalised per experiment: no correction, so no composition.
@@ -41,7 +43,10 @@ struct PlotData {
   bool Empty() const;
 };
 
-// x: a kind of NumericLabelKinds, or none for the experiment.
-PlotData MakePlot(const ReadResult& result, PlotY y, std::optional<LabelKind> x);
+// x: a kind of NumericLabelKinds, or none for the experiment. The atomic %
+// needs the read's composition: one series per element symbol, a point per
+// calculable experiment.
+PlotData MakePlot(const ReadResult& result, PlotY y, std::optional<LabelKind> x,
+                  const Composition* composition = nullptr);
 
 }  // namespace orvellan

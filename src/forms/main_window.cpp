@@ -14,6 +14,7 @@
 #include "common/text.h"
 #include "forms/about_dialog.h"
 #include "forms/path_label.h"
+#include "forms/quantification_dialog.h"
 #include "forms/report_box.h"
 #include "forms/report_view.h"
 #include "forms/twips.h"
@@ -138,6 +139,9 @@ void MainWindow::BuildMenus() {
   viewMenu_ = menuBar()->addMenu(QStringLiteral("&View"));
   tablesAction_ = viewMenu_->addAction(QStringLiteral("Tables"), this, &MainWindow::ShowTables);
   plotAction_ = viewMenu_->addAction(QStringLiteral("Plot"), this, &MainWindow::ShowPlot);
+  viewMenu_->addSeparator();
+  quantificationAction_ = viewMenu_->addAction(QStringLiteral("Quantification settings..."), this,
+                                               &MainWindow::EditQuantificationSettings);
   QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
   aboutAction_ = helpMenu->addAction(QStringLiteral("About..."), this, &MainWindow::ShowAbout);
 }
@@ -221,8 +225,17 @@ void MainWindow::ShowTables() { Present(tables_); }
 
 void MainWindow::ShowPlot() { Present(plot_); }
 
+void MainWindow::EditQuantificationSettings() {
+  QuantificationDialog dialog(lastRead_.composition, this);
+  dialogs_.RunModal(dialog);
+  if (dialog.result() != QDialog::Accepted || dialog.Options() == lastRead_.composition) return;
+  lastRead_.composition = dialog.Options();
+  if (tables_ != nullptr) tables_->Follow(lastRead_);
+  if (plot_ != nullptr) plot_->Follow(lastRead_);
+}
+
 void MainWindow::FollowRead(std::shared_ptr<const ReadResult> result) {
-  lastRead_ = {currentFile_, std::move(result), separator_};
+  lastRead_ = {currentFile_, std::move(result), separator_, lastRead_.composition};
   if (tables_ != nullptr) tables_->Follow(lastRead_);
   if (plot_ != nullptr) plot_->Follow(lastRead_);
 }

@@ -45,6 +45,8 @@ class MainWindow : public QMainWindow {
   // The companion window, once View > Tables made it.
   TablesWindow* Tables() const { return tables_; }
   QAction* PlotAction() const { return plotAction_; }
+  QAction* QuantificationAction() const { return quantificationAction_; }
+  const CompositionOptions& QuantificationSettings() const { return lastRead_.composition; }
   PlotWindow* Plot() const { return plot_; }
 
   // One slot a menu command.
@@ -53,6 +55,7 @@ class MainWindow : public QMainWindow {
   void ShowAbout();
   void ShowTables();  // View > Tables
   void ShowPlot();    // View > Plot
+  void EditQuantificationSettings();  // View > Quantification settings...
   // Double-click on status panel 1 to 4.
   void PanelDoubleClicked(int panel);
   // Files dropped onto the report: the first one is read.
@@ -89,6 +92,7 @@ class MainWindow : public QMainWindow {
   TablesWindow* tables_ = nullptr;
   QAction* plotAction_ = nullptr;
   PlotWindow* plot_ = nullptr;
+  QAction* quantificationAction_ = nullptr;
 };
 
 }  // namespace orvellan::forms

@@ -37,6 +37,7 @@ QString YChoiceText(PlotY y) {
     case PlotY::Energy: return QStringLiteral("Peak energy (eV)");
     case PlotY::Fwhm: return QStringLiteral("FWHM (eV)");
     case PlotY::IntensityShare: return QStringLiteral("Intensity / cross section, share (%) - uncorrected");
+    case PlotY::AtomicPercent: return QStringLiteral("Atomic %");
   }
   return {};
 }
@@ -63,7 +64,9 @@ PlotWindow::PlotWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(parent, 
   setObjectName(QStringLiteral("plotWindow"));
   setWindowTitle(QStringLiteral("Plot"));
   yChoice_ = new QComboBox(this);
-  for (PlotY y : kPlotYs) yChoice_->addItem(YChoiceText(y), static_cast<int>(y));
+  for (PlotY y : kPlotYs) {
+    if (y != PlotY::AtomicPercent) yChoice_->addItem(YChoiceText(y), static_cast<int>(y));
+  }
   xChoice_ = new QComboBox(this);
   note_ = new QLabel(this);
   note_->setObjectName(QStringLiteral("note"));
@@ -100,6 +103,19 @@ bool PlotWindow::ShowsChart() const { return pages_->currentWidget() == view_; }
 
 void PlotWindow::Follow(const ReadShown& shown) {
   shown_ = shown;
+  composition_ = shown_.result ? ComputeComposition(*shown_.result, shown_.composition) : Composition{};
+  {
+    const QSignalBlocker yBlocker(yChoice_);
+    const int atomic = yChoice_->findData(static_cast<int>(PlotY::AtomicPercent));
+    const bool calculable = shown_.result && shown_.result->status == ReadStatus::Read && composition_.Calculable();
+    if (calculable && atomic < 0) {
+      yChoice_->addItem(YChoiceText(PlotY::AtomicPercent), static_cast<int>(PlotY::AtomicPercent));
+    } else if (!calculable && atomic >= 0) {
+      const bool chosen = yChoice_->currentIndex() == atomic;
+      yChoice_->removeItem(atomic);
+      if (chosen) yChoice_->setCurrentIndex(0);  // back to the intensity
+    }
+  }
   const QSignalBlocker blocker(xChoice_);
   const QString before = xChoice_->currentText();
   xChoice_->clear();
@@ -127,9 +143,14 @@ void PlotWindow::Redraw() {
   PlotData plot;
   if (note.isEmpty()) {
     const int x = xChoice_->currentData().toInt();
-    plot = MakePlot(*shown_.result, static_cast<PlotY>(yChoice_->currentData().toInt()),
-                    x < 0 ? std::nullopt : std::optional<LabelKind>(static_cast<LabelKind>(x)));
-    if (plot.Empty()) note = QStringLiteral("Nothing to plot: the file gives no %1 for its elements.").arg(yChoice_->currentText());
+    const auto y = static_cast<PlotY>(yChoice_->currentData().toInt());
+    plot = MakePlot(*shown_.result, y, x < 0 ? std::nullopt : std::optional<LabelKind>(static_cast<LabelKind>(x)),
+                    &composition_);
+    if (plot.Empty()) {
+      note = y == PlotY::AtomicPercent
+                 ? QStringLiteral("Nothing to plot: no experiment's composition is calculable (see Tables > Composition).")
+                 : QStringLiteral("Nothing to plot: the file gives no %1 for its elements.").arg(yChoice_->currentText());
+    }
   }
   const bool drawn = note.isEmpty();
   note_->setText(note);

@@ -18,7 +18,8 @@ namespace orvellan::forms {
 class UserDialogs;
 
 // View > Plot: one line a element of the last read, against a label kind
-// that reads as numbers or against the experiment.
+// that reads as numbers or against the experiment. "Atomic %" is offered
+// while the read's composition is calculable.
 class PlotWindow : public QWidget {
   Q_OBJECT
 
@@ -44,6 +45,7 @@ class PlotWindow : public QWidget {
 
   UserDialogs& dialogs_;
   ReadShown shown_;
+  Composition composition_;  // of the read shown, under its settings
   QComboBox* yChoice_;
   QComboBox* xChoice_;
   QStackedWidget* pages_;

@@ -21,7 +21,9 @@
 #include <set>
 
 #include "common/text.h"
+#include "forms/quantification_dialog.h"
 #include "forms/user_dialogs.h"
+#include "quantify/composition_table.h"
 #include "reader/exchange_reader.h"
 
 namespace orvellan::forms {
@@ -213,6 +215,19 @@ TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
     experimentTables_[q] = new FrozenTable(experimentModels_[q], tabs_);
     tabs_->addTab(experimentTables_[q], Utf8(std::string(QuantityTitle(static_cast<Quantity>(q)))));
   }
+  auto* compositionPage = new QWidget(tabs_);
+  compositionNote_ = new QLabel(compositionPage);
+  compositionNote_->setObjectName(QStringLiteral("compositionNote"));
+  compositionNote_->setTextFormat(Qt::PlainText);
+  compositionNote_->setWordWrap(true);
+  compositionNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  compositionModel_ = new TextTableModel(this);
+  compositionTable_ = new FrozenTable(compositionModel_, compositionPage);
+  auto* compositionLayout = new QVBoxLayout(compositionPage);
+  compositionLayout->addWidget(compositionNote_);
+  compositionLayout->addWidget(compositionTable_, 1);
+  tabs_->addTab(compositionPage, QStringLiteral("Composition"));
+
   errorModel_ = new DiagnosticsModel(this);
   errorView_ = NewView(errorModel_, tabs_);
   errorView_->horizontalHeader()->setStretchLastSection(true);
@@ -254,11 +269,34 @@ void TablesWindow::Follow(const ReadShown& shown) {
     experimentModels_[q]->SetTable(orvellan::ExperimentTable(result, static_cast<Quantity>(q), shown_.separator), lead);
     experimentTables_[q]->SetFrozenColumns(lead);
   }
+  ShowComposition(read ? &result : nullptr);
   errorModel_->SetResult(read ? shown_.result : nullptr);
   errorView_->resizeColumnToContents(0);
   tabs_->setTabText(tabs_->count() - 1, read && !result.diagnostics.empty()
                                             ? QStringLiteral("Format errors (%1)").arg(result.diagnostics.size())
                                             : QStringLiteral("Format errors"));
+}
+
+void TablesWindow::ShowComposition(const ReadResult* result) {
+  if (result == nullptr) {
+    compositionNote_->clear();
+    compositionModel_->SetTable({}, 0);
+    return;
+  }
+  const Composition composition = ComputeComposition(*result, shown_.composition);
+  QString note;
+  if (composition.Calculable()) {
+    note = QStringLiteral("At.% for a homogeneous sample, n \u221D I / (\u03C3 \u00B7 \u03BB \u00B7 T \u00B7 L). "
+                          "Factors:");
+    for (const std::string& factor : composition.factors) note += QStringLiteral("\n   ") + Utf8(factor);
+  } else {
+    note = QStringLiteral("Not calculable:");
+    for (const Refusal& refusal : composition.notCalculable) note += QStringLiteral("\n   - ") + RefusalForViewer(refusal);
+  }
+  compositionNote_->setText(note);
+  compositionModel_->SetTable(orvellan::CompositionTable(*result, composition, shown_.separator),
+                              LeadingColumns(*result));
+  compositionTable_->SetFrozenColumns(LeadingColumns(*result));
 }
 
 void TablesWindow::CopySelection() {
@@ -268,6 +306,8 @@ void TablesWindow::CopySelection() {
     selection = view->selectionModel();
   } else if (auto* frozen = dynamic_cast<FrozenTable*>(page)) {
     selection = frozen->Frozen()->selectionModel();
+  } else if (page->isAncestorOf(compositionTable_)) {
+    selection = compositionTable_->Frozen()->selectionModel();
   }
   if (selection == nullptr || !selection->hasSelection()) return;
   QApplication::clipboard()->setText(SelectionAsTsv(*selection));

@@ -7,6 +7,7 @@
 
 #include "common/numbers.h"
 #include "export/data_table.h"
+#include "quantify/composition.h"
 #include "reader/read_result.h"
 
 class QItemSelectionModel;
@@ -25,6 +26,7 @@ struct ReadShown {
   QString path;  // as the main window names it
   std::shared_ptr<const ReadResult> result;  // none before the first read
   DecimalSeparator separator = '.';
+  CompositionOptions composition;  // the user's quantification settings
 };
 
 // A TextTable as a model: read-only texts, numbers right-aligned from the
@@ -79,8 +81,9 @@ class FrozenTable : public QWidget {
   int frozenColumns_ = 0;
 };
 
-// View > Tables: the elements, the three experiment sections and the format
-// errors of the main window's last read, one tab each.
+// View > Tables: the elements, the three experiment sections, the
+// composition and the format errors of the main window's last read, one
+// tab each.
 class TablesWindow : public QWidget {
   Q_OBJECT
 
@@ -101,6 +104,10 @@ class TablesWindow : public QWidget {
   FrozenTable* ExperimentTable(Quantity quantity) const {
     return experimentTables_[static_cast<std::size_t>(quantity)];
   }
+  TextTableModel* CompositionModel() const { return compositionModel_; }
+  FrozenTable* CompositionTable() const { return compositionTable_; }
+  // The factors applied, or the reasons the file is not calculable.
+  QLabel* CompositionNote() const { return compositionNote_; }
   DiagnosticsModel* ErrorModel() const { return errorModel_; }
   QTableView* ElementView() const { return elementView_; }
   QTableView* ErrorView() const { return errorView_; }
@@ -112,6 +119,7 @@ class TablesWindow : public QWidget {
   void SaveCsv();
 
  private:
+  void ShowComposition(const ReadResult* result);  // none: nothing read
   UserDialogs& dialogs_;
   ReadShown shown_;
   QLabel* note_;
@@ -120,6 +128,9 @@ class TablesWindow : public QWidget {
   QTableView* elementView_;
   std::array<TextTableModel*, kQuantities> experimentModels_{};
   std::array<FrozenTable*, kQuantities> experimentTables_{};
+  TextTableModel* compositionModel_;
+  FrozenTable* compositionTable_;
+  QLabel* compositionNote_;
   DiagnosticsModel* errorModel_;
   QTableView* errorView_;
   QPushButton* saveCsv_;

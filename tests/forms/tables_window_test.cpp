@@ -234,7 +234,7 @@ void TablesWindowTest::copiesTheSelectionAsTabSeparatedText() {
       // Across the frozen and the scrolling part, with a hole: the hole stays an empty cell.
       {1, {{0, 1}, {0, 3}, {2, 2}},
        QStringLiteral("Name\tTilt\tSi 2p (bulk)\nARXPS-1\t\t5210,4\n\t45\t\n")},
-      {4, {}, QString()},  // nothing selected: the clipboard is left alone
+      {5, {}, QString()},  // format errors, nothing selected: the clipboard is left alone
   };
   for (const Case& c : cases) {
     QApplication::clipboard()->setText(QStringLiteral("before"));
@@ -264,11 +264,11 @@ void TablesWindowTest::listsFormatErrorsWithTheirLines() {
                                   {"", "No experiment section (Intensity, Energy, FWHM) found"},
                                   {"", "END keyword not found"}};
   for (int r = 0; r < 4; ++r) QCOMPARE((QStringList{Cell(model, r, 0), Cell(model, r, 1)}), expected[r]);
-  QCOMPARE(tables.Tabs()->tabText(4), QStringLiteral("Format errors (4)"));
+  QCOMPARE(tables.Tabs()->tabText(5), QStringLiteral("Format errors (4)"));
 
   tables.Follow(Read(Example("si_wafer_native_oxide.vlx"), '.'));
   QCOMPARE(model.rowCount(), 0);
-  QCOMPARE(tables.Tabs()->tabText(4), QStringLiteral("Format errors"));
+  QCOMPARE(tables.Tabs()->tabText(5), QStringLiteral("Format errors"));
 }
 
 // A million entries, each with a detail of its own: the view asks only for
@@ -287,7 +287,7 @@ void TablesWindowTest::scrollsAMillionFormatErrors() {
   TablesWindow tables(dialogs, nullptr);
   tables.show();
   QVERIFY(QTest::qWaitForWindowExposed(&tables));
-  tables.Tabs()->setCurrentIndex(4);
+  tables.Tabs()->setCurrentIndex(5);
   const ReadShown shown = Read(path, '.');
   QElapsedTimer shownIn;
   shownIn.start();

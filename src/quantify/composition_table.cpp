@@ -1,0 +1,64 @@
+#include "quantify/composition_table.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "common/text.h"
+
+namespace orvellan {
+
+std::string Percent(double value, DecimalSeparator separator) {
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+  std::string out(text, written.ptr);
+  if (out == "-0.00") out = "0.00";
+  if (separator != '.') std::replace(out.begin(), out.end(), '.', separator);
+  return out;
+}
+
+TextTable CompositionTable(const ReadResult& result, const Composition& composition, DecimalSeparator separator) {
+  TextTable table;
+  if (!composition.Calculable()) return table;
+  const std::vector<LabelKind> labels = DeclaredLabelKinds(result);
+  table.header.push_back("Experiment");
+  for (LabelKind kind : labels) table.header.emplace_back(LabelKindTitle(kind));
+  for (const Element& element : result.elements) table.header.push_back(ElementHeading(element));
+  // Every symbol of the table, in order of first appearance.
+  std::vector<std::string> symbols;
+  for (const Element& element : result.elements) {
+    std::string symbol = Windows1252ToUtf8(element.symbol);
+    if (std::find(symbols.begin(), symbols.end(), symbol) == symbols.end()) symbols.push_back(std::move(symbol));
+  }
+  for (const std::string& symbol : symbols) table.header.push_back(symbol + " total");
+  table.header.push_back("Not calculable");
+
+  for (std::size_t e = 0; e < composition.experiments.size(); ++e) {
+    const ExperimentComposition& shares = composition.experiments[e];
+    std::vector<std::string> row{std::to_string(e + 1)};
+    for (LabelKind kind : labels) {
+      const auto& label = result.experiments[e].Label(kind);
+      row.push_back(label ? Windows1252ToUtf8(*label) : std::string());
+    }
+    for (std::size_t i = 0; i < result.elements.size(); ++i) {
+      if (!shares.Calculable()) {
+        row.emplace_back();
+      } else if (shares.atomicPercent[i]) {
+        row.push_back(Percent(*shares.atomicPercent[i], separator));
+      } else {
+        row.emplace_back(OutcomeText(shares.outcomes[i]));
+      }
+    }
+    for (const std::string& symbol : symbols) {
+      const auto share = std::find_if(shares.elements.begin(), shares.elements.end(),
+                                      [&](const ElementShare& s) { return s.symbol == symbol; });
+      row.push_back(share != shares.elements.end() ? Percent(share->atomicPercent, separator) : std::string());
+    }
+    std::string reasons;
+    for (const Refusal& refusal : shares.notCalculable) reasons += (reasons.empty() ? "" : "; ") + refusal.reason;
+    row.push_back(std::move(reasons));
+    table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+}  // namespace orvellan

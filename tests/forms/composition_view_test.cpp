@@ -1,0 +1,224 @@
+#include <QAction>
+#include <QChart>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "fake_dialogs.h"
+#include "test_files.h"
+#include "forms/main_window.h"
+#include "forms/plot_window.h"
+#include "forms/quantification_dialog.h"
+#include "forms/tables_window.h"
+#include "reader/exchange_reader.h"
+
+using namespace orvellan;
+using namespace orvellan::forms;
+
+namespace {
+
+ReadShown Read(const char* example, CompositionOptions options = {}, DecimalSeparator separator = '.') {
+  const QString path = Example(example);
+  return {path, std::make_shared<ReadResult>(ReadExchangeFile(QFile::encodeName(path).toStdString(), separator)),
+          separator, options};
+}
+
+QString Cell(const QAbstractItemModel& model, int row, int column) {
+  return model.data(model.index(row, column), Qt::DisplayRole).toString();
+}
+
+QStringList Headers(const QAbstractItemModel& model) {
+  QStringList headers;
+  for (int c = 0; c < model.columnCount(); ++c) headers << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+  return headers;
+}
+
+QStringList YChoices(const PlotWindow& plot) {
+  QStringList items;
+  for (int i = 0; i < plot.YChoice()->count(); ++i) items << plot.YChoice()->itemText(i);
+  return items;
+}
+
+}  // namespace
+
+class CompositionViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void tablesShowTheCompositionAndItsFactors();
+  void tablesSayWhyAndWhatWouldHelp();
+  void plotOffersAtomicPercentOnlyWhenCalculable();
+  void settingsDialogGivesItsChoicesBack();
+  void settingsAreKeptForEveryRead();
+};
+
+void CompositionViewTest::tablesShowTheCompositionAndItsFactors() {
+  FakeDialogs dialogs;
+  TablesWindow tables(dialogs, nullptr);
+  tables.Follow(Read("sio2_on_si_depth_profile.vlx", {}, ','));
+  QCOMPARE(tables.Tabs()->tabText(4), QStringLiteral("Composition"));
+  const QString note = tables.CompositionNote()->text();
+  QVERIFY2(note.contains(QStringLiteral("\n   \u03C3 from the file (Scofield)\n   \u03BB \u221D E^0.75\n")), qPrintable(note));
+  QVERIFY(note.contains(QStringLiteral("T \u221D E^\u22121 (FAT, assumed)")));
+  const TextTableModel& model = *tables.CompositionModel();
+  QCOMPARE(Headers(model), (QStringList{QStringLiteral("Experiment"), QStringLiteral("Name"), QStringLiteral("Time"),
+                                        QStringLiteral("C 1s (adventit.)"), QStringLiteral("O 1s (SiO2)"),
+                                        QStringLiteral("Si 2p (SiO2)"), QStringLiteral("Si 2p (Si0)"),
+                                        QStringLiteral("C total"), QStringLiteral("O total"),
+                                        QStringLiteral("Si total"), QStringLiteral("Not calculable")}));
+  QCOMPARE(model.rowCount(), 11);
+  // The same numbers as vlxreport --composition, in the separator in force.
+  QCOMPARE(Cell(model, 0, 3), QStringLiteral("24,00"));
+  QCOMPARE(Cell(model, 3, 3), QStringLiteral("left out: no intensity"));
+  QCOMPARE(Cell(model, 3, 9), QStringLiteral("35,10"));
+  QCOMPARE(Cell(model, 3, 7), QString());
+  QCOMPARE(Cell(model, 3, 10), QString());
+  QCOMPARE(tables.CompositionTable()->Frozen()->isColumnHidden(2), false);  // the labels stay put
+  QCOMPARE(tables.CompositionTable()->Frozen()->isColumnHidden(3), true);
+
+  // Ctrl+C takes the selected cells with their headings, as on the other tabs.
+  tables.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&tables));
+  tables.Tabs()->setCurrentIndex(4);
+  QTableView* view = tables.CompositionTable()->Scrolling();
+  for (int column : {1, 9}) view->selectionModel()->select(model.index(6, column), QItemSelectionModel::Select);
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Name\tSi total\nsputter 6\t47,90\n"));
+}
+
+void CompositionViewTest::tablesSayWhyAndWhatWouldHelp() {
+  FakeDialogs dialogs;
+  TablesWindow tables(dialogs, nullptr);
+  tables.Follow(Read("si_wafer_native_oxide.vlx"));
+  QCOMPARE(tables.CompositionNote()->text(),
+           QStringLiteral("Not calculable:\n   - the Reilman angular correction needs the source\u2013analyser angle "
+                          "\u03B3, which the file does not hold: give it under View > Quantification settings..."));
+  QCOMPARE(tables.CompositionModel()->rowCount(), 0);
+
+  CompositionOptions at90;
+  at90.angleDegrees = 90.0;
+  tables.Follow(Read("si_wafer_native_oxide.vlx", at90));
+  QVERIFY(tables.CompositionNote()->text().contains(QStringLiteral("L: Reilman at \u03B3 = 90\u00B0")));
+  QCOMPARE(tables.CompositionModel()->rowCount(), 3);
+
+  // An experiment refused among calculable ones keeps its row and says why.
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("gap.vlx"));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("TANDOR;1.1\r\nCROS;Scof\r\nIMFP;None\r\nANGL;None\r\nTRAN;None\r\nCONT;None\r\nELEM\r\n"
+             "Si;2p;;99.3;0.817\r\nO;1s;;532.9\r\nINTE\r\n10;-1\r\n10;20\r\nEND\r\n");
+  file.close();
+  tables.Follow({path, std::make_shared<ReadResult>(ReadExchangeFile(QFile::encodeName(path).toStdString(), '.')), '.'});
+  const TextTableModel& model = *tables.CompositionModel();
+  QCOMPARE(Cell(model, 0, 1), QStringLiteral("100.00"));
+  QCOMPARE(Cell(model, 0, 2), QStringLiteral("left out: negative intensity"));
+  QCOMPARE(Cell(model, 1, 1), QString());
+  QCOMPARE(Cell(model, 1, model.columnCount() - 1),
+           QStringLiteral("row 2 (O 1s): an intensity but no positive cross section"));
+
+  tables.Follow({});
+  QCOMPARE(tables.CompositionModel()->rowCount(), 0);
+  QCOMPARE(tables.CompositionNote()->text(), QString());
+}
+
+void CompositionViewTest::plotOffersAtomicPercentOnlyWhenCalculable() {
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  plot.Follow(Read("si_wafer_native_oxide.vlx"));
+  QVERIFY(!YChoices(plot).contains(QStringLiteral("Atomic %")));
+
+  plot.Follow(Read("sio2_on_si_depth_profile.vlx"));
+  QVERIFY(YChoices(plot).contains(QStringLiteral("Atomic %")));
+  plot.YChoice()->setCurrentIndex(plot.YChoice()->findText(QStringLiteral("Atomic %")));
+  QVERIFY(plot.ShowsChart());
+  const QList<QAbstractSeries*> series = plot.Chart()->series();
+  QCOMPARE(series.size(), 3);  // per element, its chemical states summed
+  QCOMPARE(series[2]->name(), QStringLiteral("Si"));
+  const QList<QPointF> silicon = qobject_cast<QLineSeries*>(series[2])->points();
+  QCOMPARE(silicon.size(), 11);
+  QCOMPARE(silicon[0].x(), 0.0);  // against the sputter time
+  QVERIFY(qAbs(silicon[0].y() - 25.7) < 0.01);
+  QVERIFY(qAbs(silicon[10].y() - 100.0) < 1e-9);
+  QCOMPARE(qobject_cast<QLineSeries*>(series[0])->points().size(), 2);  // C only where measured
+
+  // A file that is not calculable takes the choice away again.
+  plot.Follow(Read("tin_coated_steel_depth_profile.vlx"));
+  QVERIFY(!YChoices(plot).contains(QStringLiteral("Atomic %")));
+  QCOMPARE(plot.YChoice()->currentText(), QStringLiteral("Intensity"));
+  QVERIFY(plot.ShowsChart());
+}
+
+void CompositionViewTest::settingsDialogGivesItsChoicesBack() {
+  CompositionOptions chosen;
+  chosen.angleDegrees = 45.0;
+  chosen.fatExponent = -0.7;
+  chosen.seahDenchForJabl = true;
+  chosen.workFunction = 4.5;
+  QuantificationDialog dialog(chosen, nullptr);
+  QVERIFY(dialog.AngleGiven()->isChecked());
+  QVERIFY(dialog.Options() == chosen);
+
+  dialog.AngleGiven()->setChecked(false);
+  QVERIFY(!dialog.Angle()->isEnabled());
+  QVERIFY(!dialog.Options().angleDegrees);
+
+  auto* buttons = dialog.findChild<QDialogButtonBox*>();
+  buttons->button(QDialogButtonBox::RestoreDefaults)->click();
+  QVERIFY(dialog.Options() == CompositionOptions{});
+
+  const Refusal angle{"needs the angle", Remedy::GiveAngle};
+  QCOMPARE(RefusalForViewer(angle), QStringLiteral("needs the angle: give it under View > Quantification settings..."));
+}
+
+void CompositionViewTest::settingsAreKeptForEveryRead() {
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  QVERIFY(window.ViewMenu()->actions().contains(window.QuantificationAction()));
+  QCOMPARE(window.QuantificationAction()->text(), QStringLiteral("Quantification settings..."));
+  window.ReadFile(Example("si_wafer_native_oxide.vlx"));
+  window.ShowTables();
+  TablesWindow* tables = window.Tables();
+  QVERIFY(tables->CompositionNote()->text().startsWith(QStringLiteral("Not calculable")));
+
+  // Cancelled: nothing changes.
+  dialogs.onModal = [](QDialog& dialog) {
+    static_cast<QuantificationDialog&>(dialog).AngleGiven()->setChecked(true);
+    dialog.reject();
+  };
+  window.EditQuantificationSettings();
+  QVERIFY(!window.QuantificationSettings().angleDegrees);
+
+  dialogs.onModal = [](QDialog& dialog) {
+    auto& settings = static_cast<QuantificationDialog&>(dialog);
+    QVERIFY(!settings.AngleGiven()->isChecked());
+    settings.AngleGiven()->setChecked(true);
+    settings.Angle()->setValue(54.74);
+    dialog.accept();
+  };
+  window.EditQuantificationSettings();
+  QCOMPARE(window.QuantificationSettings().angleDegrees.value_or(0), 54.74);
+  QVERIFY(tables->CompositionNote()->text().contains(QStringLiteral("L: Reilman at \u03B3 = 54.74\u00B0")));
+  QCOMPARE(tables->CompositionModel()->rowCount(), 3);
+
+  // The next read, and a window opened later, use them too.
+  window.ReadFile(Example("si_wafer_native_oxide.vlx"));
+  QCOMPARE(tables->CompositionModel()->rowCount(), 3);
+  window.ShowPlot();
+  QVERIFY(YChoices(*window.Plot()).contains(QStringLiteral("Atomic %")));
+}
+
+QTEST_MAIN(CompositionViewTest)
+#include "composition_view_test.moc"
