@@ -2,7 +2,7 @@
 // with the find bar open on a text to find when one is given:
 //   QT_QPA_PLATFORM=offscreen orvellan_screenshot EXAMPLE.vlx OUT.png [FIND]
 // or, with --tables or --plot first, the companion window on that tab
-// (Tables: 0 to 4) or y choice (Plot: 0 to 3):
+// (Tables: 0 to 5) or y choice (Plot: 0 to 4, Atomic % where calculable):
 //   orvellan_screenshot --tables EXAMPLE.vlx OUT.png [TAB]
 #include <QApplication>
 #include <QLineEdit>
@@ -41,7 +41,7 @@ int Companion(const QString& which, const QString& example, const QString& out, 
   QWidget* shown = nullptr;
   if (which == QStringLiteral("--tables")) {
     window.ShowTables();
-    window.Tables()->resize(720, 330);
+    window.Tables()->resize(choice == 4 ? 900 : 720, choice == 4 ? 470 : 330);  // the composition's factors too
     window.Tables()->Tabs()->setCurrentIndex(choice);
     shown = window.Tables();
   } else {

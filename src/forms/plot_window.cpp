@@ -198,8 +198,12 @@ void PlotWindow::Redraw() {
   auto* yAxis = new QValueAxis;
   const double pad = yMax > yMin ? (yMax - yMin) * 0.05 : std::max(1.0, std::abs(yMax) * 0.05);
   // Values that are all positive keep a zero floor, never a negative one.
-  yAxis->setRange(yMin >= 0 ? std::max(0.0, yMin - pad) : yMin - pad, yMax + pad);
-  yAxis->applyNiceNumbers();
+  if (static_cast<PlotY>(yChoice_->currentData().toInt()) == PlotY::AtomicPercent) {
+    yAxis->setRange(0.0, 100.0);  // shares: the whole scale, always
+  } else {
+    yAxis->setRange(yMin >= 0 ? std::max(0.0, yMin - pad) : yMin - pad, yMax + pad);
+    yAxis->applyNiceNumbers();
+  }
   yAxis->setLabelFormat(QStringLiteral("%g"));
   xAxis->setTitleText(Utf8(plot.xTitle));
   yAxis->setTitleText(Utf8(plot.yTitle).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));

@@ -78,6 +78,7 @@ QuantificationDialog::QuantificationDialog(const CompositionOptions& options, QW
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
   layout->addWidget(buttons);
+  setMinimumWidth(fontMetrics().averageCharWidth() * 60);  // hints in lines that read well
 }
 
 CompositionOptions QuantificationDialog::Options() const {

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QChart>
 #include <QTableView>
+#include <QValueAxis>
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QCheckBox>
@@ -153,6 +154,11 @@ void CompositionViewTest::plotOffersAtomicPercentOnlyWhenCalculable() {
   QVERIFY(qAbs(silicon[0].y() - 25.7) < 0.01);
   QVERIFY(qAbs(silicon[10].y() - 100.0) < 1e-9);
   QCOMPARE(qobject_cast<QLineSeries*>(series[0])->points().size(), 2);  // C only where measured
+  auto* y = qobject_cast<QValueAxis*>(plot.Chart()->axes(Qt::Vertical).value(0));
+  QVERIFY(y != nullptr);
+  QCOMPARE(y->min(), 0.0);
+  QCOMPARE(y->max(), 100.0);
+  QCOMPARE(y->titleText(), QStringLiteral("Atomic %"));
 
   // A file that is not calculable takes the choice away again.
   plot.Follow(Read("tin_coated_steel_depth_profile.vlx"));
