@@ -392,6 +392,26 @@ ExperimentComposition ComputeExperiment(const ReadResult& result, const Experime
       }
     }
   }
+  // One element's atoms may stand in several rows only as different
+  // chemical states of one line: two lines, or one state twice, would count
+  // them twice.
+  for (std::size_t i = 0; i < rows; ++i) {
+    if (outcomes[i] != RowOutcome::Included || !(*intensity[i] > 0.0f)) continue;
+    const Element& a = result.elements[i];
+    for (std::size_t k = 0; k < i; ++k) {
+      if (outcomes[k] != RowOutcome::Included || !(*intensity[k] > 0.0f)) continue;
+      const Element& b = result.elements[k];
+      if (a.symbol != b.symbol) continue;
+      if (a.line != b.line) {
+        refuse(RowName(result, k) + " and " + RowName(result, i) +
+               ": one element on two lines, so its atoms would be counted twice");
+      } else if (a.state == b.state) {
+        refuse(RowName(result, k) + " and " + RowName(result, i) +
+               ": the same line and state twice, so its atoms would be counted twice");
+      }
+      break;
+    }
+  }
   if (!anyIntensity) {
     refuse("no row has an intensity");
   } else if (!anyNonZero) {

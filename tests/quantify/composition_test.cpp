@@ -279,6 +279,10 @@ TEST(Composition, RefusesAnExperimentForEveryReasonAndComputesTheOthers) {
       {kCalculable, "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93\nINTE\n1;1\n-1;-2\n", "of 0 or more", {}},
       {kCalculable, "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93\nINTE\n1;1\n0;0\n", "all intensities are 0", {}},
       {kCalculable, "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93\nINTE\n1;1\n1;1;5\n", "column 3 has no element row", {}},
+      {kCalculable, "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93\nSi;2s;;154;0.9\nINTE\n1;1;0\n1;1;1\n",
+       "row 1 (Si 2p) and row 3 (Si 2s): one element on two lines", {}},
+      {kCalculable, "ELEM\nSi;2p;ox;103.4;0.817;1\nO;1s;;532.9;2.93\nSi;2p;ox;103.4;0.817\nINTE\n1;1;-1\n1;1;1\n",
+       "the same line and state twice", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows);
@@ -304,7 +308,7 @@ TEST(Composition, SeahDenchMonolayerClassesStandOnlyWhereTheThicknessCancels) {
   options.seahDenchForJabl = true;
   // Two lines far apart in energy: 2170/E² weighs differently against the
   // root at each thickness, and the low-energy line moves the answer.
-  const Line deep{"Fe", "2s", "", 1360.0, 2.0, 2.0};
+  const Line deep{"Mg", "1s", "", 1303.0, 2.0, 2.0};  // 184 eV kinetic
   const Line shallow{"Fe", "3p", "", 53.0, 0.3, 2.0};
   const Composition far = Compose(forward::File(inorganic, {deep, shallow}, {{1, 1}}), options);
   ASSERT_TRUE(far.Calculable()) << Reasons(far.notCalculable);
