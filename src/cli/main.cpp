@@ -70,10 +70,12 @@ int ReportFile(const std::string& path, DecimalSeparator separator, bool crlf, B
   return ExitStatusOf(result);
 }
 
-// Rows of the tidy CSV on stdout; what the file lacks or breaks on stderr,
-// as in text mode.
-int ReportFileAsCsv(const std::string& path, DecimalSeparator separator, BufferedOutput& out,
-                    BufferedOutput& err) {
+// A file read for a form other than the report: its failure or refusal on
+// stderr, else write(result) on stdout and the format errors on stderr, as
+// in text mode.
+template <typename Write>
+int ReportReadFile(const std::string& path, DecimalSeparator separator, BufferedOutput& out, BufferedOutput& err,
+                   Write write) {
   const ReadResult result = ReadExchangeFile(path, separator);
   if (result.status == ReadStatus::Failed) {
     WriteFailure(err, path, *result.failure);
@@ -83,27 +85,24 @@ int ReportFileAsCsv(const std::string& path, DecimalSeparator separator, Buffere
     err << path << ": " << RefusalMessage(result.status) << '\n';
     return kExitRefused;
   }
-  out << TidyCsvRows(path, result);
+  write(result);
+  out.Flush();  // what was written stands before its errors
   WriteDiagnosticLines(err, path, result.diagnostics);
   return ExitStatusOf(result);
 }
 
-// The composition in place of the report; errors on stderr as in text mode.
+// Rows of the tidy CSV.
+int ReportFileAsCsv(const std::string& path, DecimalSeparator separator, BufferedOutput& out,
+                    BufferedOutput& err) {
+  return ReportReadFile(path, separator, out, err, [&](const ReadResult& result) { out << TidyCsvRows(path, result); });
+}
+
+// The composition in place of the report.
 int ReportComposition(const std::string& path, DecimalSeparator separator, const CompositionOptions& options,
                       BufferedOutput& out, BufferedOutput& err) {
-  const ReadResult result = ReadExchangeFile(path, separator);
-  if (result.status == ReadStatus::Failed) {
-    WriteFailure(err, path, *result.failure);
-    return kExitRefused;
-  }
-  if (result.status != ReadStatus::Read) {
-    err << path << ": " << RefusalMessage(result.status) << '\n';
-    return kExitRefused;
-  }
-  out << CompositionText(result, ComputeComposition(result, options), separator);
-  out.Flush();
-  WriteDiagnosticLines(err, path, result.diagnostics);
-  return ExitStatusOf(result);
+  return ReportReadFile(path, separator, out, err, [&](const ReadResult& result) {
+    out << CompositionText(result, ComputeComposition(result, options), separator);
+  });
 }
 
 }  // namespace
