@@ -34,6 +34,9 @@ class SilentDialogs : public forms::UserDialogs {
     lastText = text;
   }
   std::optional<QString> ChooseFileToOpen(QWidget*, const QString&, const QStringList&) override { return {}; }
+  std::optional<QString> ChooseFileToSave(QWidget*, const QString&, const QStringList&, const QString&) override {
+    return {};
+  }
   void RunModal(QDialog&) override {}
   forms::MessageIcon lastIcon = forms::MessageIcon::Exclamation;
   QString lastText;
@@ -172,6 +175,9 @@ class ShowingDialogs : public forms::UserDialogs {
     box->repaint();
   }
   std::optional<QString> ChooseFileToOpen(QWidget*, const QString&, const QStringList&) override { return {}; }
+  std::optional<QString> ChooseFileToSave(QWidget*, const QString&, const QStringList&, const QString&) override {
+    return {};
+  }
   void RunModal(QDialog&) override {}
 };
 
