@@ -29,7 +29,7 @@ using namespace orvellan;
 // Keeps the last message instead of showing it.
 class SilentDialogs : public forms::UserDialogs {
  public:
-  void ShowMessage(QWidget*, forms::MessageIcon icon, const QString& text) override {
+  void ShowMessage(QWidget*, forms::MessageIcon icon, const forms::MessageText& text) override {
     lastIcon = icon;
     lastText = text;
   }
@@ -39,7 +39,7 @@ class SilentDialogs : public forms::UserDialogs {
   }
   void RunModal(QDialog&) override {}
   forms::MessageIcon lastIcon = forms::MessageIcon::Exclamation;
-  QString lastText;
+  forms::MessageText lastText{QString()};
 };
 
 // A report of about ten megabytes: 130,000 title lines of 64 characters.
@@ -99,7 +99,7 @@ void BM_DropMillionErrors(benchmark::State& state) {
     box->show();
     box->repaint();
   }
-  state.counters["error_lines"] = static_cast<double>(viewer.dialogs.lastText.count(QLatin1Char('\n')));
+  state.counters["error_lines"] = static_cast<double>(viewer.dialogs.lastText.LineCount() - 1);
 }
 BENCHMARK(BM_DropMillionErrors)->Unit(benchmark::kMillisecond);
 
@@ -169,7 +169,7 @@ void BM_StartToFirstWindow(benchmark::State& state, const char* self) {
 // box painted.
 class ShowingDialogs : public forms::UserDialogs {
  public:
-  void ShowMessage(QWidget* parent, forms::MessageIcon icon, const QString& text) override {
+  void ShowMessage(QWidget* parent, forms::MessageIcon icon, const forms::MessageText& text) override {
     std::unique_ptr<QDialog> box(forms::CreateMessageBox(parent, icon, text));
     box->show();
     box->repaint();
