@@ -84,6 +84,27 @@ const KeywordEntry* FindKeyword(std::uint64_t packed) {
   return nullptr;
 }
 
+}  // namespace
+
+std::uint64_t LineWord(std::string_view line) { return PackedFourLetterWord(FirstField(line)); }
+
+std::uint64_t QuickLineWord(std::string_view line) {
+  if (line.empty()) return Packed("");
+  const auto first = static_cast<unsigned char>(line[0]);
+  // Field 1 may be empty or start further on.
+  if (first == ' ' || first == '\t' || first == ';') return LineWord(line);
+  const auto upper = static_cast<unsigned char>(first >= 'a' && first <= 'z' ? first - 'a' + 'A' : first);
+  return kKeywordStarts[upper] ? LineWord(line) : kNotAKeyword;
+}
+
+int KeywordIndex(std::uint64_t word) {
+  if (word == Packed("")) return kEmptyWord;
+  const KeywordEntry* entry = FindKeyword(word);
+  return entry == nullptr ? kNoKeyword : static_cast<int>(entry - kKeywordTable.data());
+}
+
+namespace {
+
 void HandleUnknownKeyword(LineContext& line) {
   line.Error(DiagnosticKind::UnknownKeyword, line.Field(1));
   AddReportLine(line.Report(), 2, "**********", line.Field(1));
@@ -229,7 +250,7 @@ ReadResult ReadExchange(ByteSource& source, DecimalSeparator separator) {
       return result;
     }
     state.fieldsSplit = false;
-    state.Keyword = PackedFourLetterWord(FirstField(line));
+    state.Keyword = QuickLineWord(line);
     context.text = line;
     context.lineNumber = input.LinesRead();
     const bool goOn = DispatchLine(context);

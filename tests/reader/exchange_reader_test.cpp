@@ -109,6 +109,33 @@ TEST(ReadExchange, DispatchesEveryKeywordInAnyCase) {
   for (const std::string& m : read.AllErrors()) EXPECT_EQ(m.find("Unknown keyword"), std::string::npos) << m;
 }
 
+// The dispatch takes the quick word, which skips making the word where the
+// first byte shows it is no keyword: it must decide every line as the
+// plain word does.
+TEST(ReadExchange, QuickWordDecidesEveryLineAsThePlainWord) {
+  std::vector<std::string> lines = {"", " ", ";", "\t", ";x", "  ;x", "\tFoo", " END", "END", "end;x", "ENDE",
+                                    "En", "Elem", "elements", "ELEM\t1", "inte", "Experiment", "FWHM;", "fwh",
+                                    "Title;t", "t", "Si;2p;oxide", "C;1s", "Note 1 on a sample;1;2", "row", "1"};
+  // Every first byte before a keyword's rest, and before a row's.
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte == '\r' || byte == '\n') continue;  // never inside a line
+    for (std::string_view rest : {"ITL;t", "LEM", "ND", "NTE", "WHM", "i;2p", "", ";1"}) {
+      lines.push_back(std::string(1, static_cast<char>(byte)) + std::string(rest));
+    }
+  }
+  for (const std::string& line : lines) {
+    const std::uint64_t plain = LineWord(line);
+    const std::uint64_t quick = QuickLineWord(line);
+    EXPECT_EQ(KeywordIndex(quick), KeywordIndex(plain)) << line;
+    // Skipped only for a word that is neither a keyword nor empty.
+    if (quick != plain) EXPECT_EQ(quick, kNotAKeyword) << line;
+    if (quick == kNotAKeyword) EXPECT_EQ(KeywordIndex(plain), kNoKeyword) << line;
+  }
+  EXPECT_EQ(KeywordIndex(LineWord("Si;2p")), kNoKeyword);
+  EXPECT_EQ(KeywordIndex(LineWord("  ;2p")), kEmptyWord);
+  EXPECT_GE(KeywordIndex(LineWord("elem")), 0);
+}
+
 TEST(ReadExchange, ReportsUnknownKeywordsOutsideSections) {
   Read read("TANDOR;1.0\r\n\r\nFoo;1\r\n  bar baz ;2\r\nELEM\r\nFoo;1\r\nPARA\r\nENDE\r\nENDING\r\nEND;x\r\n");
   const Diagnostics& d = read.result.diagnostics;
