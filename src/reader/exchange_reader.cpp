@@ -226,7 +226,31 @@ std::string_view RefusalMessage(ReadStatus status) {
   }
 }
 
-ReadResult ReadExchange(ByteSource& source, DecimalSeparator separator) {
+namespace {
+
+// The entry of a row in the current section once its limit is reached, or
+// nothing while a row may still be stored or needs another entry first.
+std::optional<DiagnosticKind> PastLimitEntry(const ReaderState& state) {
+  switch (state.Section) {
+    case kElementSection:
+      if (state.RowCount(kElementSection) >= kMaxElements) return DiagnosticKind::TooManyElements;
+      return std::nullopt;
+    case kIntensitySection:
+    case kEnergySection:
+    case kFwhmSection:
+      // A row before the element section gets an entry of its own once.
+      if (state.RowCount(state.Section) < kMaxExperiments ||
+          (!state.SectionFound(kFoundElements) && !state.OrderErrorReported)) {
+        return std::nullopt;
+      }
+      return state.Section == kIntensitySection ? DiagnosticKind::TooManyIntensityRows
+             : state.Section == kEnergySection  ? DiagnosticKind::TooManyEnergyRows
+                                                : DiagnosticKind::TooManyFwhmRows;
+    default: return std::nullopt;
+  }
+}
+
+ReadResult Read(ByteSource& source, DecimalSeparator separator, bool quickRows) {
   ReadResult result;
   ReaderState state;
   LineReader input(source);
@@ -256,6 +280,17 @@ ReadResult ReadExchange(ByteSource& source, DecimalSeparator separator) {
     const bool goOn = DispatchLine(context);
     if (state.reportCut || result.report.size() > kReportLimit) CapReport(context);  // rarely: not a call a line
     if (!goOn) break;
+    // Rows past the limit, a million in a hostile file, are only counted
+    // and listed: what the dispatch would do for each, without it.
+    if (const std::optional<DiagnosticKind> entry = quickRows ? PastLimitEntry(state) : std::nullopt) {
+      long long& rows = state.RowCount(state.Section);
+      input.TakeLinesInBlock([&](std::string_view row) {
+        if (KeywordIndex(QuickLineWord(row)) != kNoKeyword) return false;
+        ++rows;
+        result.diagnostics.Add(input.LinesRead(), *entry);
+        return true;
+      });
+    }
   }
 
   Diagnostics& diagnostics = result.diagnostics;
@@ -267,6 +302,12 @@ ReadResult ReadExchange(ByteSource& source, DecimalSeparator separator) {
   result.experimentCount = static_cast<int>(std::min<long long>(experiments, kMaxExperiments));
   return result;
 }
+
+}  // namespace
+
+ReadResult ReadExchange(ByteSource& source, DecimalSeparator separator) { return Read(source, separator, true); }
+
+ReadResult ReadExchangePlain(ByteSource& source, DecimalSeparator separator) { return Read(source, separator, false); }
 
 ReadResult ReadExchangeFile(const std::string& path, DecimalSeparator separator) {
   FileSource source;
