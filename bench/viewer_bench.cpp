@@ -29,14 +29,17 @@ using namespace orvellan;
 // Keeps the last message instead of showing it.
 class SilentDialogs : public forms::UserDialogs {
  public:
-  void ShowMessage(QWidget*, forms::MessageIcon icon, const QString& text) override {
+  void ShowMessage(QWidget*, forms::MessageIcon icon, const forms::MessageText& text) override {
     lastIcon = icon;
     lastText = text;
   }
   std::optional<QString> ChooseFileToOpen(QWidget*, const QString&, const QStringList&) override { return {}; }
+  std::optional<QString> ChooseFileToSave(QWidget*, const QString&, const QStringList&, const QString&) override {
+    return {};
+  }
   void RunModal(QDialog&) override {}
   forms::MessageIcon lastIcon = forms::MessageIcon::Exclamation;
-  QString lastText;
+  forms::MessageText lastText{QString()};
 };
 
 // A report of about ten megabytes: 130,000 title lines of 64 characters.
@@ -96,7 +99,7 @@ void BM_DropMillionErrors(benchmark::State& state) {
     box->show();
     box->repaint();
   }
-  state.counters["error_lines"] = static_cast<double>(viewer.dialogs.lastText.count(QLatin1Char('\n')));
+  state.counters["error_lines"] = static_cast<double>(viewer.dialogs.lastText.LineCount() - 1);
 }
 BENCHMARK(BM_DropMillionErrors)->Unit(benchmark::kMillisecond);
 
@@ -166,12 +169,15 @@ void BM_StartToFirstWindow(benchmark::State& state, const char* self) {
 // box painted.
 class ShowingDialogs : public forms::UserDialogs {
  public:
-  void ShowMessage(QWidget* parent, forms::MessageIcon icon, const QString& text) override {
+  void ShowMessage(QWidget* parent, forms::MessageIcon icon, const forms::MessageText& text) override {
     std::unique_ptr<QDialog> box(forms::CreateMessageBox(parent, icon, text));
     box->show();
     box->repaint();
   }
   std::optional<QString> ChooseFileToOpen(QWidget*, const QString&, const QStringList&) override { return {}; }
+  std::optional<QString> ChooseFileToSave(QWidget*, const QString&, const QStringList&, const QString&) override {
+    return {};
+  }
   void RunModal(QDialog&) override {}
 };
 

@@ -62,6 +62,9 @@ void CheckInput(std::string_view bytes) {
   // give the same result.
   BlockSource blocks(bytes, 1 + bytes.size() % 7);
   Require(ReadExchange(blocks, separator) == result, "same result in blocks");
+  // Rows past a limit read as when each line is dispatched.
+  MemorySource plain(bytes);
+  Require(ReadExchangePlain(plain, separator) == result, "same result as the plain read");
 }
 
 }  // namespace orvellan::fuzz

@@ -22,7 +22,7 @@ namespace {
 // Boxes are not part of the picture.
 class SilentDialogs : public orvellan::forms::UserDialogs {
  public:
-  void ShowMessage(QWidget*, orvellan::forms::MessageIcon, const QString&) override {}
+  void ShowMessage(QWidget*, orvellan::forms::MessageIcon, const orvellan::forms::MessageText&) override {}
   std::optional<QString> ChooseFileToOpen(QWidget*, const QString&, const QStringList&) override { return {}; }
   std::optional<QString> ChooseFileToSave(QWidget*, const QString&, const QStringList&, const QString&) override {
     return {};

@@ -88,30 +88,30 @@ std::size_t WriteNumber(char* text, double value, const NumberPattern& pattern, 
     constexpr double kRounder = 6755399441055744.0;
     const double magnitude = std::fabs(scaled);
     auto whole = static_cast<unsigned long long>((magnitude + kRounder) - kRounder);
-    char digits[40];
-    char* first = digits + sizeof digits;
-    int count = 0;
-    const int leastDigits = decimals + minIntegerDigits;
+    int count = 1;  // digits, with the zeros the pattern asks for in front
+    for (unsigned long long power = 10; power <= whole; power *= 10) ++count;
+    count = std::max(count, decimals + minIntegerDigits);
+    // Written in place from the last digit: copies of a few bytes would
+    // each be a call.
+    const bool negative = value < 0;  // also when it rounds to zero, as printf does
+    const std::size_t size = static_cast<std::size_t>(negative + count + (decimals > 0 ? 1 : 0));
+    char* out = text + size;
     if (whole <= 0xFFFFFFFFu) {  // the usual case: 32-bit division is cheaper
       auto small = static_cast<std::uint32_t>(whole);
-      do {
-        *--first = static_cast<char>('0' + small % 10);
+      for (int i = 0; i < count; ++i) {
+        if (i == decimals && i > 0) *--out = separator;
+        *--out = static_cast<char>('0' + small % 10);
         small /= 10;
-      } while (++count < leastDigits || small > 0);
+      }
     } else {
-      do {
-        *--first = static_cast<char>('0' + whole % 10);
+      for (int i = 0; i < count; ++i) {
+        if (i == decimals && i > 0) *--out = separator;
+        *--out = static_cast<char>('0' + whole % 10);
         whole /= 10;
-      } while (++count < leastDigits || whole > 0);
+      }
     }
-    char* out = text;
-    if (value < 0) *out++ = '-';  // also when it rounds to zero, as printf does
-    out = std::copy(first, first + (count - decimals), out);
-    if (decimals > 0) {
-      *out++ = separator;
-      out = std::copy(first + (count - decimals), first + count, out);
-    }
-    return static_cast<std::size_t>(out - text);
+    if (negative) text[0] = '-';
+    return size;
   }
 
   return WriteExactFixed(text, value, decimals, minIntegerDigits, separator);

@@ -11,11 +11,12 @@
 #include <QStatusBar>
 #include <algorithm>
 
-#include "common/text.h"
 #include "forms/about_dialog.h"
+#include "forms/error_lines.h"
 #include "forms/path_label.h"
 #include "forms/quantification_dialog.h"
 #include "forms/report_box.h"
+#include "forms/report_lines.h"
 #include "forms/report_view.h"
 #include "forms/twips.h"
 #include "reader/exchange_reader.h"
@@ -29,40 +30,7 @@ const QString kOpenTitle = QStringLiteral("Open VLM Exchange file");
 // every file without a dot in its name.
 const QStringList kOpenFilters = {QStringLiteral("XPS Velmora Exchange Files (*.vlx)"),
                                   QStringLiteral("All Files (*)")};
-const QString kErrorHeading = QStringLiteral("Exchange file errors:") + QString(25, QLatin1Char(' '));
-
 constexpr Qt::Alignment kPanelAlignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
-
-// Texts from the file are bytes of its code page, Windows-1252; the boxes
-// take LF line ends.
-QString FromFileBytes(std::string_view bytes) {
-  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-  text.truncate(static_cast<qsizetype>(Windows1252ToUtf16WithLf(bytes, reinterpret_cast<char16_t*>(text.data()))));
-  return text;
-}
-
-// The warning box's text: the heading, an empty line and one entry a line,
-// made in one piece of memory (a hostile file gives a million entries).
-QString ErrorListText(const Diagnostics& diagnostics) {
-  constexpr std::string_view kLead = " - ";
-  std::size_t size = 0;
-  for (const Diagnostic& diagnostic : diagnostics) {
-    const MessageParts message = PartsOf(diagnostic);
-    size += kLead.size() + message.before.size() + message.detail.size() + message.after.size() + 1;
-  }
-  // Allocated at its exact size: resize would round a long list up.
-  const QString heading = kErrorHeading + QStringLiteral("\n\n");
-  QString text(heading.size() + static_cast<qsizetype>(size), Qt::Uninitialized);
-  std::copy(heading.cbegin(), heading.cend(), text.begin());
-  auto* out = reinterpret_cast<char16_t*>(text.data() + heading.size());
-  for (const Diagnostic& diagnostic : diagnostics) {
-    const MessageParts message = PartsOf(diagnostic);
-    for (std::string_view piece : {kLead, message.before, message.detail, message.after, std::string_view("\n")}) {
-      out += Windows1252ToUtf16WithLf(piece, out);
-    }
-  }
-  return text;
-}
 
 // The desktop's keys for a command; the usual one where the platform names
 // none (Quit has no key outside the big desktops).
@@ -281,20 +249,17 @@ void MainWindow::ReadCurrentFile() {
     dialogs_.ShowMessage(this, MessageIcon::Critical, QString::fromLatin1(RefusalMessage(result.status)) + QStringLiteral("    "));
   }
 
-  // Each text is made before the report is converted and its source let go
-  // at once: a hostile file's report and error list are 130 MB each as
-  // UTF-16, and need not stand beside their bytes. (Assigning an empty
-  // string would keep the old buffer: moved out instead.)
-  const bool errors = !result.diagnostics.empty();
-  QString errorText;
-  if (errors) errorText = ErrorListText(result.diagnostics);  // kept: the Tables window lists them
-  reportView_->setPlainText(FromFileBytes(std::string(std::move(result.report))));
+  // The box keeps the report's bytes and converts the lines it shows: a
+  // hostile file's report is 120 MB as UTF-16, against 60 MB of bytes.
+  reportView_->setLines(std::make_shared<ReportLines>(std::move(result.report)));
   Panel(3)->setText(QString::number(result.elementCount));
   Panel(4)->setText(QString::number(result.experimentCount));
   busy.Release();
 
-  if (!errors) return;
-  dialogs_.ShowMessage(this, MessageIcon::Exclamation, errorText);
+  if (result.diagnostics.empty()) return;
+  // The box makes its lines from the diagnostics, which the read keeps
+  // for the Tables window anyway.
+  dialogs_.ShowMessage(this, MessageIcon::Exclamation, MessageText(std::make_shared<ErrorLines>(result.diagnostics, read)));
 }
 
 }  // namespace orvellan::forms

@@ -56,7 +56,10 @@ ReportBox::ReportBox(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 void ReportBox::setPlainText(const QString& text) {
-  const QString old = std::exchange(text_, text);
+  const QString old = QAccessible::isActive() ? toPlainText() : QString();
+  source_.reset();
+  text_ = text;
+  size_ = text_.size();
   lineStarts_.assign(1, 0);
   longestLine_ = 0;
   const QStringView view(text_);
@@ -67,22 +70,55 @@ void ReportBox::setPlainText(const QString& text) {
     lineStarts_.push_back(start);
   }
   longestLine_ = std::max(longestLine_, text_.size() - start);
+  TextChanged(old);
+}
+
+void ReportBox::setLines(std::shared_ptr<const LineSource> lines) {
+  const QString old = QAccessible::isActive() ? toPlainText() : QString();
+  text_ = QString();
+  source_ = std::move(lines);
+  lineStarts_.clear();
+  longestLine_ = 0;
+  qsizetype start = 0;
+  source_->VisitLengths([this, &start](qsizetype length) {
+    lineStarts_.push_back(start);
+    longestLine_ = std::max(longestLine_, length);
+    start += length + 1;
+  });
+  if (lineStarts_.empty()) lineStarts_.push_back(0);  // no lines show as one empty line
+  size_ = std::max<qsizetype>(start - 1, 0);
+  TextChanged(old);
+}
+
+void ReportBox::TextChanged(const QString& old) {
   anchor_ = cursor_ = TextPlace{};
   goalColumn_ = 0;
   UpdateScrollBars();
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   viewport()->update();
-  if (QAccessible::isActive() && old != text_) {
-    QAccessibleTextUpdateEvent event(this, 0, old, text_);
+  if (QAccessible::isActive() && old != toPlainText()) {
+    QAccessibleTextUpdateEvent event(this, 0, old, toPlainText());
     QAccessible::updateAccessibility(&event);
   }
 }
 
-QStringView ReportBox::line(qsizetype index) const {
-  const qsizetype start = lineStarts_[static_cast<std::size_t>(index)];
-  const qsizetype end = index + 1 < lineCount() ? lineStarts_[static_cast<std::size_t>(index + 1)] - 1 : text_.size();
-  return QStringView(text_).mid(start, end - start);
+const QString& ReportBox::toPlainText() const {
+  if (FromSource()) {
+    text_ = source_->Text();
+    source_.reset();
+  }
+  return text_;
+}
+
+QString ReportBox::line(qsizetype index) const {
+  if (FromSource()) return source_->Line(index);
+  return QString::fromRawData(text_.constData() + lineStarts_[static_cast<std::size_t>(index)], lineLength(index));
+}
+
+qsizetype ReportBox::lineLength(qsizetype index) const {
+  const qsizetype end = index + 1 < lineCount() ? lineStarts_[static_cast<std::size_t>(index + 1)] - 1 : size_;
+  return end - lineStarts_[static_cast<std::size_t>(index)];
 }
 
 qsizetype ReportBox::offsetOf(const TextPlace& place) const {
@@ -91,7 +127,7 @@ qsizetype ReportBox::offsetOf(const TextPlace& place) const {
 }
 
 TextPlace ReportBox::placeOf(qsizetype offset) const {
-  offset = std::clamp<qsizetype>(offset, 0, text_.size());
+  offset = std::clamp<qsizetype>(offset, 0, size_);
   const auto next = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
   const auto index = static_cast<qsizetype>(next - lineStarts_.begin()) - 1;
   return {index, offset - lineStarts_[static_cast<std::size_t>(index)]};
@@ -99,18 +135,31 @@ TextPlace ReportBox::placeOf(qsizetype offset) const {
 
 TextPlace ReportBox::Clamped(TextPlace place) const {
   place.line = std::clamp<qsizetype>(place.line, 0, lineCount() - 1);
-  place.column = std::clamp<qsizetype>(place.column, 0, line(place.line).size());
+  place.column = std::clamp<qsizetype>(place.column, 0, lineLength(place.line));
   return place;
 }
 
 QString ReportBox::selectedText() const {
   const auto [first, last] = std::minmax(anchor_, cursor_);
-  return text_.mid(offsetOf(first), offsetOf(last) - offsetOf(first));
+  if (!FromSource()) {
+    return text_.mid(offsetOf(first), offsetOf(last) - offsetOf(first));
+  }
+  // Line by line: a selection of a few lines makes only those.
+  QString text;
+  text.reserve(offsetOf(last) - offsetOf(first));
+  for (qsizetype i = first.line; i <= last.line; ++i) {
+    const QString whole = line(i);
+    const qsizetype from = i == first.line ? first.column : 0;
+    const qsizetype to = i == last.line ? last.column : whole.size();
+    text += QStringView(whole).sliced(from, to - from);
+    if (i < last.line) text += QLatin1Char('\n');
+  }
+  return text;
 }
 
 void ReportBox::selectAll() {
   // Like a standard text box, selecting all leaves the view where it is.
-  Select(TextPlace{}, TextPlace{lineCount() - 1, line(lineCount() - 1).size()}, false);
+  Select(TextPlace{}, TextPlace{lineCount() - 1, lineLength(lineCount() - 1)}, false);
 }
 
 void ReportBox::setSelection(TextPlace anchor, TextPlace cursor) { Select(anchor, cursor, true); }
@@ -209,7 +258,7 @@ TextPlace ReportBox::PlaceAt(const QPoint& point) const {
   TextPlace place;
   place.line = std::clamp<qsizetype>(verticalScrollBar()->value() + point.y() / lineHeight_, 0, lineCount() - 1);
   const qsizetype column = horizontalScrollBar()->value() + std::lround((point.x() - kMargin) / charWidth_);
-  place.column = std::clamp<qsizetype>(column, 0, line(place.line).size());
+  place.column = std::clamp<qsizetype>(column, 0, lineLength(place.line));
   return place;
 }
 
@@ -225,7 +274,7 @@ void ReportBox::paintEvent(QPaintEvent*) {
 
   for (qsizetype i = first; i < std::min(first + rows, lineCount()); ++i) {
     const int top = static_cast<int>(i - first) * lineHeight_;
-    const QStringView text = line(i);
+    const QString text = line(i);
     // The selected columns of this line; past its end when the selection
     // goes on to the next line.
     if (selectionStart < selectionEnd && selectionStart.line <= i && i <= selectionEnd.line) {
@@ -235,7 +284,7 @@ void ReportBox::paintEvent(QPaintEvent*) {
                        colours.brush(QPalette::Highlight));
     }
     if (firstColumn >= text.size()) continue;
-    const QString shown = WithVisibleControls(text.mid(firstColumn, columns).toString());  // one cell each
+    const QString shown = WithVisibleControls(text.mid(firstColumn, columns));  // one cell each
     painter.setPen(colours.color(QPalette::Text));
     painter.drawText(kMargin, top + ascent_, shown);
     if (selectionStart < selectionEnd && selectionStart.line <= i && i <= selectionEnd.line) {
@@ -278,7 +327,7 @@ void ReportBox::mouseMoveEvent(QMouseEvent* event) {
 void ReportBox::mouseDoubleClickEvent(QMouseEvent* event) {
   // A double-click selects the word (the run of non-blank characters) under it.
   const TextPlace place = PlaceAt(event->position().toPoint());
-  const QStringView text = line(place.line);
+  const QString text = line(place.line);
   qsizetype from = place.column;
   qsizetype to = place.column;
   while (from > 0 && text[from - 1] != QLatin1Char(' ')) --from;

@@ -4,7 +4,10 @@
 #include <QBasicTimer>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
+
+#include "forms/line_source.h"
 
 class QMimeData;
 
@@ -32,7 +35,8 @@ enum class FindResult { Found, Wrapped, NotFound };
 // fifty million characters shows at once. The user can scroll, move a
 // caret and select (keys, mouse, Shift+click, Ctrl+A), find and copy
 // (Ctrl+C, context menu), not edit. Local files dropped onto it are offered
-// to the window.
+// to the window. Its lines come from one text or from a LineSource, which
+// makes a line only when it is painted, selected or searched.
 class ReportBox : public QAbstractScrollArea {
   Q_OBJECT
 
@@ -40,11 +44,15 @@ class ReportBox : public QAbstractScrollArea {
   explicit ReportBox(QWidget* parent = nullptr);
 
   void setPlainText(const QString& text);
-  const QString& toPlainText() const { return text_; }
+  void setLines(std::shared_ptr<const LineSource> lines);
+  // From a LineSource, the text is made at the first call.
+  const QString& toPlainText() const;
   void clear() { setPlainText(QString()); }
 
   qsizetype lineCount() const { return static_cast<qsizetype>(lineStarts_.size()); }
-  QStringView line(qsizetype index) const;
+  // Shares the memory of a whole text, so a long line is not copied.
+  QString line(qsizetype index) const;
+  qsizetype lineLength(qsizetype index) const;
   qsizetype longestLine() const { return longestLine_; }
 
   QString selectedText() const;
@@ -105,7 +113,14 @@ class ReportBox : public QAbstractScrollArea {
   void RestartBlinking();
   void UpdateCaret();
 
-  QString text_;
+  void TextChanged(const QString& old);
+  bool FromSource() const { return source_ != nullptr; }
+
+  // The text, or its source until the text is asked for: then it is made
+  // and the source let go.
+  mutable QString text_;
+  mutable std::shared_ptr<const LineSource> source_;
+  qsizetype size_ = 0;
   std::vector<qsizetype> lineStarts_{0};
   qsizetype longestLine_ = 0;
   qreal charWidth_ = 1;  // the advance of a character as text is laid out

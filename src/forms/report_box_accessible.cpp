@@ -151,7 +151,7 @@ class ReportBoxAccessible : public QAccessibleWidget, public QAccessibleTextInte
       case QAccessible::LineBoundary: {
         const TextPlace place = Box()->placeOf(offset);
         const int start = Int(Box()->offsetOf({place.line, 0}));
-        const int end = Int(Box()->offsetOf({place.line, Box()->line(place.line).size()}));
+        const int end = Int(Box()->offsetOf({place.line, Box()->lineLength(place.line)}));
         return {start, std::min(end + 1, count)};
       }
     }

@@ -10,7 +10,7 @@ namespace orvellan::forms {
 
 FindResult ReportBox::find(QStringView needle, FindStep step, Qt::CaseSensitivity caseSensitivity) {
   if (needle.isEmpty()) return FindResult::NotFound;
-  const QStringView text(text_);
+  const QStringView text(toPlainText());  // from a LineSource, made now
   const qsizetype first = offsetOf(std::min(anchor_, cursor_));
   const qsizetype last = offsetOf(std::max(anchor_, cursor_));
   qsizetype at = -1;

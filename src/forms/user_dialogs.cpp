@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "forms/report_box.h"
 #include "forms/shown_text.h"
@@ -25,9 +26,22 @@ QRect AvailableScreen(QWidget* parent) {
   return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+// Lines with control characters as the boxes show them; each keeps its length.
+class VisibleLines : public LineSource {
+ public:
+  explicit VisibleLines(std::shared_ptr<const LineSource> lines) : lines_(std::move(lines)) {}
+  qsizetype LineCount() const override { return lines_->LineCount(); }
+  QString Line(qsizetype i) const override { return WithVisibleControls(lines_->Line(i)); }
+  void VisitLengths(const std::function<void(qsizetype)>& visit) const override { lines_->VisitLengths(visit); }
+
+ private:
+  std::shared_ptr<const LineSource> lines_;
+};
+
 // A box whose text scrolls, for texts taller or wider than a standard box
 // may grow: it never grows past the screen, and OK stays in reach.
-QDialog* CreateScrollingBox(QWidget* parent, MessageIcon icon, const QString& text, const QRect& screen) {
+QDialog* CreateScrollingBox(QWidget* parent, MessageIcon icon, const QRect& screen,
+                            const std::function<void(ReportBox&)>& fill) {
   auto* box = new QDialog(parent);
   box->setWindowTitle(kApplicationTitle);
   box->setWindowModality(Qt::ApplicationModal);
@@ -41,7 +55,7 @@ QDialog* CreateScrollingBox(QWidget* parent, MessageIcon icon, const QString& te
   auto* textArea = new ReportBox(box);  // quick for a list of any length
   textArea->setObjectName(QStringLiteral("messageText"));
   textArea->setAcceptDrops(false);
-  textArea->setPlainText(text);
+  fill(*textArea);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box);
   QObject::connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
@@ -61,12 +75,16 @@ QDialog* CreateScrollingBox(QWidget* parent, MessageIcon icon, const QString& te
 
 }  // namespace
 
-QDialog* CreateMessageBox(QWidget* parent, MessageIcon icon, const QString& text) {
-  const QString shown = WithVisibleControls(text);  // as the report shows them, not as empty boxes
+QDialog* CreateMessageBox(QWidget* parent, MessageIcon icon, const MessageText& text) {
   const QRect screen = AvailableScreen(parent);
   const QFontMetrics metrics(QApplication::font());
-  // Measure only what can fit: a list of a million entries is not split.
-  bool fits = (shown.count(QLatin1Char('\n')) + 1) * metrics.lineSpacing() <= screen.height() / 2;
+  // Measure only what can fit: a list of a million entries is not made.
+  bool fits = text.LineCount() * metrics.lineSpacing() <= screen.height() / 2;
+  if (!fits && text.Lines() != nullptr) {
+    auto lines = std::make_shared<VisibleLines>(text.Lines());
+    return CreateScrollingBox(parent, icon, screen, [&lines](ReportBox& box) { box.setLines(std::move(lines)); });
+  }
+  const QString shown = WithVisibleControls(text.Text());  // as the report shows them, not as empty boxes
   for (qsizetype start = 0; fits && start <= shown.size();) {
     qsizetype end = shown.indexOf(QLatin1Char('\n'), start);
     if (end < 0) end = shown.size();
@@ -74,7 +92,7 @@ QDialog* CreateMessageBox(QWidget* parent, MessageIcon icon, const QString& text
                                       screen.width() * 3 / 4;
     start = end + 1;
   }
-  if (!fits) return CreateScrollingBox(parent, icon, shown, screen);
+  if (!fits) return CreateScrollingBox(parent, icon, screen, [&shown](ReportBox& box) { box.setPlainText(shown); });
 
   auto* box = new QMessageBox(icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::Warning,
                               kApplicationTitle, shown, QMessageBox::Ok, parent);
@@ -83,7 +101,7 @@ QDialog* CreateMessageBox(QWidget* parent, MessageIcon icon, const QString& text
   return box;
 }
 
-void QtDialogs::ShowMessage(QWidget* parent, MessageIcon icon, const QString& text) {
+void QtDialogs::ShowMessage(QWidget* parent, MessageIcon icon, const MessageText& text) {
   QDialog* box = CreateMessageBox(parent, icon, text);
   box->exec();
   delete box;

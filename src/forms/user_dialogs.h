@@ -2,7 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+#include "forms/line_source.h"
 
 class QDialog;
 class QWidget;
@@ -15,12 +18,30 @@ inline const QString kApplicationTitle = QStringLiteral("Orvellan");
 
 enum class MessageIcon { Critical, Exclamation };
 
+// A box's text: one text, or lines made as they are shown, so a list of a
+// million format errors never stands as one text.
+class MessageText {
+ public:
+  MessageText(QString text) : text_(std::move(text)) {}  // a plain text converts
+  explicit MessageText(std::shared_ptr<const LineSource> lines) : lines_(std::move(lines)) {}
+
+  // The whole text; from lines, made at each call.
+  QString Text() const { return lines_ != nullptr ? lines_->Text() : text_; }
+  qsizetype LineCount() const { return lines_ != nullptr ? lines_->LineCount() : text_.count(QLatin1Char('\n')) + 1; }
+  // None for a plain text.
+  const std::shared_ptr<const LineSource>& Lines() const { return lines_; }
+
+ private:
+  QString text_;
+  std::shared_ptr<const LineSource> lines_;
+};
+
 class UserDialogs {
  public:
   virtual ~UserDialogs() = default;
 
   // A modal box with one OK button; the text is shown as plain text.
-  virtual void ShowMessage(QWidget* parent, MessageIcon icon, const QString& text) = 0;
+  virtual void ShowMessage(QWidget* parent, MessageIcon icon, const MessageText& text) = 0;
 
   // The path chosen in an open dialog, or nothing when the user cancels.
   // The chosen file need not exist.
@@ -39,7 +60,7 @@ class UserDialogs {
 // The real boxes and dialogs.
 class QtDialogs : public UserDialogs {
  public:
-  void ShowMessage(QWidget* parent, MessageIcon icon, const QString& text) override;
+  void ShowMessage(QWidget* parent, MessageIcon icon, const MessageText& text) override;
   std::optional<QString> ChooseFileToOpen(QWidget* parent, const QString& title,
                                           const QStringList& filters) override;
   std::optional<QString> ChooseFileToSave(QWidget* parent, const QString& title, const QStringList& filters,
@@ -49,6 +70,6 @@ class QtDialogs : public UserDialogs {
 
 // The message box ShowMessage shows, not yet run: a standard box, or, for a
 // text too long for the screen, a box that shows it in a scrollable area.
-QDialog* CreateMessageBox(QWidget* parent, MessageIcon icon, const QString& text);
+QDialog* CreateMessageBox(QWidget* parent, MessageIcon icon, const MessageText& text);
 
 }  // namespace orvellan::forms

@@ -84,6 +84,27 @@ const KeywordEntry* FindKeyword(std::uint64_t packed) {
   return nullptr;
 }
 
+}  // namespace
+
+std::uint64_t LineWord(std::string_view line) { return PackedFourLetterWord(FirstField(line)); }
+
+std::uint64_t QuickLineWord(std::string_view line) {
+  if (line.empty()) return Packed("");
+  const auto first = static_cast<unsigned char>(line[0]);
+  // Field 1 may be empty or start further on.
+  if (first == ' ' || first == '\t' || first == ';') return LineWord(line);
+  const auto upper = static_cast<unsigned char>(first >= 'a' && first <= 'z' ? first - 'a' + 'A' : first);
+  return kKeywordStarts[upper] ? LineWord(line) : kNotAKeyword;
+}
+
+int KeywordIndex(std::uint64_t word) {
+  if (word == Packed("")) return kEmptyWord;
+  const KeywordEntry* entry = FindKeyword(word);
+  return entry == nullptr ? kNoKeyword : static_cast<int>(entry - kKeywordTable.data());
+}
+
+namespace {
+
 void HandleUnknownKeyword(LineContext& line) {
   line.Error(DiagnosticKind::UnknownKeyword, line.Field(1));
   AddReportLine(line.Report(), 2, "**********", line.Field(1));
@@ -205,7 +226,31 @@ std::string_view RefusalMessage(ReadStatus status) {
   }
 }
 
-ReadResult ReadExchange(ByteSource& source, DecimalSeparator separator) {
+namespace {
+
+// The entry of a row in the current section once its limit is reached, or
+// nothing while a row may still be stored or needs another entry first.
+std::optional<DiagnosticKind> PastLimitEntry(const ReaderState& state) {
+  switch (state.Section) {
+    case kElementSection:
+      if (state.RowCount(kElementSection) >= kMaxElements) return DiagnosticKind::TooManyElements;
+      return std::nullopt;
+    case kIntensitySection:
+    case kEnergySection:
+    case kFwhmSection:
+      // A row before the element section gets an entry of its own once.
+      if (state.RowCount(state.Section) < kMaxExperiments ||
+          (!state.SectionFound(kFoundElements) && !state.OrderErrorReported)) {
+        return std::nullopt;
+      }
+      return state.Section == kIntensitySection ? DiagnosticKind::TooManyIntensityRows
+             : state.Section == kEnergySection  ? DiagnosticKind::TooManyEnergyRows
+                                                : DiagnosticKind::TooManyFwhmRows;
+    default: return std::nullopt;
+  }
+}
+
+ReadResult Read(ByteSource& source, DecimalSeparator separator, bool quickRows) {
   ReadResult result;
   ReaderState state;
   LineReader input(source);
@@ -229,12 +274,23 @@ ReadResult ReadExchange(ByteSource& source, DecimalSeparator separator) {
       return result;
     }
     state.fieldsSplit = false;
-    state.Keyword = PackedFourLetterWord(FirstField(line));
+    state.Keyword = QuickLineWord(line);
     context.text = line;
     context.lineNumber = input.LinesRead();
     const bool goOn = DispatchLine(context);
     if (state.reportCut || result.report.size() > kReportLimit) CapReport(context);  // rarely: not a call a line
     if (!goOn) break;
+    // Rows past the limit, a million in a hostile file, are only counted
+    // and listed: what the dispatch would do for each, without it.
+    if (const std::optional<DiagnosticKind> entry = quickRows ? PastLimitEntry(state) : std::nullopt) {
+      long long& rows = state.RowCount(state.Section);
+      input.TakeLinesInBlock([&](std::string_view row) {
+        if (KeywordIndex(QuickLineWord(row)) != kNoKeyword) return false;
+        ++rows;
+        result.diagnostics.Add(input.LinesRead(), *entry);
+        return true;
+      });
+    }
   }
 
   Diagnostics& diagnostics = result.diagnostics;
@@ -246,6 +302,12 @@ ReadResult ReadExchange(ByteSource& source, DecimalSeparator separator) {
   result.experimentCount = static_cast<int>(std::min<long long>(experiments, kMaxExperiments));
   return result;
 }
+
+}  // namespace
+
+ReadResult ReadExchange(ByteSource& source, DecimalSeparator separator) { return Read(source, separator, true); }
+
+ReadResult ReadExchangePlain(ByteSource& source, DecimalSeparator separator) { return Read(source, separator, false); }
 
 ReadResult ReadExchangeFile(const std::string& path, DecimalSeparator separator) {
   FileSource source;

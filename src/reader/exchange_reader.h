@@ -23,4 +23,9 @@ ReadResult ReadExchangeFile(const std::string& path, DecimalSeparator separator)
 // The same for the bytes a source hands out, read as a file's content.
 ReadResult ReadExchange(ByteSource& source, DecimalSeparator separator);
 
+// The same read with every line through the dispatch, also the rows past a
+// section's limit that ReadExchange takes in a quicker loop: the plain
+// reference the tests compare it with.
+ReadResult ReadExchangePlain(ByteSource& source, DecimalSeparator separator);
+
 }  // namespace orvellan

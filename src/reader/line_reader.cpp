@@ -51,7 +51,7 @@ std::string_view LineReader::NextLine() {
   hasPending_ = false;
   // Every character up to the next CR or LF belongs to the line.
   for (;;) {
-    if (SourceAtEnd()) return inBlock ? view : std::string_view(assembled_);
+    if (next_ == end_ && SourceAtEnd()) return inBlock ? view : std::string_view(assembled_);
     const char* p = FindLineEnd(next_, end_);
     if (inBlock && p != end_) {
       view = std::string_view(next_, static_cast<std::size_t>(p - next_));
@@ -71,7 +71,7 @@ std::string_view LineReader::NextLine() {
   const std::string_view result = inBlock ? view : std::string_view(assembled_);
   // One character more: the second half of a two-character line end, or
   // the first character of the next line.
-  if (SourceAtEnd()) return result;
+  if (next_ == end_ && SourceAtEnd()) return result;  // a call only at a block's end
   const char c = *next_++;
   if (!IsLineEnd(c)) {
     pending_ = c;

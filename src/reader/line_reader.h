@@ -24,6 +24,30 @@ class LineReader {
   // The view is valid until the next call.
   std::string_view NextLine();
 
+  // Hands the lines that lie whole in the current block, line end and the
+  // character after it included, to take(line) until it returns false; the
+  // refused line is left for NextLine. Lines are cut and counted as
+  // NextLine does it (LinesRead is the taken line's number during take), so
+  // a long run of like rows goes past without a call a line.
+  template <typename Take>
+  void TakeLinesInBlock(Take take) {
+    if (hasPending_) {  // read ahead from this block by NextLine: taken back
+      --next_;
+      hasPending_ = false;
+    }
+    for (;;) {
+      const char* end = FindLineEnd(next_, end_);
+      if (end_ - end < 2) return;  // NextLine reads the next block
+      ++linesRead_;
+      if (!take(std::string_view(next_, static_cast<std::size_t>(end - next_)))) {
+        --linesRead_;
+        return;
+      }
+      next_ = end + 1;
+      if (*next_ == '\r' || *next_ == '\n') ++next_;  // the second half of a two-character line end
+    }
+  }
+
   // True when no byte is left: neither in the source nor held in PendingChar.
   bool AtEnd() { return !hasPending_ && next_ == end_ && SourceAtEnd(); }  // inline: asked once a line
 

@@ -87,6 +87,21 @@ struct LineContext {
   void Error(DiagnosticKind kind, std::string_view detail = {}) { result.diagnostics.Add(lineNumber, kind, detail); }
 };
 
+// Field 1's four-letter word packed into one number, as the dispatch
+// matches it with the keywords: made the plain way from the field.
+std::uint64_t LineWord(std::string_view line);
+// The same, or kNotAKeyword where the line's first byte already shows that
+// field 1 is a word no keyword starts with, as in most lines of a long
+// file: the word is then not made. The tests compare it with LineWord.
+inline constexpr std::uint64_t kNotAKeyword = ~std::uint64_t{0};
+std::uint64_t QuickLineWord(std::string_view line);
+// What a word stands for: the index of its keyword in the dispatch's
+// table, kEmptyWord (ignored anywhere) or kNoKeyword (a row or an unknown
+// word).
+inline constexpr int kEmptyWord = -1;
+inline constexpr int kNoKeyword = -2;
+int KeywordIndex(std::uint64_t word);
+
 // Ends the report at its last whole line within kReportLimit, says so in
 // one entry, and keeps it there for the rest of the read.
 void CutReport(LineContext& line);

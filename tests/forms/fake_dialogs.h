@@ -17,11 +17,12 @@ class FakeDialogs : public UserDialogs {
  public:
   struct Message {
     MessageIcon icon;
-    QString text;
+    QString text;       // the whole text, as the user reads it
+    MessageText given;  // as the window handed it over: a text or lines
   };
 
-  void ShowMessage(QWidget*, MessageIcon icon, const QString& text) override {
-    messages.push_back({icon, text});
+  void ShowMessage(QWidget*, MessageIcon icon, const MessageText& text) override {
+    messages.push_back({icon, text.Text(), text});
     if (QGuiApplication::overrideCursor() != nullptr) busyCursorOverABox = true;
   }
 

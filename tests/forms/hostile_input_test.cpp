@@ -168,7 +168,7 @@ void HostileInputTest::givesAClearAnswer() {
   // Whatever the list, its box stays inside the screen.
   const int screenHeight = window.screen()->availableGeometry().height();
   for (const FakeDialogs::Message& message : dialogs.messages) {
-    std::unique_ptr<QDialog> box(CreateMessageBox(&window, message.icon, message.text));
+    std::unique_ptr<QDialog> box(CreateMessageBox(&window, message.icon, message.given));
     QVERIFY(std::min(box->sizeHint().height(), box->maximumHeight()) <= screenHeight);
   }
 }

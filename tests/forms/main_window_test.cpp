@@ -338,6 +338,8 @@ void MainWindowTest::listsFormatErrorsInOneWarningBox() {
                           " - Unknown keyword: bar\n"
                           " - No experiment section (Intensity, Energy, FWHM) found\n"
                           " - END keyword not found\n"));
+  // Given as lines, which the box makes from the diagnostics as it shows them.
+  QVERIFY(dialogs.messages[0].given.Lines() != nullptr);
   // The report and the counts stand before the box is shown.
   QCOMPARE(window.ReportView()->toPlainText(), GoldenText("errors.report"));
   QCOMPARE(window.Panel(3)->text(), QStringLiteral("2"));

@@ -1,9 +1,11 @@
 #include <QMessageBox>
+#include <functional>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScreen>
 #include <QtTest>
 
+#include "forms/error_lines.h"
 #include "forms/report_box.h"
 #include "forms/user_dialogs.h"
 
@@ -16,6 +18,7 @@ class MessageBoxTest : public QObject {
   void showsTextAsPlainTextWithTitleAndOneButton();
   void controlBytesShowAsMiddleDots();
   void longErrorListsScrollInsideTheScreen();
+  void errorListsShowFromTheirLinesAsFromTheirText();
 };
 
 void MessageBoxTest::showsTextAsPlainTextWithTitleAndOneButton() {
@@ -67,6 +70,58 @@ void MessageBoxTest::longErrorListsScrollInsideTheScreen() {
   QVERIFY(ok != nullptr && ok->isVisible());
   QTest::mouseClick(ok, Qt::LeftButton);
   QVERIFY(!dialog->isVisible());
+}
+
+namespace {
+
+// What a box shows the user and gives to Ctrl+A, Ctrl+C.
+QString Shown(QDialog& dialog) {
+  if (auto* box = qobject_cast<QMessageBox*>(&dialog)) return box->text();
+  auto* area = dialog.findChild<ReportBox*>(QStringLiteral("messageText"));
+  if (area == nullptr) return QStringLiteral("(no text)");
+  area->selectAll();
+  return area->selectedText();
+}
+
+}  // namespace
+
+// The error list a box makes line by line from the diagnostics is the
+// text it was made of in one piece, in a standard box and a scrolling one.
+void MessageBoxTest::errorListsShowFromTheirLinesAsFromTheirText() {
+  using orvellan::Diagnostics;
+  using orvellan::DiagnosticKind;
+  const std::function<void(Diagnostics&)> cases[] = {
+      [](Diagnostics& d) { d.Add(3, DiagnosticKind::UnknownKeyword, "Q\x01R\x80\xe9\x7f\t"); },
+      [](Diagnostics& d) {
+        d.Add(std::nullopt, DiagnosticKind::TitleNotFound);
+        d.Add(7, DiagnosticKind::UnknownKeyword, "Note");
+        d.Add(std::nullopt, DiagnosticKind::ReportCut, "67108864");
+        d.Add(std::nullopt, DiagnosticKind::EntriesNotListed, "12");
+      },
+      [](Diagnostics& d) {  // a run of rows past the limit, between other entries
+        d.Add(2, DiagnosticKind::IllegalLabelSet);
+        for (long long line = 30; line < 5030; ++line) d.Add(line, DiagnosticKind::TooManyElements);
+        d.Add(6000, DiagnosticKind::UnknownKeyword, "\x9a\x01");
+        d.Add(std::nullopt, DiagnosticKind::EndNotFound);
+      },
+  };
+  for (const auto& fill : cases) {
+    Diagnostics diagnostics;
+    fill(diagnostics);
+    const auto lines = std::make_shared<ErrorLines>(diagnostics, nullptr);
+    const QString text = ErrorListText(diagnostics);
+    QCOMPARE(lines->Text(), text);
+    QCOMPARE(lines->LineCount(), text.count(QLatin1Char('\n')) + 1);
+    qsizetype line = 0;
+    lines->VisitLengths([&](qsizetype length) { QCOMPARE(length, lines->Line(line++).size()); });
+    QCOMPARE(line, lines->LineCount());
+
+    std::unique_ptr<QDialog> fromText(CreateMessageBox(nullptr, MessageIcon::Exclamation, text));
+    std::unique_ptr<QDialog> fromLines(CreateMessageBox(nullptr, MessageIcon::Exclamation, MessageText(lines)));
+    QCOMPARE(fromLines->metaObject()->className(), fromText->metaObject()->className());
+    QCOMPARE(Shown(*fromLines), Shown(*fromText));
+    QVERIFY(!Shown(*fromLines).contains(QChar(0x0001)));  // control characters show as dots
+  }
 }
 
 QTEST_MAIN(MessageBoxTest)

@@ -109,6 +109,77 @@ TEST(ReadExchange, DispatchesEveryKeywordInAnyCase) {
   for (const std::string& m : read.AllErrors()) EXPECT_EQ(m.find("Unknown keyword"), std::string::npos) << m;
 }
 
+// The dispatch takes the quick word, which skips making the word where the
+// first byte shows it is no keyword: it must decide every line as the
+// plain word does.
+TEST(ReadExchange, QuickWordDecidesEveryLineAsThePlainWord) {
+  std::vector<std::string> lines = {"", " ", ";", "\t", ";x", "  ;x", "\tFoo", " END", "END", "end;x", "ENDE",
+                                    "En", "Elem", "elements", "ELEM\t1", "inte", "Experiment", "FWHM;", "fwh",
+                                    "Title;t", "t", "Si;2p;oxide", "C;1s", "Note 1 on a sample;1;2", "row", "1"};
+  // Every first byte before a keyword's rest, and before a row's.
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte == '\r' || byte == '\n') continue;  // never inside a line
+    for (std::string_view rest : {"ITL;t", "LEM", "ND", "NTE", "WHM", "i;2p", "", ";1"}) {
+      lines.push_back(std::string(1, static_cast<char>(byte)) + std::string(rest));
+    }
+  }
+  for (const std::string& line : lines) {
+    const std::uint64_t plain = LineWord(line);
+    const std::uint64_t quick = QuickLineWord(line);
+    EXPECT_EQ(KeywordIndex(quick), KeywordIndex(plain)) << line;
+    // Skipped only for a word that is neither a keyword nor empty.
+    if (quick != plain) EXPECT_EQ(quick, kNotAKeyword) << line;
+    if (quick == kNotAKeyword) EXPECT_EQ(KeywordIndex(plain), kNoKeyword) << line;
+  }
+  EXPECT_EQ(KeywordIndex(LineWord("Si;2p")), kNoKeyword);
+  EXPECT_EQ(KeywordIndex(LineWord("  ;2p")), kEmptyWord);
+  EXPECT_GE(KeywordIndex(LineWord("elem")), 0);
+}
+
+// Rows past a section's limit go through a quicker loop than the dispatch:
+// every file, in one block or in blocks of a few bytes, with any line
+// ends, must read as it does with every line dispatched.
+TEST(ReadExchange, RowsPastTheLimitsReadAsWhenEachIsDispatched) {
+  auto rows = [](std::string_view row, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += std::string(row) + "\r\n";
+    return text;
+  };
+  const std::string head = "TANDOR;1.1\r\nTITL;t\r\n";
+  const std::string elements = "ELEM\r\n" + rows("Si;2p;oxide;103.4;0.817;1.03;28.086;4;4", 30);
+  const std::string files[] = {
+      head + elements + "INTE\r\n" + rows("a;1;2", 45) + "END\r\n",
+      // Keywords, empty field 1, blanks and rows of keyword letters among the rows.
+      head + elements + "c;1s\r\n\r\n;x\r\n  \t\r\n Si;2p\r\nZn;3d\r\nelem\r\nO;1s\r\ninte\r\n" + rows("1;2", 50) +
+          "Energy\r\n" + rows("e;1", 41) + "FWHM\r\n" + rows("Fe;2", 60) + "TITL;u\r\n" + rows("x", 3) + "end\r\nrow\r\n",
+      // Experiment rows before the element section get one entry of their own.
+      head + "INTE\r\n" + rows("1;2", 50) + elements + "ENER\r\n" + rows("1", 42),
+      // The last row without its line end.
+      head + elements + "Si;2p",
+      // Past the million entries that are listed.
+      head + "ELEM\r\n" + rows("C;1s", 1'000'050) + "END\r\n",
+  };
+  for (const std::string& crlf : files) {
+    for (std::string_view lineEnd : {"\r\n", "\n", "\r", "\n\r", "\r\r"}) {
+      std::string bytes;
+      for (std::size_t at = 0, next; at < crlf.size(); at = next + 2) {
+        next = std::min(crlf.find("\r\n", at), crlf.size());
+        bytes.append(crlf, at, next - at);
+        if (next < crlf.size()) bytes += lineEnd;
+      }
+      MemorySource plainSource(bytes);
+      const ReadResult plain = ReadExchangePlain(plainSource, '.');
+      MemorySource quickSource(bytes);
+      EXPECT_TRUE(ReadExchange(quickSource, '.') == plain) << bytes.substr(0, 200);
+      if (bytes.size() > 100'000) continue;
+      for (std::size_t blockSize : {1, 2, 3, 7, 64}) {
+        BlockSource blocks(bytes, blockSize);
+        EXPECT_TRUE(ReadExchange(blocks, '.') == plain) << blockSize << " " << bytes.substr(0, 200);
+      }
+    }
+  }
+}
+
 TEST(ReadExchange, ReportsUnknownKeywordsOutsideSections) {
   Read read("TANDOR;1.0\r\n\r\nFoo;1\r\n  bar baz ;2\r\nELEM\r\nFoo;1\r\nPARA\r\nENDE\r\nENDING\r\nEND;x\r\n");
   const Diagnostics& d = read.result.diagnostics;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "forms/line_source.h"
+#include "reader/diagnostics.h"
+
+namespace orvellan::forms {
+
+// The warning box's lines for a read's format errors, each made when it is
+// shown: the heading, an empty line, " - " and the message of each entry,
+// and the empty line after the last line end.
+class ErrorLines : public LineSource {
+ public:
+  // The diagnostics must outlive this; owner keeps them alive.
+  ErrorLines(const Diagnostics& diagnostics, std::shared_ptr<const void> owner);
+
+  qsizetype LineCount() const override;
+  QString Line(qsizetype i) const override;
+  void VisitLengths(const std::function<void(qsizetype)>& visit) const override;
+
+ private:
+  const Diagnostics& diagnostics_;
+  std::shared_ptr<const void> owner_;
+};
+
+// The same text as one piece, made the plain way: what the box showed
+// before it took lines, and the reference the tests compare ErrorLines with.
+QString ErrorListText(const Diagnostics& diagnostics);
+
+}  // namespace orvellan::forms
