@@ -122,7 +122,7 @@ void CompositionViewTest::tablesSayWhyAndWhatWouldHelp() {
   file.write("TANDOR;1.1\r\nCROS;Scof\r\nIMFP;None\r\nANGL;None\r\nTRAN;None\r\nCONT;None\r\nELEM\r\n"
              "Si;2p;;99.3;0.817\r\nO;1s;;532.9\r\nINTE\r\n10;-1\r\n10;20\r\nEND\r\n");
   file.close();
-  tables.Follow({path, std::make_shared<ReadResult>(ReadExchangeFile(QFile::encodeName(path).toStdString(), '.')), '.'});
+  tables.Follow({path, std::make_shared<ReadResult>(ReadExchangeFile(QFile::encodeName(path).toStdString(), '.')), '.', {}});
   const TextTableModel& model = *tables.CompositionModel();
   QCOMPARE(Cell(model, 0, 1), QStringLiteral("100.00"));
   QCOMPARE(Cell(model, 0, 2), QStringLiteral("left out: negative intensity"));

@@ -30,7 +30,7 @@ namespace {
 
 ReadShown Read(const QString& path, DecimalSeparator separator = '.') {
   return {path, std::make_shared<ReadResult>(ReadExchangeFile(QFile::encodeName(path).toStdString(), separator)),
-          separator};
+          separator, {}};
 }
 
 QStringList Items(const QComboBox& box) {

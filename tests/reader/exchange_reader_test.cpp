@@ -128,8 +128,12 @@ TEST(ReadExchange, QuickWordDecidesEveryLineAsThePlainWord) {
     const std::uint64_t quick = QuickLineWord(line);
     EXPECT_EQ(KeywordIndex(quick), KeywordIndex(plain)) << line;
     // Skipped only for a word that is neither a keyword nor empty.
-    if (quick != plain) EXPECT_EQ(quick, kNotAKeyword) << line;
-    if (quick == kNotAKeyword) EXPECT_EQ(KeywordIndex(plain), kNoKeyword) << line;
+    if (quick != plain) {
+      EXPECT_EQ(quick, kNotAKeyword) << line;
+    }
+    if (quick == kNotAKeyword) {
+      EXPECT_EQ(KeywordIndex(plain), kNoKeyword) << line;
+    }
   }
   EXPECT_EQ(KeywordIndex(LineWord("Si;2p")), kNoKeyword);
   EXPECT_EQ(KeywordIndex(LineWord("  ;2p")), kEmptyWord);
