@@ -226,6 +226,7 @@ TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
   auto* compositionLayout = new QVBoxLayout(compositionPage);
   compositionLayout->addWidget(compositionNote_);
   compositionLayout->addWidget(compositionTable_, 1);
+  compositionLayout->addStretch(0);  // keeps the reasons at the top while the table is hidden
   tabs_->addTab(compositionPage, QStringLiteral("Composition"));
 
   errorModel_ = new DiagnosticsModel(this);
@@ -280,6 +281,7 @@ void TablesWindow::Follow(const ReadShown& shown) {
 void TablesWindow::ShowComposition(const ReadResult* result) {
   if (result == nullptr) {
     compositionNote_->clear();
+    compositionTable_->hide();
     compositionModel_->SetTable({}, 0);
     return;
   }
@@ -294,6 +296,7 @@ void TablesWindow::ShowComposition(const ReadResult* result) {
     for (const Refusal& refusal : composition.notCalculable) note += QStringLiteral("\n   - ") + RefusalForViewer(refusal);
   }
   compositionNote_->setText(note);
+  compositionTable_->setVisible(composition.Calculable());  // no empty frame under the reasons
   compositionModel_->SetTable(orvellan::CompositionTable(*result, composition, shown_.separator),
                               LeadingColumns(*result));
   compositionTable_->SetFrozenColumns(LeadingColumns(*result));

@@ -107,12 +107,14 @@ void CompositionViewTest::tablesSayWhyAndWhatWouldHelp() {
            QStringLiteral("Not calculable:\n   - the Reilman angular correction needs the source\u2013analyser angle "
                           "\u03B3, which the file does not hold: give it under View > Quantification settings..."));
   QCOMPARE(tables.CompositionModel()->rowCount(), 0);
+  QVERIFY(tables.CompositionTable()->isHidden());
 
   CompositionOptions at90;
   at90.angleDegrees = 90.0;
   tables.Follow(Read("si_wafer_native_oxide.vlx", at90));
   QVERIFY(tables.CompositionNote()->text().contains(QStringLiteral("L: Reilman at \u03B3 = 90\u00B0")));
   QCOMPARE(tables.CompositionModel()->rowCount(), 3);
+  QVERIFY(!tables.CompositionTable()->isHidden());
 
   // An experiment refused among calculable ones keeps its row and says why.
   QTemporaryDir dir;
