@@ -221,37 +221,46 @@ bool QuickSingle(std::string_view text, float& value) {
 }
 
 // Kept out of line so that the quick path stays small.
-[[gnu::noinline]] float GeneralTextToSingle(std::string_view trimmed) {
+[[gnu::noinline]] std::optional<float> GeneralTextToSingle(std::string_view trimmed) {
   // Under "." a text without "." reads its commas as points; under "," a
   // text without "," may use a point. Either way a number has one mark, and
   // both rules accept exactly the texts that are numbers with "." or ","
   // as that mark.
   const auto read = ReadDecimal(trimmed, '.', ',');
-  if (!read || read->second != trimmed.size()) return 0.0f;
+  if (!read || read->second != trimmed.size()) return std::nullopt;
   const float value = ToNearest<float>(read->first);
-  return std::isfinite(value) ? value : 0.0f;
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 }  // namespace
 
-float TextToSingle(std::string_view text, DecimalSeparator separator) {
+std::optional<float> TextToSingleIfNumber(std::string_view text, DecimalSeparator separator) {
   (void)separator;  // either separator reads the same: see GeneralTextToSingle
   const std::string_view trimmed = TrimBlanks(text);
-  if (trimmed.empty()) return 0.0f;
+  if (trimmed.empty()) return std::nullopt;
   if (float quick; QuickSingle(trimmed, quick)) return quick;
   return GeneralTextToSingle(trimmed);
 }
 
-std::int16_t TextToInteger(std::string_view text, DecimalSeparator separator) {
+float TextToSingle(std::string_view text, DecimalSeparator separator) {
+  return TextToSingleIfNumber(text, separator).value_or(0.0f);
+}
+
+std::optional<std::int16_t> TextToIntegerIfNumber(std::string_view text, DecimalSeparator separator) {
   const std::string_view trimmed = TrimBlanks(text);
-  if (trimmed.empty()) return 0;
+  if (trimmed.empty()) return std::nullopt;
   const auto parts = StrictDecimal(trimmed, separator);
-  if (!parts) return 0;
+  if (!parts) return std::nullopt;
   const double value = ToNearest<double>(*parts);
-  if (!std::isfinite(value)) return 0;
+  if (!std::isfinite(value)) return std::nullopt;
   const double rounded = std::nearbyint(value);  // default mode: half to even
-  if (rounded < -32768.0 || rounded > 32767.0) return 0;
+  if (rounded < -32768.0 || rounded > 32767.0) return std::nullopt;
   return static_cast<std::int16_t>(rounded);
+}
+
+std::int16_t TextToInteger(std::string_view text, DecimalSeparator separator) {
+  return TextToIntegerIfNumber(text, separator).value_or(std::int16_t{0});
 }
 
 float LeadingSingle(std::string_view text) {

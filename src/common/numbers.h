@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,17 @@ using DecimalSeparator = char;
 // text is never changed.
 float TextToSingle(std::string_view text, DecimalSeparator separator);
 
+// The same reading, but nothing where TextToSingle's 0 stands for no number:
+// a blank text, a text that is no number, a magnitude past the single range.
+// The report keeps the format's 0; the composition must not count it.
+std::optional<float> TextToSingleIfNumber(std::string_view text, DecimalSeparator separator);
+
 // Field to 16-bit integer, rounded half to even; 0 outside -32768..32767.
 std::int16_t TextToInteger(std::string_view text, DecimalSeparator separator);
+
+// As TextToInteger, with nothing where its 0 stands for no number (a blank
+// text, no number, outside -32768..32767).
+std::optional<std::int16_t> TextToIntegerIfNumber(std::string_view text, DecimalSeparator separator);
 
 // The number a text begins with, "." as the decimal point whatever the
 // locale; blanks anywhere are skipped. Used for the header's version field.

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view kElementHeader = "Line   State       B.E.     Cross    Asym.    At.W.  Val.  Ox.";
 
-// Fields 4 to 9 of a row: where each is kept, and its column in the report
+// Fields 4 to 9 of a row, in ElementField's order: where each is kept, and its column in the report
 // (right-aligned in its width and followed by its gap).
 struct NumberColumn {
   std::optional<float> Element::*single;
@@ -36,15 +36,21 @@ Element ElementOf(LineContext& line) {
   element.symbol = CutText(line.Field(1), 2);
   element.line = CutText(line.Field(2), 3);
   element.state = CutText(line.Field(3), 10);
-  int k = 4;
-  for (const NumberColumn& column : kNumberColumns) {
-    const std::string_view field = line.Field(k++);
+  for (std::size_t k = 0; k < std::size(kNumberColumns); ++k) {
+    const NumberColumn& column = kNumberColumns[k];
+    const std::string_view field = line.Field(static_cast<int>(k) + 4);
     if (field.empty()) continue;
+    bool number;
     if (column.single != nullptr) {
-      element.*column.single = TextToSingle(field, line.separator);
+      const std::optional<float> value = TextToSingleIfNumber(field, line.separator);
+      element.*column.single = value.value_or(0.0f);
+      number = value.has_value();
     } else {
-      element.*column.integer = TextToInteger(field, line.separator);
+      const std::optional<std::int16_t> value = TextToIntegerIfNumber(field, line.separator);
+      element.*column.integer = value.value_or(std::int16_t{0});
+      number = value.has_value();
     }
+    element.notANumber[k] = !number;
   }
   return element;
 }

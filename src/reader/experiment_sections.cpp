@@ -103,7 +103,10 @@ void HandleExperimentRow(LineContext& line) {
   ElementValues& cells = experiment.Values(section.quantity);
   for (int j = 0; j < values; ++j) {
     const std::string_view field = line.Field(c + j + 1);
-    if (!field.empty()) cells[static_cast<std::size_t>(j)] = TextToSingle(field, line.separator);
+    if (field.empty()) continue;
+    const std::optional<float> value = TextToSingleIfNumber(field, line.separator);
+    cells[static_cast<std::size_t>(j)] = value.value_or(0.0f);
+    experiment.notANumber[static_cast<std::size_t>(section.quantity)].set(static_cast<std::size_t>(j), !value);
   }
 
   std::string& report = line.Report();

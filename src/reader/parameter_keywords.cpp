@@ -75,7 +75,10 @@ MethodValue TakeArgument(LineContext& line, Argument argument) {
       if (!(energy > 0.0f)) line.Error(DiagnosticKind::InvalidExcitationEnergy);
       return ExcitationEnergy{energy};
     }
-    case Argument::Exponent: return Exponent{TextToSingle(value, line.separator)};
+    case Argument::Exponent: {
+      const std::optional<float> exponent = TextToSingleIfNumber(value, line.separator);
+      return Exponent{exponent.value_or(0.0f), exponent.has_value()};
+    }
     case Argument::MaterialClass: {
       const MethodWord* materialClass = FindWord(kMaterialClassWords, value);
       if (materialClass == nullptr) line.Error(DiagnosticKind::IllegalImfpMaterialClass);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +34,7 @@ struct ExcitationEnergy {
 };
 struct Exponent {  // of the IMFP or of the transmission
   float value;
+  bool given = true;  // false: field 3 was blank or no number, and value is the format's 0
   friend bool operator==(const Exponent&, const Exponent&) = default;
 };
 struct MaterialClass {  // of the IMFP by JABL
@@ -67,6 +69,10 @@ struct Parameters {
 enum class LabelKind { Name, Time, Tilt, Temperature };
 inline constexpr int kLabelKinds = 4;
 
+// The numeric fields of an element row, in the file's order.
+enum class ElementField { BindingEnergy, CrossSection, Asymmetry, AtomicWeight, Valence, OxidationState };
+inline constexpr int kElementFields = 6;
+
 struct Element {
   std::string symbol{};
   std::string line{};
@@ -77,6 +83,11 @@ struct Element {
   std::optional<float> atomicWeight{};
   std::optional<std::int16_t> valence{};
   std::optional<std::int16_t> oxidationState{};
+  // Fields whose text was no number: they hold the format's 0, which is
+  // not the file's value.
+  std::bitset<kElementFields> notANumber{};
+
+  bool NotANumber(ElementField field) const { return notANumber[static_cast<std::size_t>(field)]; }
   friend bool operator==(const Element&, const Element&) = default;
 };
 
@@ -89,11 +100,16 @@ using ElementValues = std::array<std::optional<float>, kMaxElements>;
 struct Experiment {
   std::array<std::optional<std::string>, kLabelKinds> labels;  // by LabelKind
   std::array<ElementValues, kQuantities> values;               // by Quantity, then element
+  // Cells whose text was no number (they hold the format's 0), by Quantity.
+  std::array<std::bitset<kMaxElements>, kQuantities> notANumber{};
 
   std::optional<std::string>& Label(LabelKind kind) { return labels[static_cast<std::size_t>(kind)]; }
   const std::optional<std::string>& Label(LabelKind kind) const { return labels[static_cast<std::size_t>(kind)]; }
   ElementValues& Values(Quantity q) { return values[static_cast<std::size_t>(q)]; }
   const ElementValues& Values(Quantity q) const { return values[static_cast<std::size_t>(q)]; }
+  bool NotANumber(Quantity q, std::size_t element) const {
+    return element < kMaxElements && notANumber[static_cast<std::size_t>(q)][element];
+  }
   friend bool operator==(const Experiment&, const Experiment&) = default;
 };
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <random>
 
 namespace orvellan {
@@ -28,6 +30,20 @@ TEST_P(TextToSingleTest, ConvertsToNearestSingle) {
   const float value = TextToSingle(c.text, c.separator);
   EXPECT_EQ(value, c.expected) << "text \"" << c.text << "\" under '" << c.separator << "'";
   EXPECT_EQ(std::signbit(value), std::signbit(c.expected)) << c.text;
+  // The format's 0 for no number is TextToSingleIfNumber's nothing.
+  EXPECT_EQ(TextToSingleIfNumber(c.text, c.separator).value_or(0.0f), value) << c.text;
+}
+
+TEST(IfNumber, TellsTheFormatsZeroFromAZero) {
+  const std::pair<const char*, std::optional<float>> cases[] = {
+      {"0", 0.0f},       {"-0,0", -0.0f}, {"1e-50", 0.0f},        {"1,5", 1.5f},        {"", std::nullopt},
+      {"   ", std::nullopt}, {"n/a", std::nullopt}, {"1E39", std::nullopt}, {"1,2,3", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(TextToSingleIfNumber(text, '.'), expected) << text;
+  const std::pair<const char*, std::optional<std::int16_t>> integers[] = {
+      {"0.5", std::int16_t{0}}, {"-2", std::int16_t{-2}}, {"x", std::nullopt}, {"40000", std::nullopt}, {"", std::nullopt},
+  };
+  for (const auto& [text, expected] : integers) EXPECT_EQ(TextToIntegerIfNumber(text, '.'), expected) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,6 +118,7 @@ TEST_P(TextToIntegerTest, RoundsHalfToEvenWithinSixteenBits) {
   const IntegerCase& c = GetParam();
   EXPECT_EQ(TextToInteger(c.text, c.separator), c.expected) << "text \"" << c.text << "\" under '"
                                                               << c.separator << "'";
+  EXPECT_EQ(TextToIntegerIfNumber(c.text, c.separator).value_or(std::int16_t{0}), c.expected) << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -64,6 +64,19 @@ TEST(ElementSection, KeepsTheFieldsOfARowAsRead) {
   EXPECT_EQ(e[2].state, "chloride-w");
 }
 
+TEST(ElementSection, MarksFieldsThatAreNoNumber) {
+  Read read(File({"ELEM", "N;1s;;abc;x;;;y;1", "C;1s;;284.8;1;2;12;4;0"}));
+  const std::vector<Element>& e = read.result.elements;
+  ASSERT_EQ(e.size(), 2u);
+  // The format's 0 is kept, and said not to be the file's value.
+  EXPECT_EQ(e[0].bindingEnergy, 0.0f);
+  EXPECT_EQ(e[0].valence, 0);
+  EXPECT_EQ(e[0].notANumber, std::bitset<kElementFields>("010011"));
+  EXPECT_TRUE(e[0].NotANumber(ElementField::CrossSection));
+  EXPECT_FALSE(e[0].NotANumber(ElementField::Asymmetry));  // empty: not given at all
+  EXPECT_TRUE(e[1].notANumber.none());
+}
+
 TEST(ElementSection, StoresTwentyRowsAndCountsTheRest) {
   std::string bytes = File({"TITL;t", "ELEM"});
   for (int i = 1; i <= 22; ++i) bytes += "E" + std::to_string(i) + ";1s;;" + std::to_string(i) + "\r\n";

@@ -138,6 +138,18 @@ TEST(ExperimentSections, KeepValuesAndSharedLabels) {
   EXPECT_NE(read.result.report.find(Label("a") + kPlaceholder), std::string::npos);
 }
 
+TEST(ExperimentSections, MarkCellsThatAreNoNumber) {
+  Read read(File({"ELEM", "C", "O", "N", "INTE", "n/a;;3", "ENER", "1;x", "INTE", "4;5;6"}));
+  const std::vector<Experiment>& x = read.result.experiments;
+  ASSERT_EQ(x.size(), 2u);
+  EXPECT_EQ(x[0].Values(Quantity::Intensity)[0], 0.0f);  // the format's 0, as the report shows it
+  EXPECT_TRUE(x[0].NotANumber(Quantity::Intensity, 0));
+  EXPECT_FALSE(x[0].NotANumber(Quantity::Intensity, 1));
+  EXPECT_FALSE(x[0].NotANumber(Quantity::Intensity, 2));
+  EXPECT_TRUE(x[0].NotANumber(Quantity::Energy, 1));
+  EXPECT_FALSE(x[1].NotANumber(Quantity::Intensity, 0));
+}
+
 TEST(ExperimentSections, RowsBeforeTheElementSectionAreKeptWithOneError) {
   Read read(File({"INTE", "1", "2", "ELEM", "C", "ENER", "3", "FWHM", "4"}));
   EXPECT_EQ(read.LineErrors(), std::vector<std::string>{"Element section must precede experiment sections"});

@@ -217,6 +217,20 @@ TEST(ParameterKeywords, GiveEachMethodWithWhatItsCodeCarries) {
   EXPECT_FALSE(read.result.title);
 }
 
+TEST(ParameterKeywords, SayWhenAnExponentIsNoNumber) {
+  const std::pair<const char*, Exponent> cases[] = {
+      {"IMFP;Exp;0.75", Exponent{0.75f, true}},
+      {"IMFP;Exp;", Exponent{0.0f, false}},
+      {"IMFP;Exp", Exponent{0.0f, false}},
+      {"IMFP;Exp;abc", Exponent{0.0f, false}},
+      {"IMFP;Exp;0", Exponent{0.0f, true}},
+  };
+  for (const auto& [line, exponent] : cases) {
+    Read read(File({line}));
+    EXPECT_EQ(read.result.parameters.imfp, (Method{"Exp", 2, exponent})) << line;
+  }
+}
+
 TEST(ParameterKeywords, EndARowSectionEvenWhenTheyLookLikeARow) {
   // "Parameters 1" in an intensity section is the PARA keyword, not a row
   // named so; the row after it is then outside any section.
