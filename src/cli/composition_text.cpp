@@ -61,6 +61,14 @@ std::string RefusalText(const Refusal& refusal) {
   return refusal.reason;
 }
 
+std::vector<std::string> FactorLines(const Composition& composition) {
+  std::vector<std::string> lines = composition.factors;
+  for (const UnusedOption& unused : composition.unused) {
+    lines.push_back(std::string(OptionFlag(unused.option)) + " not used: " + unused.reason);
+  }
+  return lines;
+}
+
 std::string CompositionText(const ReadResult& result, const Composition& composition, DecimalSeparator separator) {
   std::string out = "COMPOSITION (at.%)\n";
   if (!composition.Calculable()) {
@@ -68,7 +76,7 @@ std::string CompositionText(const ReadResult& result, const Composition& composi
     return out;
   }
   out += "Factors\n";
-  for (const std::string& factor : composition.factors) out += "   " + factor + '\n';
+  for (const std::string& factor : FactorLines(composition)) out += "   " + factor + '\n';
 
   std::vector<std::string> headings;
   std::size_t width = 12;

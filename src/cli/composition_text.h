@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/numbers.h"
 #include "quantify/composition.h"
@@ -12,6 +13,10 @@ namespace orvellan {
 
 // A reason, with what the user can give on the command line to remove it.
 std::string RefusalText(const Refusal& refusal);
+
+// The factors applied, then each option the file's methods leave unused
+// ("--angle not used: ANGL NONE").
+std::vector<std::string> FactorLines(const Composition& composition);
 
 std::string CompositionText(const ReadResult& result, const Composition& composition, DecimalSeparator separator);
 

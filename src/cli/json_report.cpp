@@ -146,7 +146,7 @@ Json Reasons(const std::vector<Refusal>& refusals) {
 Json Percent(double value) { return std::round(value * 1e4) / 1e4; }
 
 void AddComposition(Json& file, const Composition& composition) {
-  file["composition"] = {{"factors", composition.factors}, {"not_calculable", Reasons(composition.notCalculable)}};
+  file["composition"] = {{"factors", FactorLines(composition)}, {"not_calculable", Reasons(composition.notCalculable)}};
   Json& experiments = file["experiments"];
   for (std::size_t e = 0; e < experiments.size(); ++e) {
     Json& object = experiments[e];

@@ -29,6 +29,19 @@ inline std::string_view CutText(std::string_view text, std::size_t n) { return T
 // with blanks on the right.
 void AppendFixed(std::string& out, std::string_view text, std::size_t n);
 
+// True when the texts differ at most in the case of ASCII letters: element
+// symbols and lines are one whatever their case ("SI", "Si").
+inline bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
 // The first four characters (the whole text when shorter), upper-cased:
 // how keywords, method words and label words are matched.
 std::string FourLetterWord(std::string_view text);

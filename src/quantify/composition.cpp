@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "common/text.h"
@@ -53,6 +54,24 @@ std::string Number(double value) {
   std::string out(text, written.ptr);
   if (!out.empty() && out[0] == '-') out.replace(0, 1, "\u2212");
   return out;
+}
+
+// The double nearest to the decimal a single was read from: the file's
+// 1486.6 and the anode's 1486.6 are then one number, and BE = hν gives E = 0
+// exactly.
+double DecimalValue(float value) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  double exact = 0.0;
+  std::from_chars(text, written.ptr, exact);
+  return exact;
+}
+
+// log(e^a + e^b), without leaving the logarithms.
+double LogSum(double a, double b) {
+  const double high = std::max(a, b);
+  const double low = std::min(a, b);
+  return high + std::log1p(std::exp(low - high));
 }
 
 std::string Quoted(const Method& method) { return "\u201C" + Windows1252ToUtf8(method.word) + "\u201D"; }
@@ -188,11 +207,18 @@ void Decide(const ReadResult& result, const CompositionOptions& options, Plan& p
       case kImfpNone:
         out.factors.push_back("\u03BB = 1 (IMFP: None)");
         break;
-      case kImfpExponent:
+      case kImfpExponent: {
+        const Exponent* exponent = ValueOf<Exponent>(imfp);
+        if (exponent == nullptr || !exponent->given) {
+          refuse("the IMFP method " + Quoted(imfp) + " gives no exponent that reads as a number: \u03BB \u221D E^x "
+                 "without x");
+          break;
+        }
         plan.imfp = Plan::Imfp::Power;
-        plan.imfpExponent = ValueOf<Exponent>(imfp) != nullptr ? ValueOf<Exponent>(imfp)->value : 0.0;
+        plan.imfpExponent = exponent->value;
         out.factors.push_back("\u03BB \u221D E^" + Number(plan.imfpExponent));
         break;
+      }
       case kJablonski: {
         const MaterialClass* materialClass = ValueOf<MaterialClass>(imfp);
         if (!options.seahDenchForJabl) {
@@ -225,11 +251,18 @@ void Decide(const ReadResult& result, const CompositionOptions& options, Plan& p
         plan.transmissionExponent = 1.0;
         out.factors.push_back("T \u221D E (FRR)");
         break;
-      case kTransExponent:
+      case kTransExponent: {
+        const Exponent* exponent = ValueOf<Exponent>(transmission);
+        if (exponent == nullptr || !exponent->given) {
+          refuse("the transmission correction " + Quoted(transmission) +
+                 " gives no exponent that reads as a number: T \u221D E^x without x");
+          break;
+        }
         plan.transmissionPower = true;
-        plan.transmissionExponent = ValueOf<Exponent>(transmission) != nullptr ? ValueOf<Exponent>(transmission)->value : 0.0;
+        plan.transmissionExponent = exponent->value;
         out.factors.push_back("T \u221D E^" + Number(plan.transmissionExponent));
         break;
+      }
       case kTransFile: {
         const TransmissionFile* file = ValueOf<TransmissionFile>(transmission);
         refuse("the transmission function is in a file outside the exchange file (\u201C" +
@@ -282,7 +315,7 @@ void Decide(const ReadResult& result, const CompositionOptions& options, Plan& p
       source = " (Al K\u03B1)";
     } else {
       const ExcitationEnergy* energy = ValueOf<ExcitationEnergy>(*p.excitation);
-      plan.photonEnergy = energy != nullptr ? energy->value : 0.0;
+      plan.photonEnergy = energy != nullptr ? DecimalValue(energy->value) : 0.0;
       if (!(plan.photonEnergy > 0.0)) refuse("the excitation energy is not greater than 0");
       source = " (from the file)";
     }
@@ -290,55 +323,99 @@ void Decide(const ReadResult& result, const CompositionOptions& options, Plan& p
                                                 Number(plan.photonEnergy) + " eV" + source + ", \u03C6 = " +
                                                 Number(options.workFunction) + " eV");
   }
-  if (!out.notCalculable.empty()) out.factors.clear();
+  if (!out.notCalculable.empty()) {
+    out.factors.clear();
+    return;
+  }
+
+  // What the user set and these methods leave unused: said, so that no one
+  // believes it applied.
+  const CompositionOptions defaults;
+  const auto methodName = [](const char* keyword, const Method& method) {
+    return std::string(keyword) + ' ' + FourLetterWord(method.word);
+  };
+  if (options.angleDegrees && !plan.reilman) {
+    out.unused.push_back({Option::Angle, methodName("ANGL", angle)});
+  }
+  if (options.fatExponent != defaults.fatExponent && (plan.wagner || transmission.code != kFat)) {
+    out.unused.push_back({Option::FatExponent, plan.wagner ? "Wagner's factors assume T \u221D 1/E"
+                                                           : methodName("TRAN", transmission)});
+  }
+  if (options.seahDenchForJabl && plan.imfp != Plan::Imfp::SeahDench) {
+    out.unused.push_back({Option::SeahDench, methodName("IMFP", imfp)});
+  }
+  if (options.workFunction != defaults.workFunction && !plan.energyNeeded) {
+    out.unused.push_back({Option::WorkFunction, plan.wagner ? "Wagner's factors need no kinetic energy"
+                                                            : "neither \u03BB nor T depends on the kinetic energy"});
+  }
 }
 
 std::string RowName(const ReadResult& result, std::size_t row) {
   return "row " + std::to_string(row + 1) + " (" + ElementHeading(result.elements[row]) + ")";
 }
 
-// λ of a row at the monolayer thickness a (nm); a matters only to
-// Seah & Dench's monolayer classes.
-double Imfp(const Plan& plan, double energy, double monolayer) {
-  switch (plan.imfp) {
-    case Plan::Imfp::One: return 1.0;
-    case Plan::Imfp::Power: return std::pow(energy, plan.imfpExponent);
-    case Plan::Imfp::SeahDench: {
-      const SeahDenchClass& c = plan.seahDench;
-      const double root = c.monolayers ? std::sqrt(monolayer * energy) : std::sqrt(energy);
-      return c.a / (energy * energy) + c.b * root;
-    }
-  }
-  return 1.0;
+// E = hν − BE − φ, from the decimals the file and the anode give.
+double KineticEnergy(const Plan& plan, const Element& element) {
+  return plan.photonEnergy - DecimalValue(*element.bindingEnergy) - plan.workFunction;
 }
 
-// n_i of the included rows at one monolayer thickness, and their at.%.
+// log λ of a row at the monolayer thickness a (nm); a matters only to
+// Seah & Dench's monolayer classes.
+double LogImfp(const Plan& plan, double logEnergy, double monolayer) {
+  switch (plan.imfp) {
+    case Plan::Imfp::One: return 0.0;
+    case Plan::Imfp::Power: return plan.imfpExponent * logEnergy;
+    case Plan::Imfp::SeahDench: {
+      const SeahDenchClass& c = plan.seahDench;
+      const double logRoot = 0.5 * (c.monolayers ? std::log(monolayer) + logEnergy : logEnergy);
+      return LogSum(std::log(c.a) - 2.0 * logEnergy, std::log(c.b) + logRoot);
+    }
+  }
+  return 0.0;
+}
+
+// At.% of the included rows at one monolayer thickness. Worked in
+// logarithms, log n = log I − log σ − log λ − log T − log L, and scaled by
+// the largest before leaving them: a steep E^x overflows no single row.
 std::vector<std::optional<double>> Shares(const ReadResult& result, const Experiment& experiment,
                                           const std::vector<RowOutcome>& outcomes, const Plan& plan,
                                           double monolayer) {
   const ElementValues& intensity = experiment.Values(Quantity::Intensity);
-  std::vector<std::optional<double>> amount(outcomes.size());
-  double total = 0.0;
+  std::vector<std::optional<double>> logAmount(outcomes.size());
+  double largest = -std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < outcomes.size(); ++i) {
     if (outcomes[i] != RowOutcome::Included) continue;
     const Element& element = result.elements[i];
-    double denominator = *element.crossSection;
+    double logN = std::log(static_cast<double>(*intensity[i])) - std::log(static_cast<double>(*element.crossSection));
     if (plan.energyNeeded) {
-      const double energy = plan.photonEnergy - *element.bindingEnergy - plan.workFunction;
-      denominator *= Imfp(plan, energy, monolayer);
-      if (plan.transmissionPower) denominator *= std::pow(energy, plan.transmissionExponent);
+      const double logEnergy = std::log(KineticEnergy(plan, element));
+      logN -= LogImfp(plan, logEnergy, monolayer);
+      if (plan.transmissionPower) logN -= plan.transmissionExponent * logEnergy;
     }
     if (plan.reilman) {
       const double s = std::sin(plan.gamma);
-      denominator *= 1.0 + *element.asymmetry / 2.0 * (1.5 * s * s - 1.0);
+      logN -= std::log(1.0 + *element.asymmetry / 2.0 * (1.5 * s * s - 1.0));
     }
-    amount[i] = *intensity[i] / denominator;
-    total += *amount[i];
+    logAmount[i] = logN;
+    if (logN > largest) largest = logN;
   }
-  for (auto& a : amount) {
-    if (a) *a = 100.0 * *a / total;
+  std::vector<std::optional<double>> share(outcomes.size());
+  double total = 0.0;
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    if (!logAmount[i]) continue;
+    share[i] = std::exp(*logAmount[i] - largest);  // a zero intensity gives 0
+    total += *share[i];
   }
-  return amount;
+  for (auto& s : share) {
+    if (s) *s = 100.0 * *s / total;
+  }
+  return share;
+}
+
+// A binding energy that the file gives as a number, or nothing.
+std::optional<float> GivenBindingEnergy(const Element& element) {
+  if (element.NotANumber(ElementField::BindingEnergy)) return std::nullopt;
+  return element.bindingEnergy;
 }
 
 ExperimentComposition ComputeExperiment(const ReadResult& result, const Experiment& experiment, const Plan& plan) {
@@ -347,8 +424,9 @@ ExperimentComposition ComputeExperiment(const ReadResult& result, const Experime
   const std::size_t rows = result.elements.size();
   const ElementValues& intensity = experiment.Values(Quantity::Intensity);
 
+  // A column past the element table counts only where it would add atoms.
   for (std::size_t j = rows; j < intensity.size(); ++j) {
-    if (intensity[j]) {
+    if (intensity[j] && *intensity[j] > 0.0f && !experiment.NotANumber(Quantity::Intensity, j)) {
       refuse("the intensity in column " + std::to_string(j + 1) + " has no element row");
     }
   }
@@ -358,6 +436,10 @@ ExperimentComposition ComputeExperiment(const ReadResult& result, const Experime
   for (std::size_t i = 0; i < rows; ++i) {
     if (!intensity[i]) continue;
     anyIntensity = true;
+    if (experiment.NotANumber(Quantity::Intensity, i)) {
+      outcomes[i] = RowOutcome::NotANumber;
+      continue;
+    }
     if (*intensity[i] < 0.0f) {
       outcomes[i] = RowOutcome::NegativeIntensity;
       continue;
@@ -365,21 +447,27 @@ ExperimentComposition ComputeExperiment(const ReadResult& result, const Experime
     outcomes[i] = RowOutcome::Included;
     anyNonZero = anyNonZero || *intensity[i] > 0.0f;
     const Element& element = result.elements[i];
-    if (!element.crossSection || !(*element.crossSection > 0.0f)) {
-      refuse(RowName(result, i) + ": an intensity but no positive " +
-             (plan.wagner ? "sensitivity factor" : "cross section"));
+    const char* sigma = plan.wagner ? "sensitivity factor" : "cross section";
+    if (element.NotANumber(ElementField::CrossSection)) {
+      refuse(RowName(result, i) + ": the " + sigma + " is not a number");
+    } else if (!element.crossSection || !(*element.crossSection > 0.0f)) {
+      refuse(RowName(result, i) + ": an intensity but no positive " + sigma);
     }
     if (plan.energyNeeded) {
-      if (!element.bindingEnergy) {
+      if (element.NotANumber(ElementField::BindingEnergy)) {
+        refuse(RowName(result, i) + ": the binding energy, which the kinetic energy needs, is not a number");
+      } else if (!element.bindingEnergy) {
         refuse(RowName(result, i) + ": no binding energy, which the kinetic energy needs");
-      } else if (const double energy = plan.photonEnergy - *element.bindingEnergy - plan.workFunction;
-                 !(energy > 0.0)) {
+      } else if (const double energy = KineticEnergy(plan, element); !(energy > 0.0)) {
         refuse(RowName(result, i) + ": the kinetic energy h\u03BD \u2212 BE \u2212 \u03C6 = " + Number(energy) +
                " eV is not positive");
       }
     }
     if (plan.reilman) {
-      if (!element.asymmetry) {
+      if (element.NotANumber(ElementField::Asymmetry)) {
+        refuse(RowName(result, i) + ": the asymmetry parameter \u03B2, which the Reilman correction needs, is not a "
+                                    "number");
+      } else if (!element.asymmetry) {
         refuse(RowName(result, i) + ": no asymmetry parameter \u03B2, which the Reilman correction needs");
       } else if (!(*element.asymmetry >= -1.0f && *element.asymmetry <= 2.0f)) {
         refuse(RowName(result, i) + ": the asymmetry parameter \u03B2 = " + Number(*element.asymmetry) +
@@ -392,24 +480,23 @@ ExperimentComposition ComputeExperiment(const ReadResult& result, const Experime
       }
     }
   }
-  // One element's atoms may stand in several rows only as different
-  // chemical states of one line: two lines, or one state twice, would count
-  // them twice.
+  // One element's atoms may stand in several rows only as components of
+  // one line (chemical states, or peaks at their own binding energies):
+  // two lines, or one component twice, would count them twice. Every pair.
   for (std::size_t i = 0; i < rows; ++i) {
     if (outcomes[i] != RowOutcome::Included || !(*intensity[i] > 0.0f)) continue;
     const Element& a = result.elements[i];
     for (std::size_t k = 0; k < i; ++k) {
       if (outcomes[k] != RowOutcome::Included || !(*intensity[k] > 0.0f)) continue;
       const Element& b = result.elements[k];
-      if (a.symbol != b.symbol) continue;
-      if (a.line != b.line) {
+      if (!EqualIgnoringCase(a.symbol, b.symbol)) continue;
+      if (!EqualIgnoringCase(a.line, b.line)) {
         refuse(RowName(result, k) + " and " + RowName(result, i) +
                ": one element on two lines, so its atoms would be counted twice");
-      } else if (a.state == b.state) {
+      } else if (EqualIgnoringCase(a.state, b.state) && GivenBindingEnergy(a) == GivenBindingEnergy(b)) {
         refuse(RowName(result, k) + " and " + RowName(result, i) +
-               ": the same line and state twice, so its atoms would be counted twice");
+               ": the same line, state and binding energy twice, so its atoms would be counted twice");
       }
-      break;
     }
   }
   if (!anyIntensity) {
@@ -444,9 +531,12 @@ ExperimentComposition ComputeExperiment(const ReadResult& result, const Experime
 
   out.outcomes = std::move(outcomes);
   out.atomicPercent = std::move(shares);
+  const std::vector<std::string> symbols = ElementSymbols(result);
   for (std::size_t i = 0; i < rows; ++i) {
     if (!out.atomicPercent[i]) continue;
-    const std::string symbol = Windows1252ToUtf8(result.elements[i].symbol);
+    const std::string& symbol = *std::find_if(symbols.begin(), symbols.end(), [&](const std::string& s) {
+      return EqualIgnoringCase(s, Windows1252ToUtf8(result.elements[i].symbol));
+    });
     auto same = std::find_if(out.elements.begin(), out.elements.end(),
                              [&](const ElementShare& e) { return e.symbol == symbol; });
     if (same == out.elements.end()) {
@@ -465,6 +555,28 @@ std::string_view OutcomeText(RowOutcome outcome) {
     case RowOutcome::Included: return "";
     case RowOutcome::NoIntensity: return "left out: no intensity";
     case RowOutcome::NegativeIntensity: return "left out: negative intensity";
+    case RowOutcome::NotANumber: return "left out: not a number";
+  }
+  return "";
+}
+
+std::vector<std::string> ElementSymbols(const ReadResult& result) {
+  std::vector<std::string> symbols;
+  for (const Element& element : result.elements) {
+    std::string symbol = Windows1252ToUtf8(element.symbol);
+    const bool known = std::any_of(symbols.begin(), symbols.end(),
+                                   [&](const std::string& s) { return EqualIgnoringCase(s, symbol); });
+    if (!known) symbols.push_back(std::move(symbol));
+  }
+  return symbols;
+}
+
+std::string_view OptionFlag(Option option) {
+  switch (option) {
+    case Option::Angle: return "--angle";
+    case Option::FatExponent: return "--fat-exponent";
+    case Option::SeahDench: return "--jabl";
+    case Option::WorkFunction: return "--work-function";
   }
   return "";
 }

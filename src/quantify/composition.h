@@ -45,11 +45,19 @@ struct Refusal {
   friend bool operator==(const Refusal&, const Refusal&) = default;
 };
 
-enum class RowOutcome { Included, NoIntensity, NegativeIntensity };
+enum class RowOutcome { Included, NoIntensity, NegativeIntensity, NotANumber };
 
 struct ElementShare {
-  std::string symbol;    // as the element table gives it
-  double atomicPercent;  // summed over the symbol's rows
+  std::string symbol;    // spelled as its first row in the element table
+  double atomicPercent;  // summed over the symbol's rows, whatever their case
+};
+
+// An option the user set that the file's methods leave unused, and why.
+enum class Option { Angle, FatExponent, SeahDench, WorkFunction };
+struct UnusedOption {
+  Option option;
+  std::string reason;  // e.g. "ANGL NONE"
+  friend bool operator==(const UnusedOption&, const UnusedOption&) = default;
 };
 
 struct ExperimentComposition {
@@ -64,6 +72,7 @@ struct ExperimentComposition {
 
 struct Composition {
   std::vector<std::string> factors;    // applied, in words; when calculable
+  std::vector<UnusedOption> unused;    // when calculable
   std::vector<Refusal> notCalculable;  // the file's reasons; empty when calculable
   std::vector<ExperimentComposition> experiments;  // per stored experiment, when the file is calculable
   bool Calculable() const { return notCalculable.empty(); }
@@ -71,8 +80,15 @@ struct Composition {
 
 Composition ComputeComposition(const ReadResult& result, const CompositionOptions& options);
 
-// "left out: no intensity", "left out: negative intensity"; empty for an
-// included row.
+// "left out: no intensity", "left out: negative intensity", "left out: not
+// a number"; empty for an included row.
 std::string_view OutcomeText(RowOutcome outcome);
+
+// The symbols of the element table, one per element whatever their case,
+// in order of first appearance and spelled as that first row (UTF-8).
+std::vector<std::string> ElementSymbols(const ReadResult& result);
+
+// The option as vlxreport takes it: "--angle", "--fat-exponent", ...
+std::string_view OptionFlag(Option option);
 
 }  // namespace orvellan

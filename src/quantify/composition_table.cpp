@@ -23,12 +23,7 @@ TextTable CompositionTable(const ReadResult& result, const Composition& composit
   table.header.push_back("Experiment");
   for (LabelKind kind : labels) table.header.emplace_back(LabelKindTitle(kind));
   for (const Element& element : result.elements) table.header.push_back(ElementHeading(element));
-  // Every symbol of the table, in order of first appearance.
-  std::vector<std::string> symbols;
-  for (const Element& element : result.elements) {
-    std::string symbol = Windows1252ToUtf8(element.symbol);
-    if (std::find(symbols.begin(), symbols.end(), symbol) == symbols.end()) symbols.push_back(std::move(symbol));
-  }
+  const std::vector<std::string> symbols = ElementSymbols(result);
   for (const std::string& symbol : symbols) table.header.push_back(symbol + " total");
   table.header.push_back("Not calculable");
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -282,7 +283,7 @@ TEST(Composition, RefusesAnExperimentForEveryReasonAndComputesTheOthers) {
       {kCalculable, "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93\nSi;2s;;154;0.9\nINTE\n1;1;0\n1;1;1\n",
        "row 1 (Si 2p) and row 3 (Si 2s): one element on two lines", {}},
       {kCalculable, "ELEM\nSi;2p;ox;103.4;0.817;1\nO;1s;;532.9;2.93\nSi;2p;ox;103.4;0.817\nINTE\n1;1;-1\n1;1;1\n",
-       "the same line and state twice", {}},
+       "the same line, state and binding energy twice", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows);
@@ -318,6 +319,154 @@ TEST(Composition, SeahDenchMonolayerClassesStandOnlyWhereTheThicknessCancels) {
   const Composition close = Compose(forward::File(inorganic, {kSi2p, kO1s}, {{1, 2}}), options);
   ASSERT_TRUE(close.experiments[0].Calculable()) << Reasons(close.experiments[0].notCalculable);
   EXPECT_NEAR(*close.experiments[0].atomicPercent[0], 100.0 / 3, 0.01);
+}
+
+// What a scientist reads of one experiment: the at.% by element and the
+// rows left out, or every reason it or the file is not calculable.
+std::string Outcome(const Composition& composition) {
+  std::string out;
+  const auto reasons = [&out](const std::vector<Refusal>& refusals) {
+    for (const Refusal& r : refusals) out += (&r == &refusals.front() ? "" : "; ") + r.reason;
+  };
+  if (!composition.Calculable()) {
+    out = "file not calculable: ";
+    reasons(composition.notCalculable);
+    return out;
+  }
+  const ExperimentComposition& experiment = composition.experiments.at(0);
+  if (!experiment.Calculable()) {
+    out = "not calculable: ";
+    reasons(experiment.notCalculable);
+    return out;
+  }
+  for (const ElementShare& e : experiment.elements) {
+    char value[32];
+    std::snprintf(value, sizeof value, "%.2f", e.atomicPercent);
+    out += (out.empty() ? "" : ", ") + e.symbol + ' ' + value;
+  }
+  for (std::size_t i = 0; i < experiment.outcomes.size(); ++i) {
+    if (experiment.outcomes[i] != RowOutcome::Included) {
+      out += "; row " + std::to_string(i + 1) + ' ' + std::string(OutcomeText(experiment.outcomes[i]));
+    }
+  }
+  return out;
+}
+
+// Files a lab can write whose composition was once wrong: each gives the
+// at.% it must, or the refusal it must.
+TEST(Composition, EdgeCasesGiveTheRightNumberOrSayWhyNot) {
+  struct Case {
+    const char* name;
+    const char* parameters;
+    const char* rows;
+    const char* outcome;
+    CompositionOptions options = {};
+  };
+  constexpr const char* kPlain = "EXCI;Al\nCROS;Scofield\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n";
+  constexpr const char* kSio2Rows = "ELEM\nSi;2p;;103.4;0.817;1.03\nO;1s;;532.9;2.93;2\nINTE\n";
+  CompositionOptions at54;
+  at54.angleDegrees = 54.7;
+  const Case cases[] = {
+      // A kinetic energy of exactly 0, whatever the word that gives hν.
+      {"BE = hν under Al", kCalculable, "ELEM\nC;1s;;1486.6;1\nO;1s;;532.9;2.93\nINTE\n1;1\n",
+       "not calculable: row 1 (C 1s): the kinetic energy h\u03BD \u2212 BE \u2212 \u03C6 = 0 eV is not positive"},
+      {"BE = hν under Mg", "EXCI;Mg\nCROS;Scofield\nIMFP;Exp;0.75\nANGL;None\nTRAN;FAT\nCONT;None\n",
+       "ELEM\nC;1s;;1253.6;1\nO;1s;;532.9;2.93\nINTE\n1;1\n",
+       "not calculable: row 1 (C 1s): the kinetic energy h\u03BD \u2212 BE \u2212 \u03C6 = 0 eV is not positive"},
+      {"BE = hν under Other", "EXCI;Other;1486.6\nCROS;Scofield\nIMFP;Exp;0.75\nANGL;None\nTRAN;FAT\nCONT;None\n",
+       "ELEM\nC;1s;;1486.6;1\nO;1s;;532.9;2.93\nINTE\n1;1\n",
+       "not calculable: row 1 (C 1s): the kinetic energy h\u03BD \u2212 BE \u2212 \u03C6 = 0 eV is not positive"},
+      // E^100 overflows a double for one row: worked in logarithms.
+      {"IMFP exponent 100", "EXCI;Al\nCROS;Scofield\nIMFP;Exp;100\nANGL;None\nTRAN;None\nCONT;None\n",
+       "ELEM\nC;1s;;270;1\nO;1s;;285;1\nINTE\n1000;1000\n", "C 22.43, O 77.57"},
+      // Symbols are one element whatever their case; named as the first row.
+      {"SI 2p and Si 2s", kPlain, "ELEM\nSI;2p;;99.3;0.817\nO;1s;;532.9;2.93\nSi;2s;;150.5;0.9\nINTE\n1;2;1\n",
+       "not calculable: row 1 (SI 2p) and row 3 (Si 2s): one element on two lines, so its atoms would be counted "
+       "twice"},
+      {"SI and Si states summed", kPlain,
+       "ELEM\nSI;2p;bulk;99.3;1\nO;1s;;532.9;1\nSi;2p;oxide;103.4;1\nINTE\n1;2;1\n", "SI 50.00, O 50.00"},
+      // Every pair compared: a repeat in rows 2 and 3 after a row 1 of the symbol.
+      {"repeat in rows 2 and 3", kPlain,
+       "ELEM\nSi;2p;bulk;99.3;1\nSi;2p;ox;103.4;1\nSi;2p;ox;103.4;1\nO;1s;;532.9;1\nINTE\n1;1;1;2\n",
+       "not calculable: row 2 (Si 2p (ox)) and row 3 (Si 2p (ox)): the same line, state and binding energy twice, "
+       "so its atoms would be counted twice"},
+      {"repeat in other case", kPlain, "ELEM\nSi;2p;ox;103.4;1\nsi;2P;OX;103.4;1\nINTE\n1;1\n",
+       "not calculable: row 1 (Si 2p (ox)) and row 2 (si 2P (OX)): the same line, state and binding energy twice, "
+       "so its atoms would be counted twice"},
+      // PET, C10H8O4, as five components without state texts.
+      {"PET components", kPlain,
+       "ELEM\nC;1s;;284.8;1\nC;1s;;286.4;1\nC;1s;;288.8;1\nO;1s;;531.6;2.93\nO;1s;;533.3;2.93\n"
+       "INTE\n6;2;2;5.86;5.86\n",
+       "C 71.43, O 28.57"},
+      // A text that is no number is not given, whatever the 0 the report shows.
+      {"intensity n/a", kPlain, "ELEM\nSi;2p;;103.4;1\nO;1s;;532.9;1\nC;1s;;284.8;1\nINTE\n1;2;n/a\n",
+       "Si 33.33, O 66.67; row 3 left out: not a number"},
+      {"binding energy n/a", kCalculable, "ELEM\nSi;2p;;n/a;0.817\nO;1s;;532.9;2.93\nINTE\n1;2\n",
+       "not calculable: row 1 (Si 2p): the binding energy, which the kinetic energy needs, is not a number"},
+      {"binding energy n/a, unused", kPlain, "ELEM\nSi;2p;;n/a;1\nO;1s;;532.9;1\nINTE\n1;2\n", "Si 33.33, O 66.67"},
+      {"cross section n/a", kPlain, "ELEM\nSi;2p;;103.4;x\nO;1s;;532.9;1\nINTE\n1;2\n",
+       "not calculable: row 1 (Si 2p): the cross section is not a number"},
+      {"asymmetry abc under REIL", "EXCI;Al\nCROS;Scofield\nIMFP;None\nANGL;Reilman\nTRAN;None\nCONT;None\n",
+       "ELEM\nSi;2p;;103.4;1;abc\nO;1s;;532.9;1;2\nINTE\n1;2\n",
+       "not calculable: row 1 (Si 2p): the asymmetry parameter \u03B2, which the Reilman correction needs, is not a "
+       "number",
+       at54},
+      {"IMFP exponent missing", "EXCI;Al\nCROS;Scofield\nIMFP;Exp;\nANGL;None\nTRAN;None\nCONT;None\n", kSio2Rows,
+       "file not calculable: the IMFP method \u201CExp\u201D gives no exponent that reads as a number: \u03BB \u221D "
+       "E^x without x"},
+      {"IMFP exponent abc", "EXCI;Al\nCROS;Scofield\nIMFP;Exp;abc\nANGL;None\nTRAN;None\nCONT;None\n", kSio2Rows,
+       "file not calculable: the IMFP method \u201CExp\u201D gives no exponent that reads as a number: \u03BB \u221D "
+       "E^x without x"},
+      {"transmission exponent missing", "EXCI;Al\nCROS;Scofield\nIMFP;None\nANGL;None\nTRAN;Exp\nCONT;None\n",
+       kSio2Rows,
+       "file not calculable: the transmission correction \u201CExp\u201D gives no exponent that reads as a number: "
+       "T \u221D E^x without x"},
+      // A column without an element row counts only with atoms in it.
+      {"0 past the table", kPlain, "ELEM\nSi;2p;;103.4;1\nO;1s;;532.9;1\nINTE\n1;2;0\n", "Si 33.33, O 66.67"},
+      {"negative past the table", kPlain, "ELEM\nSi;2p;;103.4;1\nO;1s;;532.9;1\nINTE\n1;2;-1\n", "Si 33.33, O 66.67"},
+      {"n/a past the table", kPlain, "ELEM\nSi;2p;;103.4;1\nO;1s;;532.9;1\nINTE\n1;2;n/a\n", "Si 33.33, O 66.67"},
+      {"positive past the table", kPlain, "ELEM\nSi;2p;;103.4;1\nO;1s;;532.9;1\nINTE\n1;2;3\n",
+       "not calculable: the intensity in column 3 has no element row"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Outcome(Compose(WithParameters(c.parameters, c.rows), c.options)), c.outcome);
+  }
+}
+
+TEST(Composition, NamesTheOptionsTheFileLeavesUnused) {
+  struct Case {
+    const char* parameters;
+    CompositionOptions options;
+    std::vector<UnusedOption> unused;
+  };
+  CompositionOptions all;
+  all.angleDegrees = 54.7;
+  all.fatExponent = -0.7;
+  all.seahDenchForJabl = true;
+  all.workFunction = 4.5;
+  const Case cases[] = {
+      {"EXCI;Al\nCROS;Wagner\nIMFP;None\nANGL;None\nTRAN;FAT\nCONT;None\n", all,
+       {{Option::Angle, "ANGL NONE"},
+        {Option::FatExponent, "Wagner's factors assume T \u221D 1/E"},
+        {Option::SeahDench, "IMFP NONE"},
+        {Option::WorkFunction, "Wagner's factors need no kinetic energy"}}},
+      {"EXCI;Al\nCROS;Scofield\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n", all,
+       {{Option::Angle, "ANGL NONE"},
+        {Option::FatExponent, "TRAN NONE"},
+        {Option::SeahDench, "IMFP NONE"},
+        {Option::WorkFunction, "neither \u03BB nor T depends on the kinetic energy"}}},
+      {"EXCI;Al\nCROS;Scofield\nIMFP;Exp;0.75\nANGL;Reilman\nTRAN;FAT\nCONT;None\n", all,
+       {{Option::SeahDench, "IMFP EXP"}}},
+      // The defaults name nothing: they are not the user's choice.
+      {"EXCI;Al\nCROS;Wagner\nIMFP;None\nANGL;None\nTRAN;FAT\nCONT;None\n", {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters);
+    const Composition composition = Compose(WithParameters(c.parameters), c.options);
+    ASSERT_TRUE(composition.Calculable()) << Reasons(composition.notCalculable);
+    EXPECT_EQ(composition.unused, c.unused);
+  }
 }
 
 }  // namespace
