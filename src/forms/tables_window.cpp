@@ -32,6 +32,18 @@ namespace {
 
 QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// An option the file leaves unused, named as the settings dialog names it.
+QString UnusedForViewer(const UnusedOption& unused) {
+  QString setting;
+  switch (unused.option) {
+    case Option::Angle: setting = QStringLiteral("Source\u2013analyser angle \u03B3"); break;
+    case Option::FatExponent: setting = QStringLiteral("Transmission exponent under FAT"); break;
+    case Option::SeahDench: setting = QStringLiteral("Seah & Dench for IMFP JABL"); break;
+    case Option::WorkFunction: setting = QStringLiteral("Work function \u03C6"); break;
+  }
+  return setting + QStringLiteral(" not used: ") + Utf8(unused.reason);
+}
+
 const QStringList kCsvFilters = {QStringLiteral("CSV files (*.csv)"), QStringLiteral("All Files (*)")};
 
 QTableView* NewView(QAbstractItemModel* model, QWidget* parent) {
@@ -291,6 +303,7 @@ void TablesWindow::ShowComposition(const ReadResult* result) {
     note = QStringLiteral("At.% for a homogeneous sample, n \u221D I / (\u03C3 \u00B7 \u03BB \u00B7 T \u00B7 L). "
                           "Factors:");
     for (const std::string& factor : composition.factors) note += QStringLiteral("\n   ") + Utf8(factor);
+    for (const UnusedOption& unused : composition.unused) note += QStringLiteral("\n   ") + UnusedForViewer(unused);
   } else {
     note = QStringLiteral("Not calculable:");
     for (const Refusal& refusal : composition.notCalculable) note += QStringLiteral("\n   - ") + RefusalForViewer(refusal);

@@ -97,6 +97,14 @@ void CompositionViewTest::tablesShowTheCompositionAndItsFactors() {
   view->setFocus();
   QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
   QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Name\tSi total\nsputter 6\t47,90\n"));
+
+  // A setting the file's methods leave unused is named, not silently dropped.
+  CompositionOptions angle;
+  angle.angleDegrees = 54.7;
+  tables.Follow(Read("sio2_on_si_depth_profile.vlx", angle, ','));
+  QVERIFY(tables.CompositionNote()->text().endsWith(
+      QStringLiteral("\n   Source\u2013analyser angle \u03B3 not used: ANGL NONE")));
+  QCOMPARE(Cell(model, 0, 3), QStringLiteral("24,00"));
 }
 
 void CompositionViewTest::tablesSayWhyAndWhatWouldHelp() {
