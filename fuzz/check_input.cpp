@@ -1,6 +1,7 @@
 #include "check_input.h"
 
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,9 +41,13 @@ void CheckInput(std::string_view bytes) {
   Require(nlohmann::json::accept(json), "JSON reads back");
 
   // A composition is a share of 100 or absent, whatever the options.
+  // Steep and odd options too: the factors must never overflow into a share.
+  constexpr double kFatExponents[] = {-1.0, -0.5, 0.0, 300.0, -1e6, 1e30};
   CompositionOptions options;
   options.angleDegrees = static_cast<double>(bytes.size() % 181);
   options.seahDenchForJabl = bytes.size() % 3 == 0;
+  options.fatExponent = kFatExponents[bytes.size() % std::size(kFatExponents)];
+  options.workFunction = static_cast<double>(bytes.size() % 5);
   const Composition composition = ComputeComposition(result, options);
   Require(composition.Calculable() == !composition.factors.empty(), "factors or reasons");
   for (const ExperimentComposition& experiment : composition.experiments) {
@@ -53,6 +58,12 @@ void CheckInput(std::string_view bytes) {
       sum += share.value_or(0);
     }
     Require(std::abs(sum - 100) < 1e-6, "shares add up to 100");
+    double byElement = 0;
+    for (const ElementShare& element : experiment.elements) {
+      Require(std::isfinite(element.atomicPercent) && element.atomicPercent >= 0, "an element's share is a number");
+      byElement += element.atomicPercent;
+    }
+    Require(std::abs(byElement - 100) < 1e-6, "element shares add up to 100");
   }
   const std::string withComposition =
       FileJson("fuzz.vlx", result, composition).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

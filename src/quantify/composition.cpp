@@ -388,9 +388,16 @@ std::vector<std::optional<double>> Shares(const ReadResult& result, const Experi
     const Element& element = result.elements[i];
     double logN = std::log(static_cast<double>(*intensity[i])) - std::log(static_cast<double>(*element.crossSection));
     if (plan.energyNeeded) {
+      // λ ∝ E^x and T ∝ E^y as one power E^(x+y): steep exponents that
+      // cancel leave no rounding behind.
       const double logEnergy = std::log(KineticEnergy(plan, element));
-      logN -= LogImfp(plan, logEnergy, monolayer);
-      if (plan.transmissionPower) logN -= plan.transmissionExponent * logEnergy;
+      double power = plan.transmissionPower ? plan.transmissionExponent : 0.0;
+      if (plan.imfp == Plan::Imfp::Power) {
+        power += plan.imfpExponent;
+      } else {
+        logN -= LogImfp(plan, logEnergy, monolayer);
+      }
+      logN -= power * logEnergy;
     }
     if (plan.reilman) {
       const double s = std::sin(plan.gamma);

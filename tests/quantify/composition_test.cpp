@@ -379,6 +379,8 @@ TEST(Composition, EdgeCasesGiveTheRightNumberOrSayWhyNot) {
       // E^100 overflows a double for one row: worked in logarithms.
       {"IMFP exponent 100", "EXCI;Al\nCROS;Scofield\nIMFP;Exp;100\nANGL;None\nTRAN;None\nCONT;None\n",
        "ELEM\nC;1s;;270;1\nO;1s;;285;1\nINTE\n1000;1000\n", "C 22.43, O 77.57"},
+      {"exponents of ±3e38 that cancel", "EXCI;Al\nCROS;Scofield\nIMFP;Exp;3e38\nANGL;None\nTRAN;Exp;-3e38\nCONT;None\n",
+       "ELEM\nSi;2p;;103.4;1\nO;1s;;532.9;1\nINTE\n1;2\n", "Si 33.33, O 66.67"},
       // Symbols are one element whatever their case; named as the first row.
       {"SI 2p and Si 2s", kPlain, "ELEM\nSI;2p;;99.3;0.817\nO;1s;;532.9;2.93\nSi;2s;;150.5;0.9\nINTE\n1;2;1\n",
        "not calculable: row 1 (SI 2p) and row 3 (Si 2s): one element on two lines, so its atoms would be counted "
