@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringView>
+#include <optional>
 
 #include "quantify/composition.h"
 
@@ -34,6 +36,12 @@ class QuantificationDialog : public QDialog {
   QCheckBox* seahDench_;
   QDoubleSpinBox* workFunction_;
 };
+
+// A number as a user types it, whatever the locale: blanks around it, an
+// optional sign, digits with one '.' or ',' as the decimal mark, an optional
+// exponent. Nothing for any other text, for grouped digits ("1,000.5") and
+// for a value beyond a double.
+std::optional<double> ParseUserNumber(QStringView text);
 
 // A reason as the viewer shows it, with where in the viewer to remove it.
 QString RefusalForViewer(const Refusal& refusal);

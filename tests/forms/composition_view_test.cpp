@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
+#include <optional>
 
 #include "fake_dialogs.h"
 #include "test_files.h"
@@ -60,6 +61,7 @@ class CompositionViewTest : public QObject {
   void tablesShowTheCompositionAndItsFactors();
   void tablesSayWhyAndWhatWouldHelp();
   void plotOffersAtomicPercentOnlyWhenCalculable();
+  void userNumbersReadAsTyped();
   void settingsDialogGivesItsChoicesBack();
   void settingsAreKeptForEveryRead();
 };
@@ -167,6 +169,28 @@ void CompositionViewTest::plotOffersAtomicPercentOnlyWhenCalculable() {
   QVERIFY(!YChoices(plot).contains(QStringLiteral("Atomic %")));
   QCOMPARE(plot.YChoice()->currentText(), QStringLiteral("Intensity"));
   QVERIFY(plot.ShowsChart());
+}
+
+void CompositionViewTest::userNumbersReadAsTyped() {
+  const std::optional<double> none;
+  const struct {
+    const char16_t* text;
+    std::optional<double> value;
+  } cases[] = {
+      {u"54.7", 54.7},    {u"54,7", 54.7},        {u" \t54,7 ", 54.7}, {u"+1", 1.0},     {u"-0,5", -0.5},
+      {u"\u22120.5", -0.5}, {u".5", 0.5},         {u"5.", 5.0},        {u"1e2", 100.0},  {u"1,5E-1", 0.15},
+      {u"007", 7.0},      {u"54.73561031724535", 54.73561031724535},  // every digit kept
+      {u"", none},        {u" ", none},           {u"1,000.5", none},  {u"1.000,5", none}, {u"1 000", none},
+      {u"54.7.1", none},  {u".", none},           {u"-", none},        {u"e5", none},      {u"1e", none},
+      {u"1e+", none},     {u"--1", none},         {u"inf", none},      {u"nan", none},     {u"0x10", none},
+      {u"1e400", none},   {u"54.7\u00B0", none},  {u"\u0665", none},
+  };
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf16(c.text);
+    const std::optional<double> read = ParseUserNumber(text);
+    const QString got = read ? QString::number(*read, 'g', 17) : QStringLiteral("nothing");
+    QVERIFY2(read == c.value, qPrintable(QStringLiteral("\"%1\" read as %2").arg(text, got)));
+  }
 }
 
 void CompositionViewTest::settingsDialogGivesItsChoicesBack() {
