@@ -2,27 +2,33 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-#include "forms/user_dialogs.h"
+#include <charconv>
+#include <cmath>
+#include <string>
 
 namespace orvellan::forms {
 
 namespace {
 
-QDoubleSpinBox* NewSpinBox(double low, double high, double value, const QString& suffix, QWidget* parent) {
-  auto* box = new QDoubleSpinBox(parent);
-  box->setRange(low, high);
-  box->setDecimals(2);
-  box->setSingleStep(0.1);
-  box->setSuffix(suffix);
-  box->setValue(value);
-  return box;
+// The shortest text that reads back as the value, in the locale's decimal
+// mark when that is a comma; digits and sign stay ASCII so it parses again.
+QString ShowNumber(double value) {
+  QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+  if (QLocale().decimalPoint() == QStringLiteral(",")) text.replace(QLatin1Char('.'), QLatin1Char(','));
+  return text;
+}
+
+QLineEdit* NewField(const QString& name, const QString& range, QWidget* parent) {
+  auto* field = new QLineEdit(parent);
+  field->setAccessibleName(name);
+  field->setPlaceholderText(range);
+  return field;
 }
 
 QLabel* Hint(const QString& text, QWidget* parent) {
@@ -33,21 +39,49 @@ QLabel* Hint(const QString& text, QWidget* parent) {
   return hint;
 }
 
+const QString kAngleName = QStringLiteral("Source\u2013analyser angle \u03B3");
+const QString kAngleRange = QStringLiteral("0 to 180\u00B0");
+const QString kFatName = QStringLiteral("Transmission exponent under FAT");
+const QString kFatRange = QStringLiteral("\u221210 to 10");
+const QString kWorkFunctionName = QStringLiteral("Work function \u03C6");
+const QString kWorkFunctionRange = QStringLiteral("0 to 100 eV");
+
 }  // namespace
 
-QuantificationDialog::QuantificationDialog(const CompositionOptions& options, QWidget* parent) : QDialog(parent) {
+QuantificationDialog::QuantificationDialog(const CompositionOptions& options, QWidget* parent)
+    : QDialog(parent), options_(options) {
   setObjectName(QStringLiteral("quantificationDialog"));
   setWindowTitle(QStringLiteral("Quantification settings"));
 
-  angleGiven_ = new QCheckBox(QStringLiteral("Source\u2013analyser angle \u03B3:"), this);
-  angle_ = NewSpinBox(0.0, 180.0, options.angleDegrees.value_or(54.74), QStringLiteral("\u00B0"), this);
+  angleGiven_ = new QCheckBox(kAngleName + QStringLiteral(" (\u00B0):"), this);
+  angle_ = NewField(kAngleName, kAngleRange, this);
+  if (options.angleDegrees) angle_->setText(ShowNumber(*options.angleDegrees));
   angleGiven_->setChecked(options.angleDegrees.has_value());
   angle_->setEnabled(angleGiven_->isChecked());
-  connect(angleGiven_, &QCheckBox::toggled, angle_, &QWidget::setEnabled);
-  fatExponent_ = NewSpinBox(-10.0, 10.0, options.fatExponent, QString(), this);
+  // Never a suggested angle: ticked, the field waits for the user's own.
+  connect(angleGiven_, &QCheckBox::toggled, this, [this](bool given) {
+    angle_->setEnabled(given);
+    if (given) {
+      angle_->setFocus(Qt::OtherFocusReason);
+    } else {
+      angle_->clear();
+    }
+  });
+  fatExponent_ = NewField(kFatName, kFatRange, this);
+  fatExponent_->setText(ShowNumber(options.fatExponent));
   seahDench_ = new QCheckBox(QStringLiteral("Read IMFP JABL's class as a class of Seah && Dench (1979)"), this);
   seahDench_->setChecked(options.seahDenchForJabl);
-  workFunction_ = NewSpinBox(0.0, 100.0, options.workFunction, QStringLiteral(" eV"), this);
+  workFunction_ = NewField(kWorkFunctionName, kWorkFunctionRange, this);
+  workFunction_->setText(ShowNumber(options.workFunction));
+
+  problem_ = new QLabel(this);
+  problem_->setObjectName(QStringLiteral("problem"));
+  problem_->setWordWrap(true);
+  problem_->setTextFormat(Qt::PlainText);
+  problem_->hide();
+  for (QLineEdit* field : {angle_, fatExponent_, workFunction_}) {
+    connect(field, &QLineEdit::textEdited, problem_, &QWidget::hide);
+  }
 
   auto* form = new QFormLayout;
   form->addRow(angleGiven_, angle_);
@@ -62,7 +96,7 @@ QuantificationDialog::QuantificationDialog(const CompositionOptions& options, QW
   form->addRow(Hint(QStringLiteral("No formula is known under the method word JABL; this reads ELEM, INOR, POLY "
                                    "as the three classes of Seah & Dench, as an assumption."),
                     this));
-  form->addRow(QStringLiteral("Work function \u03C6:"), workFunction_);
+  form->addRow(kWorkFunctionName + QStringLiteral(" (eV):"), workFunction_);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
                                        QDialogButtonBox::RestoreDefaults, this);
@@ -71,23 +105,97 @@ QuantificationDialog::QuantificationDialog(const CompositionOptions& options, QW
   connect(buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this, [this] {
     const CompositionOptions defaults;
     angleGiven_->setChecked(false);
-    fatExponent_->setValue(defaults.fatExponent);
+    fatExponent_->setText(ShowNumber(defaults.fatExponent));
     seahDench_->setChecked(defaults.seahDenchForJabl);
-    workFunction_->setValue(defaults.workFunction);
+    workFunction_->setText(ShowNumber(defaults.workFunction));
+    problem_->hide();
   });
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);
+  layout->addWidget(problem_);
   layout->addWidget(buttons);
   setMinimumWidth(fontMetrics().averageCharWidth() * 60);  // hints in lines that read well
 }
 
-CompositionOptions QuantificationDialog::Options() const {
-  CompositionOptions options;
-  if (angleGiven_->isChecked()) options.angleDegrees = angle_->value();
-  options.fatExponent = fatExponent_->value();
-  options.seahDenchForJabl = seahDench_->isChecked();
-  options.workFunction = workFunction_->value();
-  return options;
+void QuantificationDialog::accept() {
+  // The value of a field, or nothing after saying what is wrong with it.
+  const auto take = [this](QLineEdit* field, const QString& name, double low, double high,
+                           const QString& range, const QString& whenEmpty) -> std::optional<double> {
+    const QString text = field->text().trimmed();
+    const std::optional<double> value = ParseUserNumber(text);
+    QString why;
+    if (text.isEmpty()) {
+      why = whenEmpty;
+    } else if (!value) {
+      why = QStringLiteral("\u201C%1\u201D is not a number").arg(text);
+    } else if (*value < low || *value > high) {
+      why = QStringLiteral("%1 is outside %2").arg(text, range);
+    } else {
+      return value;
+    }
+    problem_->setText(name + QStringLiteral(": ") + why + QLatin1Char('.'));
+    problem_->show();
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+    return std::nullopt;
+  };
+  const QString giveOne = QStringLiteral("give a number");
+  CompositionOptions taken;
+  if (angleGiven_->isChecked()) {
+    taken.angleDegrees = take(angle_, kAngleName, 0.0, 180.0, kAngleRange, QStringLiteral("give it, or untick it"));
+    if (!taken.angleDegrees) return;
+  }
+  const std::optional<double> fat = take(fatExponent_, kFatName, -10.0, 10.0, kFatRange, giveOne);
+  if (!fat) return;
+  taken.fatExponent = *fat;
+  const std::optional<double> phi = take(workFunction_, kWorkFunctionName, 0.0, 100.0, kWorkFunctionRange, giveOne);
+  if (!phi) return;
+  taken.workFunction = *phi;
+  taken.seahDenchForJabl = seahDench_->isChecked();
+  problem_->hide();
+  options_ = taken;
+  QDialog::accept();
+}
+
+std::optional<double> ParseUserNumber(QStringView text) {
+  text = text.trimmed();
+  qsizetype i = 0;
+  const auto at = [&](qsizetype k) { return k < text.size() ? text[k].unicode() : char16_t{0}; };
+  const auto isSign = [](char16_t c) { return c == u'+' || c == u'-' || c == u'\u2212'; };
+  // Rewritten with '.' as the mark for from_chars.
+  std::string ascii;
+  const auto digits = [&] {
+    const qsizetype start = i;
+    for (; at(i) >= u'0' && at(i) <= u'9'; ++i) ascii += static_cast<char>(at(i));
+    return i - start;
+  };
+  if (isSign(at(i))) {
+    if (at(i) != u'+') ascii += '-';
+    ++i;
+  }
+  ascii += '0';  // so that ".5" and "5." read as from_chars wants them
+  qsizetype mantissa = digits();
+  if (at(i) == u'.' || at(i) == u',') {
+    ascii += '.';
+    ++i;
+    mantissa += digits();
+    ascii += '0';
+  }
+  if (mantissa == 0) return std::nullopt;
+  if (at(i) == u'e' || at(i) == u'E') {
+    ascii += 'e';
+    ++i;
+    if (isSign(at(i))) {
+      if (at(i) != u'+') ascii += '-';
+      ++i;
+    }
+    if (digits() == 0) return std::nullopt;
+  }
+  if (i != text.size()) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+  if (error != std::errc() || end != ascii.data() + ascii.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 QString RefusalForViewer(const Refusal& refusal) {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringView>
+#include <optional>
 
 #include "quantify/composition.h"
 
 class QCheckBox;
-class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
 
 namespace orvellan::forms {
 
@@ -17,23 +20,36 @@ class QuantificationDialog : public QDialog {
  public:
   QuantificationDialog(const CompositionOptions& options, QWidget* parent);
 
-  // What the dialog shows now.
-  CompositionOptions Options() const;
+  // The choices as last accepted; before OK, those the dialog opened with.
+  CompositionOptions Options() const { return options_; }
 
-  // The parts tests set.
+  // Takes the fields only when each reads and lies in its range; else stays
+  // open, says which field and why, and puts the focus there.
+  void accept() override;
+
+  // The parts tests set and read.
   QCheckBox* AngleGiven() const { return angleGiven_; }
-  QDoubleSpinBox* Angle() const { return angle_; }
-  QDoubleSpinBox* FatExponent() const { return fatExponent_; }
+  QLineEdit* Angle() const { return angle_; }
+  QLineEdit* FatExponent() const { return fatExponent_; }
   QCheckBox* SeahDench() const { return seahDench_; }
-  QDoubleSpinBox* WorkFunction() const { return workFunction_; }
+  QLineEdit* WorkFunction() const { return workFunction_; }
+  QLabel* Problem() const { return problem_; }  // hidden while there is none
 
  private:
+  CompositionOptions options_;
   QCheckBox* angleGiven_;
-  QDoubleSpinBox* angle_;
-  QDoubleSpinBox* fatExponent_;
+  QLineEdit* angle_;
+  QLineEdit* fatExponent_;
   QCheckBox* seahDench_;
-  QDoubleSpinBox* workFunction_;
+  QLineEdit* workFunction_;
+  QLabel* problem_;
 };
+
+// A number as a user types it, whatever the locale: blanks around it, an
+// optional sign, digits with one '.' or ',' as the decimal mark, an optional
+// exponent. Nothing for any other text, for grouped digits ("1,000.5") and
+// for a value beyond a double.
+std::optional<double> ParseUserNumber(QStringView text);
 
 // A reason as the viewer shows it, with where in the viewer to remove it.
 QString RefusalForViewer(const Refusal& refusal);

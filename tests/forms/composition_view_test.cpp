@@ -8,13 +8,15 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
+#include <cmath>
+#include <optional>
 
 #include "fake_dialogs.h"
 #include "test_files.h"
@@ -51,6 +53,26 @@ QStringList YChoices(const PlotWindow& plot) {
   return items;
 }
 
+// As the user types: the old text gone, the new one keyed in.
+void Type(QLineEdit* field, const QString& text) {
+  field->clear();
+  QTest::keyClicks(field, text);
+}
+
+void PressOk(QDialog& dialog) {
+  dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+}
+
+// The locale numbers are shown in, for one test.
+class DefaultLocale {
+ public:
+  explicit DefaultLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
+  ~DefaultLocale() { QLocale::setDefault(before_); }
+
+ private:
+  QLocale before_;
+};
+
 }  // namespace
 
 class CompositionViewTest : public QObject {
@@ -60,7 +82,10 @@ class CompositionViewTest : public QObject {
   void tablesShowTheCompositionAndItsFactors();
   void tablesSayWhyAndWhatWouldHelp();
   void plotOffersAtomicPercentOnlyWhenCalculable();
+  void userNumbersReadAsTyped();
+  void typedNumbersAreUsedWhateverTheLocale();
   void settingsDialogGivesItsChoicesBack();
+  void angleWaitsForTheUsersOwn();
   void settingsAreKeptForEveryRead();
 };
 
@@ -177,26 +202,151 @@ void CompositionViewTest::plotOffersAtomicPercentOnlyWhenCalculable() {
   QVERIFY(plot.ShowsChart());
 }
 
+void CompositionViewTest::userNumbersReadAsTyped() {
+  const std::optional<double> none;
+  const struct {
+    const char16_t* text;
+    std::optional<double> value;
+  } cases[] = {
+      {u"54.7", 54.7},    {u"54,7", 54.7},        {u" \t54,7 ", 54.7}, {u"+1", 1.0},     {u"-0,5", -0.5},
+      {u"\u22120.5", -0.5}, {u".5", 0.5},         {u"5.", 5.0},        {u"1e2", 100.0},  {u"1,5E-1", 0.15},
+      {u"007", 7.0},      {u"54.73561031724535", 54.73561031724535},  // every digit kept
+      {u"", none},        {u" ", none},           {u"1,000.5", none},  {u"1.000,5", none}, {u"1 000", none},
+      {u"54.7.1", none},  {u".", none},           {u"-", none},        {u"e5", none},      {u"1e", none},
+      {u"1e+", none},     {u"--1", none},         {u"inf", none},      {u"nan", none},     {u"0x10", none},
+      {u"1e400", none},   {u"54.7\u00B0", none},  {u"\u0665", none},
+  };
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf16(c.text);
+    const std::optional<double> read = ParseUserNumber(text);
+    const QString got = read ? QString::number(*read, 'g', 17) : QStringLiteral("nothing");
+    QVERIFY2(read == c.value, qPrintable(QStringLiteral("\"%1\" read as %2").arg(text, got)));
+  }
+}
+
+void CompositionViewTest::typedNumbersAreUsedWhateverTheLocale() {
+  enum class Field { Angle, Fat, WorkFunction };
+  const QString angle = QStringLiteral("Source\u2013analyser angle \u03B3: ");
+  const QString fat = QStringLiteral("Transmission exponent under FAT: ");
+  const QString phi = QStringLiteral("Work function \u03C6: ");
+  const struct {
+    Field field;
+    QString typed;
+    std::optional<double> used;
+    QString refusal;  // the start of the message, when refused
+  } cases[] = {
+      {Field::Angle, QStringLiteral("54.7"), 54.7, {}},
+      {Field::Angle, QStringLiteral("54,7"), 54.7, {}},
+      {Field::Angle, QStringLiteral("54.73561"), 54.73561, {}},
+      {Field::Angle, QStringLiteral("0"), 0.0, {}},
+      {Field::Angle, QStringLiteral("1.8e2"), 180.0, {}},
+      {Field::Angle, QStringLiteral("200"), {}, angle + QStringLiteral("200 is outside 0 to 180\u00B0.")},
+      {Field::Angle, QStringLiteral("-1"), {}, angle + QStringLiteral("-1 is outside")},
+      {Field::Angle, QStringLiteral("180.5"), {}, angle + QStringLiteral("180.5 is outside")},
+      {Field::Angle, QStringLiteral("1,000.5"), {}, angle + QStringLiteral("\u201C1,000.5\u201D is not a number.")},
+      {Field::Angle, QStringLiteral("abc"), {}, angle + QStringLiteral("\u201C""abc\u201D is not a number.")},
+      {Field::Fat, QStringLiteral("-0,75"), -0.75, {}},
+      {Field::Fat, QStringLiteral("-0.75"), -0.75, {}},
+      {Field::Fat, QStringLiteral("-10"), -10.0, {}},
+      {Field::Fat, QStringLiteral("-10.5"), {}, fat + QStringLiteral("-10.5 is outside \u221210 to 10.")},
+      {Field::Fat, QString(), {}, fat + QStringLiteral("give a number.")},
+      {Field::WorkFunction, QStringLiteral("4,35"), 4.35, {}},
+      {Field::WorkFunction, QStringLiteral(" 4.35 "), 4.35, {}},
+      {Field::WorkFunction, QStringLiteral("100.01"), {}, phi + QStringLiteral("100.01 is outside 0 to 100 eV.")},
+      {Field::WorkFunction, QStringLiteral("4.5 eV"), {}, phi + QStringLiteral("\u201C4.5 eV\u201D is not a number.")},
+  };
+  for (const QString& locale : {QStringLiteral("C"), QStringLiteral("en_US"), QStringLiteral("de_DE")}) {
+    const DefaultLocale shown(locale);
+    for (const auto& c : cases) {
+      const QString what = locale + QStringLiteral(": \"") + c.typed + QStringLiteral("\" ");
+      QuantificationDialog dialog(CompositionOptions{}, nullptr);
+      QLineEdit* field = dialog.WorkFunction();
+      if (c.field == Field::Angle) {
+        dialog.AngleGiven()->setChecked(true);
+        field = dialog.Angle();
+      } else if (c.field == Field::Fat) {
+        field = dialog.FatExponent();
+      }
+      Type(field, c.typed);
+      PressOk(dialog);
+      const CompositionOptions options = dialog.Options();
+      if (c.used) {
+        QVERIFY2(dialog.result() == QDialog::Accepted, qPrintable(what + dialog.Problem()->text()));
+        const double used = c.field == Field::Angle ? options.angleDegrees.value_or(NAN)
+                            : c.field == Field::Fat ? options.fatExponent
+                                                    : options.workFunction;
+        QVERIFY2(used == *c.used, qPrintable(what + QStringLiteral("used as ") + QString::number(used, 'g', 17)));
+      } else {
+        QVERIFY2(dialog.result() != QDialog::Accepted, qPrintable(what + QStringLiteral("taken")));
+        QVERIFY2(dialog.Problem()->isVisibleTo(&dialog) && dialog.Problem()->text().startsWith(c.refusal),
+                 qPrintable(what + QStringLiteral("said: ") + dialog.Problem()->text()));
+        QVERIFY2(dialog.focusWidget() == field, qPrintable(what + QStringLiteral("not focused")));
+        QVERIFY(options == CompositionOptions{});
+      }
+    }
+  }
+}
+
 void CompositionViewTest::settingsDialogGivesItsChoicesBack() {
   CompositionOptions chosen;
-  chosen.angleDegrees = 45.0;
+  chosen.angleDegrees = 54.73561031724535;
   chosen.fatExponent = -0.7;
   chosen.seahDenchForJabl = true;
   chosen.workFunction = 4.5;
+  // Shown in any locale's decimal mark, a value reads back unchanged.
+  for (const QString& locale : {QStringLiteral("C"), QStringLiteral("en_US"), QStringLiteral("de_DE")}) {
+    const DefaultLocale shown(locale);
+    QuantificationDialog dialog(chosen, nullptr);
+    QVERIFY(dialog.AngleGiven()->isChecked());
+    QVERIFY(dialog.Angle()->isEnabled());
+    PressOk(dialog);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY2(dialog.Options() == chosen, qPrintable(locale + QStringLiteral(": ") + dialog.Angle()->text()));
+  }
+
   QuantificationDialog dialog(chosen, nullptr);
-  QVERIFY(dialog.AngleGiven()->isChecked());
-  QVERIFY(dialog.Options() == chosen);
-
-  dialog.AngleGiven()->setChecked(false);
-  QVERIFY(!dialog.Angle()->isEnabled());
-  QVERIFY(!dialog.Options().angleDegrees);
-
   auto* buttons = dialog.findChild<QDialogButtonBox*>();
+  Type(dialog.FatExponent(), QStringLiteral("oops"));
+  PressOk(dialog);
+  QVERIFY(dialog.Problem()->isVisibleTo(&dialog));
   buttons->button(QDialogButtonBox::RestoreDefaults)->click();
+  QVERIFY(!dialog.AngleGiven()->isChecked());
+  QCOMPARE(dialog.Angle()->text(), QString());
+  QVERIFY(!dialog.Problem()->isVisibleTo(&dialog));
+  PressOk(dialog);
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
   QVERIFY(dialog.Options() == CompositionOptions{});
 
   const Refusal angle{"needs the angle", Remedy::GiveAngle};
   QCOMPARE(RefusalForViewer(angle), QStringLiteral("needs the angle: give it under View > Quantification settings..."));
+}
+
+void CompositionViewTest::angleWaitsForTheUsersOwn() {
+  QuantificationDialog dialog(CompositionOptions{}, nullptr);
+  dialog.show();
+  QVERIFY(!dialog.Angle()->isEnabled());
+  dialog.AngleGiven()->setChecked(true);
+  QVERIFY(dialog.Angle()->isEnabled());
+  QCOMPARE(dialog.Angle()->text(), QString());  // no angle suggested
+  PressOk(dialog);
+  QVERIFY(dialog.isVisible());
+  QCOMPARE(dialog.Problem()->text(), QStringLiteral("Source\u2013analyser angle \u03B3: give it, or untick it."));
+  QCOMPARE(dialog.focusWidget(), dialog.Angle());
+
+  QTest::keyClicks(dialog.Angle(), QStringLiteral("54,7"));
+  QVERIFY(!dialog.Problem()->isVisibleTo(&dialog));  // typing answers it
+  PressOk(dialog);
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  QCOMPARE(dialog.Options().angleDegrees, std::optional<double>(54.7));
+
+  // Unticked, the angle is not given again, and the field is emptied.
+  QuantificationDialog again(dialog.Options(), nullptr);
+  again.AngleGiven()->setChecked(false);
+  QVERIFY(!again.Angle()->isEnabled());
+  QCOMPARE(again.Angle()->text(), QString());
+  PressOk(again);
+  QCOMPARE(again.result(), int(QDialog::Accepted));
+  QVERIFY(!again.Options().angleDegrees);
 }
 
 void CompositionViewTest::settingsAreKeptForEveryRead() {
@@ -217,16 +367,26 @@ void CompositionViewTest::settingsAreKeptForEveryRead() {
   window.EditQuantificationSettings();
   QVERIFY(!window.QuantificationSettings().angleDegrees);
 
+  // Refused, and then closed: nothing changes either.
+  dialogs.onModal = [](QDialog& dialog) {
+    auto& settings = static_cast<QuantificationDialog&>(dialog);
+    settings.AngleGiven()->setChecked(true);
+    Type(settings.Angle(), QStringLiteral("200"));
+    PressOk(settings);
+  };
+  window.EditQuantificationSettings();
+  QVERIFY(!window.QuantificationSettings().angleDegrees);
+
   dialogs.onModal = [](QDialog& dialog) {
     auto& settings = static_cast<QuantificationDialog&>(dialog);
     QVERIFY(!settings.AngleGiven()->isChecked());
     settings.AngleGiven()->setChecked(true);
-    settings.Angle()->setValue(54.74);
-    dialog.accept();
+    Type(settings.Angle(), QStringLiteral("54,7"));
+    PressOk(settings);
   };
   window.EditQuantificationSettings();
-  QCOMPARE(window.QuantificationSettings().angleDegrees.value_or(0), 54.74);
-  QVERIFY(tables->CompositionNote()->text().contains(QStringLiteral("L: Reilman at \u03B3 = 54.74\u00B0")));
+  QCOMPARE(window.QuantificationSettings().angleDegrees, std::optional<double>(54.7));
+  QVERIFY(tables->CompositionNote()->text().contains(QStringLiteral("L: Reilman at \u03B3 = 54.7\u00B0")));
   QCOMPARE(tables->CompositionModel()->rowCount(), 3);
 
   // The next read, and a window opened later, use them too.
