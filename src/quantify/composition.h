@@ -25,8 +25,9 @@ struct CompositionOptions {
   // not hold; the angular correction REIL needs it.
   std::optional<double> angleDegrees;
   // T ∝ E^x under FAT: −1 for an ideal analyser at constant pass energy
-  // (Seah 1980); real ones lie between −0.5 and −1 (Ruffieux et al., Rev.
-  // Sci. Instrum. 71 (2000) 3634).
+  // (Seah 1980; Ruffieux et al., Rev. Sci. Instrum. 71 (2000) 3634 report
+  // E^−1 for most set-ups). Real ones are commonly put between −0.5 and −1,
+  // a range no source here states.
   double fatExponent = -1.0;
   // Read IMFP JABL's class word as a class of Seah & Dench (Surf. Interface
   // Anal. 1 (1979) 2), a stated assumption.
