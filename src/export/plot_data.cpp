@@ -67,6 +67,10 @@ std::vector<std::optional<double>> Shares(const ReadResult& result, const Experi
     const std::optional<float>& intensity = experiment.Values(Quantity::Intensity)[j];
     const std::optional<float>& crossSection = result.elements[j].crossSection;
     if (!intensity || !crossSection || *intensity < 0 || *crossSection <= 0) return shares;
+    // The format's 0 for a text that is no number is not the file's value.
+    if (experiment.NotANumber(Quantity::Intensity, j) || result.elements[j].NotANumber(ElementField::CrossSection)) {
+      return shares;
+    }
     ratios.push_back(double{*intensity} / double{*crossSection});
     sum += ratios.back();
   }

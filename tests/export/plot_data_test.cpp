@@ -82,6 +82,14 @@ TEST(PlotData, SharesAreRatiosOfTheFilesNumbersOnly) {
   ReadResult noCrossSection = Series("0", "1");
   noCrossSection.elements[1].crossSection.reset();
   EXPECT_TRUE(MakePlot(noCrossSection, PlotY::IntensityShare, LabelKind::Time).Empty());
+
+  // A field that was no number reads as 0 but is not given.
+  ReadResult unreadable = Series("0", "1");
+  unreadable.elements[1].notANumber.set(static_cast<std::size_t>(ElementField::CrossSection));
+  EXPECT_TRUE(MakePlot(unreadable, PlotY::IntensityShare, LabelKind::Time).Empty());
+  unreadable = Series("0", "1");
+  unreadable.experiments[0].notANumber[static_cast<std::size_t>(Quantity::Intensity)].set(0);
+  EXPECT_TRUE(MakePlot(unreadable, PlotY::IntensityShare, LabelKind::Time).Empty());
 }
 
 TEST(PlotData, PlotsNothingOfARefusedRead) {
