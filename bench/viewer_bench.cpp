@@ -34,9 +34,11 @@ class SilentDialogs : public forms::UserDialogs {
     lastText = text;
   }
   std::optional<QString> ChooseFileToOpen(QWidget*, const QString&, const QStringList&) override { return {}; }
-  std::optional<QString> ChooseFileToSave(QWidget*, const QString&, const QStringList&, const QString&) override {
+  std::optional<forms::SaveChoice> ChooseFileToSave(QWidget*, const QString&, const QStringList&,
+                                                    const QString&) override {
     return {};
   }
+  bool AskToReplace(QWidget*, const QString&) override { return false; }
   void RunModal(QDialog&) override {}
   forms::MessageIcon lastIcon = forms::MessageIcon::Exclamation;
   forms::MessageText lastText{QString()};
@@ -175,9 +177,11 @@ class ShowingDialogs : public forms::UserDialogs {
     box->repaint();
   }
   std::optional<QString> ChooseFileToOpen(QWidget*, const QString&, const QStringList&) override { return {}; }
-  std::optional<QString> ChooseFileToSave(QWidget*, const QString&, const QStringList&, const QString&) override {
+  std::optional<forms::SaveChoice> ChooseFileToSave(QWidget*, const QString&, const QStringList&,
+                                                    const QString&) override {
     return {};
   }
+  bool AskToReplace(QWidget*, const QString&) override { return false; }
   void RunModal(QDialog&) override {}
 };
 

@@ -24,9 +24,11 @@ class SilentDialogs : public orvellan::forms::UserDialogs {
  public:
   void ShowMessage(QWidget*, orvellan::forms::MessageIcon, const orvellan::forms::MessageText&) override {}
   std::optional<QString> ChooseFileToOpen(QWidget*, const QString&, const QStringList&) override { return {}; }
-  std::optional<QString> ChooseFileToSave(QWidget*, const QString&, const QStringList&, const QString&) override {
+  std::optional<orvellan::forms::SaveChoice> ChooseFileToSave(QWidget*, const QString&, const QStringList&,
+                                                    const QString&) override {
     return {};
   }
+  bool AskToReplace(QWidget*, const QString&) override { return false; }
   void RunModal(QDialog&) override {}
 };
 

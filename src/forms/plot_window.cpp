@@ -1,5 +1,7 @@
 #include "forms/plot_window.h"
 
+#include <QAction>
+#include <QBuffer>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -7,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImageWriter>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -20,6 +24,7 @@
 #include <QValueAxis>
 #include <algorithm>
 
+#include "forms/save_file.h"
 #include "forms/user_dialogs.h"
 
 namespace orvellan::forms {
@@ -28,7 +33,9 @@ namespace {
 
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// In the order of ImageFormat.
 const QStringList kImageFilters = {QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)")};
+enum class ImageFormat { Png, Svg };
 
 // The choices as the combo box offers them; the share's own words say what it is.
 QString YChoiceText(PlotY y) {
@@ -95,6 +102,11 @@ PlotWindow::PlotWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(parent, 
   connect(yChoice_, &QComboBox::currentIndexChanged, this, &PlotWindow::Redraw);
   connect(xChoice_, &QComboBox::currentIndexChanged, this, &PlotWindow::Redraw);
   connect(saveImage_, &QPushButton::clicked, this, &PlotWindow::SaveImage);
+  saveImageAction_ = new QAction(QStringLiteral("Save image..."), this);
+  saveImageAction_->setShortcuts(QKeySequence::Save);
+  saveImageAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(saveImageAction_, &QAction::triggered, this, &PlotWindow::SaveImage);
+  addAction(saveImageAction_);
   resize(860, 520);
   Follow(shown_);
 }
@@ -156,6 +168,7 @@ void PlotWindow::Redraw() {
   note_->setText(note);
   pages_->setCurrentWidget(drawn ? static_cast<QWidget*>(view_) : note_);
   saveImage_->setEnabled(drawn);
+  saveImageAction_->setEnabled(drawn);
   if (!drawn) return;
 
   chart_->setTitle(QFileInfo(shown_.path).fileName());
@@ -220,24 +233,35 @@ void PlotWindow::SaveImage() {
   if (!ShowsChart()) return;
   const QFileInfo read(shown_.path);
   const QString suggested = read.dir().filePath(read.completeBaseName() + QStringLiteral(".png"));
-  const std::optional<QString> chosen = dialogs_.ChooseFileToSave(this, QStringLiteral("Save image"), kImageFilters, suggested);
-  if (!chosen || chosen->isEmpty()) return;
-  bool saved = false;
-  if (chosen->endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+  const std::optional<SaveChoice> chosen = ChooseSaveTarget(dialogs_, this, QStringLiteral("Save image"), kImageFilters, suggested);
+  if (!chosen) return;
+  // Drawn in memory first: the file is only written once the whole image is made.
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QString failure;
+  if (static_cast<ImageFormat>(chosen->filter) == ImageFormat::Svg) {
     QSvgGenerator svg;
-    svg.setFileName(*chosen);
+    svg.setOutputDevice(&buffer);
     svg.setSize(view_->size());
     svg.setViewBox(view_->rect());
     svg.setTitle(chart_->title());
     QPainter painter;
-    if (painter.begin(&svg)) {
+    if (!painter.begin(&svg)) {
+      failure = QStringLiteral("The SVG image could not be drawn");
+    } else {
       view_->render(&painter);
-      saved = painter.end() && QFileInfo(*chosen).size() > 0;
+      if (!painter.end()) failure = QStringLiteral("The SVG image could not be drawn");
     }
   } else {
-    saved = view_->grab().save(*chosen, "PNG");
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(view_->grab().toImage())) failure = writer.errorString();
   }
-  if (!saved) dialogs_.ShowMessage(this, MessageIcon::Critical, QStringLiteral("Could not save %1").arg(*chosen));
+  if (!failure.isEmpty()) {
+    dialogs_.ShowMessage(this, MessageIcon::Critical, SaveFailureText(chosen->path, failure));
+    return;
+  }
+  const QByteArray& bytes = buffer.data();
+  SaveBytes(dialogs_, this, chosen->path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 }  // namespace orvellan::forms

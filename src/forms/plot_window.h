@@ -6,6 +6,7 @@
 #include "export/plot_data.h"
 #include "forms/tables_window.h"
 
+class QAction;
 class QChart;
 class QChartView;
 class QComboBox;
@@ -37,7 +38,8 @@ class PlotWindow : public QWidget {
   QPushButton* SaveImageButton() const { return saveImage_; }
   bool ShowsChart() const;
 
-  // Save image...: PNG, or SVG for a name ending in .svg.
+  // Save image... (Ctrl+S): PNG or SVG as the dialog's filter says, under a
+  // name with that format's extension.
   void SaveImage();
 
  private:
@@ -53,6 +55,7 @@ class PlotWindow : public QWidget {
   QChart* chart_ = nullptr;
   QChartView* view_;
   QPushButton* saveImage_;
+  QAction* saveImageAction_;
 };
 
 }  // namespace orvellan::forms

@@ -11,7 +11,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -22,6 +21,7 @@
 
 #include "common/text.h"
 #include "forms/quantification_dialog.h"
+#include "forms/save_file.h"
 #include "forms/user_dialogs.h"
 #include "quantify/composition_table.h"
 #include "reader/exchange_reader.h"
@@ -248,6 +248,11 @@ TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
 
   saveCsv_ = new QPushButton(QStringLiteral("Save as CSV..."), this);
   connect(saveCsv_, &QPushButton::clicked, this, &TablesWindow::SaveCsv);
+  saveCsvAction_ = new QAction(QStringLiteral("Save as CSV..."), this);
+  saveCsvAction_->setShortcuts(QKeySequence::Save);
+  saveCsvAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  connect(saveCsvAction_, &QAction::triggered, this, &TablesWindow::SaveCsv);
+  addAction(saveCsvAction_);
 
   auto* copy = new QAction(QStringLiteral("Copy"), this);
   copy->setShortcuts(QKeySequence::Copy);
@@ -273,6 +278,7 @@ void TablesWindow::Follow(const ReadShown& shown) {
   note_->setVisible(!note.isEmpty());
   const bool read = note.isEmpty();
   saveCsv_->setEnabled(read);
+  saveCsvAction_->setEnabled(read);
   static const ReadResult kNothing;
   const ReadResult& result = read ? *shown_.result : kNothing;
   elementModel_->SetTable(ElementTable(result, shown_.separator), 3);
@@ -333,15 +339,10 @@ void TablesWindow::SaveCsv() {
   if (!shown_.result || shown_.result->status != ReadStatus::Read) return;
   const QFileInfo read(shown_.path);
   const QString suggested = read.dir().filePath(read.completeBaseName() + QStringLiteral(".csv"));
-  const std::optional<QString> chosen = dialogs_.ChooseFileToSave(this, QStringLiteral("Save as CSV"), kCsvFilters, suggested);
-  if (!chosen || chosen->isEmpty()) return;
+  const std::optional<SaveChoice> chosen = ChooseSaveTarget(dialogs_, this, QStringLiteral("Save as CSV"), kCsvFilters, suggested);
+  if (!chosen) return;
   const std::string csv = TidyCsvHeader() + TidyCsvRows(QFile::encodeName(shown_.path).toStdString(), *shown_.result);
-  QSaveFile file(*chosen);
-  if (!file.open(QIODevice::WriteOnly) || file.write(csv.data(), static_cast<qint64>(csv.size())) != static_cast<qint64>(csv.size()) ||
-      !file.commit()) {
-    dialogs_.ShowMessage(this, MessageIcon::Critical,
-                         QStringLiteral("Could not save %1:\n%2").arg(*chosen, file.errorString()));
-  }
+  SaveBytes(dialogs_, this, chosen->path, csv);
 }
 
 }  // namespace orvellan::forms

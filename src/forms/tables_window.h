@@ -10,6 +10,7 @@
 #include "quantify/composition.h"
 #include "reader/read_result.h"
 
+class QAction;
 class QItemSelectionModel;
 class QLabel;
 class QPushButton;
@@ -115,7 +116,8 @@ class TablesWindow : public QWidget {
 
   // Ctrl+C: the current tab's selection to the clipboard.
   void CopySelection();
-  // Save as CSV...: the tidy CSV of the file, as vlxreport --csv writes it.
+  // Save as CSV... (Ctrl+S): the tidy CSV of the file, as vlxreport --csv
+  // writes it, under a name ending in .csv unless "All Files" was chosen.
   void SaveCsv();
 
  private:
@@ -134,6 +136,7 @@ class TablesWindow : public QWidget {
   DiagnosticsModel* errorModel_;
   QTableView* errorView_;
   QPushButton* saveCsv_;
+  QAction* saveCsvAction_;
 };
 
 // The note a companion window shows instead of data, or an empty text when

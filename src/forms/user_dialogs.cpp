@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 #include "forms/report_box.h"
@@ -118,14 +120,25 @@ std::optional<QString> QtDialogs::ChooseFileToOpen(QWidget* parent, const QStrin
   return dialog.selectedFiles().constFirst();
 }
 
-std::optional<QString> QtDialogs::ChooseFileToSave(QWidget* parent, const QString& title,
-                                                   const QStringList& filters, const QString& suggested) {
+std::optional<SaveChoice> QtDialogs::ChooseFileToSave(QWidget* parent, const QString& title,
+                                                      const QStringList& filters, const QString& suggested) {
   QFileDialog dialog(parent, title, suggested);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilters(filters);
   dialog.setWindowModality(Qt::ApplicationModal);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().constFirst();
+  return SaveChoice{dialog.selectedFiles().constFirst(),
+                    static_cast<int>(std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter())))};
+}
+
+bool QtDialogs::AskToReplace(QWidget* parent, const QString& path) {
+  QMessageBox box(QMessageBox::Question, kApplicationTitle,
+                  QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(path)),
+                  QMessageBox::Yes | QMessageBox::No, parent);
+  box.setTextFormat(Qt::PlainText);  // a file's name is never markup
+  box.setDefaultButton(QMessageBox::No);
+  box.setWindowModality(Qt::ApplicationModal);
+  return box.exec() == QMessageBox::Yes;
 }
 
 void QtDialogs::RunModal(QDialog& dialog) { dialog.exec(); }

@@ -18,6 +18,13 @@ inline const QString kApplicationTitle = QStringLiteral("Orvellan");
 
 enum class MessageIcon { Critical, Exclamation };
 
+// What a save dialog gave: the path as chosen, and which of its filters was
+// selected (an index into the filters it was given).
+struct SaveChoice {
+  QString path;
+  int filter = 0;
+};
+
 // A box's text: one text, or lines made as they are shown, so a list of a
 // million format errors never stands as one text.
 class MessageText {
@@ -48,10 +55,15 @@ class UserDialogs {
   virtual std::optional<QString> ChooseFileToOpen(QWidget* parent, const QString& title,
                                                   const QStringList& filters) = 0;
 
-  // The path chosen in a save dialog that starts at the suggested path, or
-  // nothing when the user cancels.
-  virtual std::optional<QString> ChooseFileToSave(QWidget* parent, const QString& title,
-                                                  const QStringList& filters, const QString& suggested) = 0;
+  // The path and filter chosen in a save dialog that starts at the suggested
+  // path, or nothing when the user cancels. The dialog asks before replacing
+  // the path it returns.
+  virtual std::optional<SaveChoice> ChooseFileToSave(QWidget* parent, const QString& title,
+                                                     const QStringList& filters, const QString& suggested) = 0;
+
+  // Whether the user agrees to replace an existing file; asked when a save
+  // goes to another name than the one the save dialog asked about.
+  virtual bool AskToReplace(QWidget* parent, const QString& path) = 0;
 
   // Runs a modal dialog until it is closed.
   virtual void RunModal(QDialog& dialog) = 0;
@@ -63,8 +75,9 @@ class QtDialogs : public UserDialogs {
   void ShowMessage(QWidget* parent, MessageIcon icon, const MessageText& text) override;
   std::optional<QString> ChooseFileToOpen(QWidget* parent, const QString& title,
                                           const QStringList& filters) override;
-  std::optional<QString> ChooseFileToSave(QWidget* parent, const QString& title, const QStringList& filters,
-                                          const QString& suggested) override;
+  std::optional<SaveChoice> ChooseFileToSave(QWidget* parent, const QString& title, const QStringList& filters,
+                                             const QString& suggested) override;
+  bool AskToReplace(QWidget* parent, const QString& path) override;
   void RunModal(QDialog& dialog) override;
 };
 

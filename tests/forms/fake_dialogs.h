@@ -11,8 +11,8 @@
 
 namespace orvellan::forms {
 
-// Records every box instead of showing it, answers the open dialog from a
-// script, and hands modal dialogs to the test instead of running them.
+// Records every box instead of showing it, answers the file dialogs and the
+// replace question from a script, and hands modal dialogs to the test instead of running them.
 class FakeDialogs : public UserDialogs {
  public:
   struct Message {
@@ -36,15 +36,23 @@ class FakeDialogs : public UserDialogs {
     return answer;
   }
 
-  std::optional<QString> ChooseFileToSave(QWidget*, const QString& title, const QStringList& filters,
-                                          const QString& suggested) override {
+  std::optional<SaveChoice> ChooseFileToSave(QWidget*, const QString& title, const QStringList& filters,
+                                             const QString& suggested) override {
     saveTitle = title;
     saveFilters = filters;
     saveSuggested = suggested;
     if (saveAnswers.empty()) return std::nullopt;
-    const QString answer = saveAnswers.front();
+    const SaveAnswer answer = saveAnswers.front();
     saveAnswers.pop_front();
-    if (answer.isNull()) return std::nullopt;
+    if (answer.path.isNull()) return std::nullopt;
+    return SaveChoice{answer.path, answer.filter};
+  }
+
+  bool AskToReplace(QWidget*, const QString& path) override {
+    replaceQuestions << path;
+    if (replaceAnswers.empty()) return true;
+    const bool answer = replaceAnswers.front();
+    replaceAnswers.pop_front();
     return answer;
   }
 
@@ -57,10 +65,18 @@ class FakeDialogs : public UserDialogs {
   std::deque<QString> answers;  // a null QString: the user cancels
   QString openTitle;
   QStringList openFilters;
-  std::deque<QString> saveAnswers;  // a null QString: the user cancels
+  // A path and the filter chosen (an index), by default the first.
+  struct SaveAnswer {
+    SaveAnswer(QString path, int filter = 0) : path(std::move(path)), filter(filter) {}
+    QString path;  // null: the user cancels
+    int filter;
+  };
+  std::deque<SaveAnswer> saveAnswers;
   QString saveTitle;
   QStringList saveFilters;
   QString saveSuggested;
+  QStringList replaceQuestions;  // the paths AskToReplace asked about
+  std::deque<bool> replaceAnswers;  // none left: yes
   int modalRuns = 0;
   bool busyCursorOverABox = false;
   std::function<void(QDialog&)> onModal;

@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -15,9 +16,11 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QValueAxis>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include "fake_dialogs.h"
+#include "file_size_limit.h"
 #include "test_files.h"
 #include "forms/main_window.h"
 #include "forms/plot_window.h"
@@ -53,6 +56,31 @@ QSet<QRgb> Colours(const QImage& image) {
   return colours;
 }
 
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Every name in a folder, hidden ones too: a temporary file starts with a dot.
+QStringList Entries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A whole SVG document: well-formed XML to its end, an <svg> element at the top.
+bool CompleteSvg(const QByteArray& bytes) {
+  QXmlStreamReader xml(bytes);
+  bool svgRoot = false;
+  while (!xml.atEnd()) {
+    if (xml.readNext() == QXmlStreamReader::StartElement && !svgRoot) {
+      if (xml.name() != QStringLiteral("svg")) return false;
+      svgRoot = true;
+    }
+  }
+  return !xml.hasError() && svgRoot;
+}
+
+const QByteArray kPngSignature("\x89PNG\r\n\x1a\n");
+
 }  // namespace
 
 class PlotWindowTest : public QObject {
@@ -65,6 +93,11 @@ class PlotWindowTest : public QObject {
   void saysWhenThereIsNothingToPlot();
   void legendHidesAndShowsALine();
   void savesPngAndSvg();
+  void takesTheFormatFromTheFilter_data();
+  void takesTheFormatFromTheFilter();
+  void keepsTheOldImageWhenTheSaveFails_data();
+  void keepsTheOldImageWhenTheSaveFails();
+  void savesWithCtrlS();
   void followsTheMainWindow();
 };
 
@@ -203,12 +236,13 @@ void PlotWindowTest::savesPngAndSvg() {
 
   const QString png = dir.filePath(QStringLiteral("plot.png"));
   const QString svg = dir.filePath(QStringLiteral("plot.svg"));
-  dialogs.saveAnswers = {png, svg};
+  dialogs.saveAnswers = {{png, 0}, {svg, 1}};
   plot.SaveImageButton()->click();
   QCOMPARE(dialogs.saveSuggested, kExamples + QStringLiteral("/tin_coated_steel_depth_profile.png"));
   plot.SaveImage();
   QVERIFY(dialogs.messages.empty());
 
+  QVERIFY(FileBytes(png).startsWith(kPngSignature));
   const QImage image(png);
   QCOMPARE(image.size(), plot.ChartView()->size() * plot.ChartView()->devicePixelRatio());
   QVERIFY2(Colours(image).size() > 10, qPrintable(QString::number(Colours(image).size())));  // lines in colours
@@ -222,14 +256,123 @@ void PlotWindowTest::savesPngAndSvg() {
   renderer.render(&painter);
   painter.end();
   QCOMPARE(Colours(drawn).size() > 10, true);
-  QFile file(svg);
-  QVERIFY(file.open(QIODevice::ReadOnly));
-  QVERIFY(file.readAll().contains("<title>tin_coated_steel_depth_profile.vlx</title>"));
+  QVERIFY(CompleteSvg(FileBytes(svg)));
+  QVERIFY(FileBytes(svg).contains("<title>tin_coated_steel_depth_profile.vlx</title>"));
 
-  dialogs.saveAnswers = {dir.filePath(QStringLiteral("no/such/folder/plot.png"))};
+  const QString missing = dir.filePath(QStringLiteral("no/such/folder/plot.png"));
+  dialogs.saveAnswers = {missing};
   plot.SaveImage();
   QCOMPARE(static_cast<int>(dialogs.messages.size()), 1);
   QCOMPARE(dialogs.messages[0].icon, MessageIcon::Critical);
+  QCOMPARE(dialogs.messages[0].text, QStringLiteral("Could not save %1: No such file or directory").arg(missing));
+}
+
+// The bytes are always the filter's format, under a name ending in its
+// extension; a file only the appended extension names is replaced after a
+// question.
+void PlotWindowTest::takesTheFormatFromTheFilter_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("filter");
+  QTest::addColumn<bool>("exists");  // a file of the saved name is there before
+  QTest::addColumn<bool>("replace");
+  QTest::addColumn<QString>("saved");
+  QTest::addColumn<bool>("asked");
+  QTest::addColumn<bool>("svg");
+
+  QTest::newRow("png, no extension") << "figure" << 0 << false << true << "figure.png" << false << false;
+  QTest::newRow("svg, no extension") << "figure" << 1 << false << true << "figure.svg" << false << true;
+  QTest::newRow("png named .jpg") << "figure.jpg" << 0 << false << true << "figure.jpg.png" << false << false;
+  QTest::newRow("png named .svg") << "figure.svg" << 0 << false << true << "figure.svg.png" << false << false;
+  QTest::newRow("svg named .png") << "figure.png" << 1 << false << true << "figure.png.svg" << false << true;
+  QTest::newRow("svg in capitals") << "figure.SVG" << 1 << false << true << "figure.SVG" << false << true;
+  QTest::newRow("as typed, existing") << "figure.png" << 0 << true << true << "figure.png" << false << false;
+  QTest::newRow("appended, existing, replaced") << "figure" << 1 << true << true << "figure.svg" << true << true;
+  QTest::newRow("appended, existing, kept") << "figure" << 0 << true << false << "figure.png" << true << false;
+}
+
+void PlotWindowTest::takesTheFormatFromTheFilter() {
+  QFETCH(QString, typed);
+  QFETCH(int, filter);
+  QFETCH(bool, exists);
+  QFETCH(bool, replace);
+  QFETCH(QString, saved);
+  QFETCH(bool, asked);
+  QFETCH(bool, svg);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(saved);
+  const QByteArray old("old image");
+  if (exists) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+  }
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  plot.Follow(Read(Example("angle_resolved_sio2_on_si.vlx")));
+  dialogs.saveAnswers = {{dir.filePath(typed), filter}};
+  dialogs.replaceAnswers = {replace};
+  plot.SaveImage();
+
+  QVERIFY(dialogs.messages.empty());
+  QCOMPARE(dialogs.replaceQuestions, asked ? QStringList{path} : QStringList{});
+  QCOMPARE(Entries(dir.path()), QStringList{saved});
+  const QByteArray bytes = FileBytes(path);
+  if (asked && !replace) {
+    QCOMPARE(bytes, old);
+  } else if (svg) {
+    QVERIFY(CompleteSvg(bytes));
+  } else {
+    QVERIFY(bytes.startsWith(kPngSignature));
+    QVERIFY(!QImage::fromData(bytes, "PNG").isNull());
+  }
+}
+
+// As on a full disk: the write fails part way, and the image saved before stays.
+void PlotWindowTest::keepsTheOldImageWhenTheSaveFails_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("filter");
+  QTest::newRow("png") << "plot.png" << 0;
+  QTest::newRow("svg") << "plot.svg" << 1;
+}
+
+void PlotWindowTest::keepsTheOldImageWhenTheSaveFails() {
+  QFETCH(QString, name);
+  QFETCH(int, filter);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(name);
+  const QByteArray old("old image");
+  {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+  }
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  plot.Follow(Read(Example("angle_resolved_sio2_on_si.vlx")));
+  dialogs.saveAnswers = {{path, filter}};
+  {
+    const testing_support::FileSizeLimit limit(256);
+    plot.SaveImage();
+  }
+  QCOMPARE(static_cast<int>(dialogs.messages.size()), 1);
+  QCOMPARE(dialogs.messages[0].icon, MessageIcon::Critical);
+  QCOMPARE(dialogs.messages[0].text, QStringLiteral("Could not save %1: File too large").arg(path));
+  QCOMPARE(FileBytes(path), old);
+  QCOMPARE(Entries(dir.path()), QStringList{name});  // no temporary file left
+}
+
+void PlotWindowTest::savesWithCtrlS() {
+  QTemporaryDir dir;
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  plot.show();
+  QVERIFY(QTest::qWaitForWindowActive(&plot));
+  QTest::keyClick(&plot, Qt::Key_S, Qt::ControlModifier);  // nothing drawn: nothing to save
+  QVERIFY(dialogs.saveTitle.isEmpty());
+
+  plot.Follow(Read(Example("angle_resolved_sio2_on_si.vlx")));
+  dialogs.saveAnswers = {dir.filePath(QStringLiteral("keys.png"))};
+  QTest::keyClick(plot.YChoice(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(dialogs.saveTitle, QStringLiteral("Save image"));
+  QVERIFY(FileBytes(dir.filePath(QStringLiteral("keys.png"))).startsWith(kPngSignature));
 }
 
 void PlotWindowTest::followsTheMainWindow() {

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 #include "fake_dialogs.h"
+#include "file_size_limit.h"
 #include "test_files.h"
 #include "forms/main_window.h"
 #include "forms/tables_window.h"
@@ -53,6 +55,19 @@ QByteArray FileBytes(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// Every name in a folder, hidden ones too: a temporary file starts with a dot.
+QStringList Entries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+const QByteArray kOldCsv = "file,experiment\r\nold,1\r\n";
+
 }  // namespace
 
 class TablesWindowTest : public QObject {
@@ -68,6 +83,10 @@ class TablesWindowTest : public QObject {
   void listsFormatErrorsWithTheirLines();
   void scrollsAMillionFormatErrors();
   void savesTheCsvThatVlxreportWrites();
+  void keepsTheOldCsvWhenTheSaveFails();
+  void savesUnderTheFiltersExtension_data();
+  void savesUnderTheFiltersExtension();
+  void savesWithCtrlS();
   void listsTheErrorsOfAReadMadeBeforeItOpened();
 };
 
@@ -336,7 +355,93 @@ void TablesWindowTest::savesTheCsvThatVlxreportWrites() {
   tables.SaveCsv();
   QCOMPARE(static_cast<int>(dialogs.messages.size()), 1);
   QCOMPARE(dialogs.messages[0].icon, MessageIcon::Critical);
-  QVERIFY(dialogs.messages[0].text.startsWith(QStringLiteral("Could not save ")));
+  QCOMPARE(dialogs.messages[0].text,
+           QStringLiteral("Could not save %1: No such file or directory").arg(dir.filePath(QStringLiteral("no/such/folder/out.csv"))));
+}
+
+// As on a full disk: the write fails part way, and the CSV saved before stays.
+void TablesWindowTest::keepsTheOldCsvWhenTheSaveFails() {
+  QTemporaryDir dir;
+  const QString saved = dir.filePath(QStringLiteral("out.csv"));
+  WriteFile(saved, kOldCsv);
+  FakeDialogs dialogs;
+  TablesWindow tables(dialogs, nullptr);
+  tables.Follow(Read(Example("angle_resolved_sio2_on_si.vlx"), '.'));
+  dialogs.saveAnswers.push_back(saved);
+  {
+    const testing_support::FileSizeLimit limit(64);
+    tables.SaveCsv();
+  }
+  QCOMPARE(static_cast<int>(dialogs.messages.size()), 1);
+  QCOMPARE(dialogs.messages[0].icon, MessageIcon::Critical);
+  QCOMPARE(dialogs.messages[0].text, QStringLiteral("Could not save %1: File too large").arg(saved));
+  QCOMPARE(FileBytes(saved), kOldCsv);
+  QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("out.csv")});  // no temporary file left
+}
+
+// The name gets the filter's extension when it lacks it; a file that only
+// the longer name names is replaced after a question, never silently.
+void TablesWindowTest::savesUnderTheFiltersExtension_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("filter");
+  QTest::addColumn<QStringList>("existing");
+  QTest::addColumn<bool>("replace");  // the answer to the question, if asked
+  QTest::addColumn<QString>("saved");  // empty: nothing saved
+  QTest::addColumn<bool>("asked");
+
+  const QStringList none;
+  const QStringList outCsv{QStringLiteral("out.csv")};
+  QTest::newRow("no extension") << "out" << 0 << none << true << "out.csv" << false;
+  QTest::newRow("extension in capitals") << "out.CSV" << 0 << none << true << "out.CSV" << false;
+  QTest::newRow("another extension") << "out.txt" << 0 << none << true << "out.txt.csv" << false;
+  QTest::newRow("all files: as typed") << "out.txt" << 1 << none << true << "out.txt" << false;
+  QTest::newRow("as typed, existing: the dialog asked") << "out.csv" << 0 << outCsv << true << "out.csv" << false;
+  QTest::newRow("appended, existing, replaced") << "out" << 0 << outCsv << true << "out.csv" << true;
+  QTest::newRow("appended, existing, kept") << "out" << 0 << outCsv << false << "" << true;
+}
+
+void TablesWindowTest::savesUnderTheFiltersExtension() {
+  QFETCH(QString, typed);
+  QFETCH(int, filter);
+  QFETCH(QStringList, existing);
+  QFETCH(bool, replace);
+  QFETCH(QString, saved);
+  QFETCH(bool, asked);
+  QTemporaryDir dir;
+  for (const QString& name : existing) WriteFile(dir.filePath(name), kOldCsv);
+  FakeDialogs dialogs;
+  TablesWindow tables(dialogs, nullptr);
+  tables.Follow(Read(Example("angle_resolved_sio2_on_si.vlx"), '.'));
+  dialogs.saveAnswers.push_back({dir.filePath(typed), filter});
+  dialogs.replaceAnswers.push_back(replace);
+  tables.SaveCsv();
+
+  QVERIFY(dialogs.messages.empty());
+  QCOMPARE(dialogs.replaceQuestions,
+           asked ? QStringList{dir.filePath(typed + QStringLiteral(".csv"))} : QStringList{});
+  QStringList expected = existing;
+  if (!saved.isEmpty() && !expected.contains(saved)) expected << saved;
+  expected.sort();
+  QCOMPARE(Entries(dir.path()), expected);
+  for (const QString& name : expected) {
+    QCOMPARE(FileBytes(dir.filePath(name)).startsWith("file,experiment,"), name == saved);
+  }
+}
+
+void TablesWindowTest::savesWithCtrlS() {
+  QTemporaryDir dir;
+  FakeDialogs dialogs;
+  TablesWindow tables(dialogs, nullptr);
+  tables.show();
+  QVERIFY(QTest::qWaitForWindowActive(&tables));
+  QTest::keyClick(&tables, Qt::Key_S, Qt::ControlModifier);  // nothing read: nothing to save
+  QVERIFY(dialogs.saveTitle.isEmpty());
+
+  tables.Follow(Read(Example("angle_resolved_sio2_on_si.vlx"), '.'));
+  dialogs.saveAnswers.push_back(dir.filePath(QStringLiteral("keys.csv")));
+  QTest::keyClick(tables.ElementView(), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(dialogs.saveTitle, QStringLiteral("Save as CSV"));
+  QVERIFY(FileBytes(dir.filePath(QStringLiteral("keys.csv"))).startsWith("file,experiment,"));
 }
 
 QTEST_MAIN(TablesWindowTest)
