@@ -135,6 +135,9 @@ void QuantificationDialog::accept() {
     }
     problem_->setText(name + QStringLiteral(": ") + why + QLatin1Char('.'));
     problem_->show();
+    // Room for the message: the wrapped hints are not squeezed under it.
+    layout()->activate();
+    resize(size().expandedTo(sizeHint()));
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();
     return std::nullopt;
