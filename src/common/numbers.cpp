@@ -221,30 +221,39 @@ bool QuickSingle(std::string_view text, float& value) {
 }
 
 // Kept out of line so that the quick path stays small.
-[[gnu::noinline]] std::optional<float> GeneralTextToSingle(std::string_view trimmed) {
+[[gnu::noinline]] float GeneralTextToSingle(std::string_view trimmed, bool& number) {
   // Under "." a text without "." reads its commas as points; under "," a
   // text without "," may use a point. Either way a number has one mark, and
   // both rules accept exactly the texts that are numbers with "." or ","
   // as that mark.
+  number = false;
   const auto read = ReadDecimal(trimmed, '.', ',');
-  if (!read || read->second != trimmed.size()) return std::nullopt;
+  if (!read || read->second != trimmed.size()) return 0.0f;
   const float value = ToNearest<float>(read->first);
-  if (!std::isfinite(value)) return std::nullopt;
+  if (!std::isfinite(value)) return 0.0f;
+  number = true;
   return value;
 }
 
 }  // namespace
 
-std::optional<float> TextToSingleIfNumber(std::string_view text, DecimalSeparator separator) {
+float TextToSingle(std::string_view text, DecimalSeparator separator, bool& number) {
   (void)separator;  // either separator reads the same: see GeneralTextToSingle
   const std::string_view trimmed = TrimBlanks(text);
-  if (trimmed.empty()) return std::nullopt;
-  if (float quick; QuickSingle(trimmed, quick)) return quick;
-  return GeneralTextToSingle(trimmed);
+  if (trimmed.empty()) {
+    number = false;
+    return 0.0f;
+  }
+  if (float quick; QuickSingle(trimmed, quick)) {
+    number = true;
+    return quick;
+  }
+  return GeneralTextToSingle(trimmed, number);
 }
 
 float TextToSingle(std::string_view text, DecimalSeparator separator) {
-  return TextToSingleIfNumber(text, separator).value_or(0.0f);
+  bool number;
+  return TextToSingle(text, separator, number);
 }
 
 std::optional<std::int16_t> TextToIntegerIfNumber(std::string_view text, DecimalSeparator separator) {

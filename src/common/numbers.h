@@ -17,10 +17,18 @@ using DecimalSeparator = char;
 // text is never changed.
 float TextToSingle(std::string_view text, DecimalSeparator separator);
 
-// The same reading, but nothing where TextToSingle's 0 stands for no number:
-// a blank text, a text that is no number, a magnitude past the single range.
-// The report keeps the format's 0; the composition must not count it.
-std::optional<float> TextToSingleIfNumber(std::string_view text, DecimalSeparator separator);
+// The same reading, and whether the text was a number: false where the 0
+// stands for a blank text, a text that is no number, or a magnitude past the
+// single range. The report keeps the format's 0; the composition must not
+// count it. (A flag, not an optional: this is the reader's hottest call.)
+float TextToSingle(std::string_view text, DecimalSeparator separator, bool& number);
+
+// The same as a value: nothing where TextToSingle's 0 stands for no number.
+inline std::optional<float> TextToSingleIfNumber(std::string_view text, DecimalSeparator separator) {
+  bool number;
+  const float value = TextToSingle(text, separator, number);
+  return number ? std::optional<float>(value) : std::nullopt;
+}
 
 // Field to 16-bit integer, rounded half to even; 0 outside -32768..32767.
 std::int16_t TextToInteger(std::string_view text, DecimalSeparator separator);

@@ -101,12 +101,15 @@ void HandleExperimentRow(LineContext& line) {
   }
   const int values = std::clamp(line.FieldCount() - c, 0, kMaxElements);
   ElementValues& cells = experiment.Values(section.quantity);
+  auto& notANumber = experiment.notANumber[static_cast<std::size_t>(section.quantity)];
+  const bool anyNotANumber = notANumber.any();
   for (int j = 0; j < values; ++j) {
     const std::string_view field = line.Field(c + j + 1);
     if (field.empty()) continue;
-    const std::optional<float> value = TextToSingleIfNumber(field, line.separator);
-    cells[static_cast<std::size_t>(j)] = value.value_or(0.0f);
-    experiment.notANumber[static_cast<std::size_t>(section.quantity)].set(static_cast<std::size_t>(j), !value);
+    bool number;
+    cells[static_cast<std::size_t>(j)] = TextToSingle(field, line.separator, number);
+    // Rare: the common row touches no bit.
+    if (!number || anyNotANumber) notANumber[static_cast<std::size_t>(j)] = !number;
   }
 
   std::string& report = line.Report();
