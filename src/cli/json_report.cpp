@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/numbers.h"
 #include "common/text.h"
 #include "composition_text.h"
 #include "reader/exchange_reader.h"
@@ -26,13 +27,7 @@ constexpr std::pair<const char*, std::optional<Method> Parameters::*> kMethods[]
 Json Text(std::string_view bytes) { return Windows1252ToUtf8(bytes); }
 
 // The shortest decimal that reads back to the same single, as a JSON number.
-Json Number(float value) {
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, value);
-  double shortest = 0;
-  std::from_chars(text, written.ptr, shortest);
-  return shortest;
-}
+Json Number(float value) { return ShortestDecimalValue(value); }
 
 template <typename T>
 Json Optional(const std::optional<T>& value) {

@@ -281,6 +281,14 @@ float LeadingSingle(std::string_view text) {
   return ToNearest<float>(read->first);
 }
 
+double ShortestDecimalValue(float value) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  double shortest = 0.0;
+  std::from_chars(text, written.ptr, shortest);
+  return shortest;
+}
+
 DecimalSeparator DecimalSeparatorOf(std::string_view textOfOnePointOne) {
   return textOfOnePointOne.find('.') != std::string_view::npos ? '.' : ',';
 }

@@ -44,6 +44,10 @@ std::optional<std::int16_t> TextToIntegerIfNumber(std::string_view text, Decimal
 // number at all gives 0.
 float LeadingSingle(std::string_view text);
 
+// The double nearest to the shortest decimal that reads back to the single:
+// 284.8f gives 284.8, not 284.799987. A file's numbers as it wrote them.
+double ShortestDecimalValue(float value);
+
 // "." when the locale's text for 1.1 holds a ".", "," for anything else.
 DecimalSeparator DecimalSeparatorOf(std::string_view textOfOnePointOne);
 

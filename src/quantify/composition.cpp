@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "common/numbers.h"
 #include "common/text.h"
 #include "export/data_table.h"
 
@@ -54,17 +55,6 @@ std::string Number(double value) {
   std::string out(text, written.ptr);
   if (!out.empty() && out[0] == '-') out.replace(0, 1, "\u2212");
   return out;
-}
-
-// The double nearest to the decimal a single was read from: the file's
-// 1486.6 and the anode's 1486.6 are then one number, and BE = hν gives E = 0
-// exactly.
-double DecimalValue(float value) {
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, value);
-  double exact = 0.0;
-  std::from_chars(text, written.ptr, exact);
-  return exact;
 }
 
 // log(e^a + e^b), without leaving the logarithms.
@@ -315,7 +305,7 @@ void Decide(const ReadResult& result, const CompositionOptions& options, Plan& p
       source = " (Al K\u03B1)";
     } else {
       const ExcitationEnergy* energy = ValueOf<ExcitationEnergy>(*p.excitation);
-      plan.photonEnergy = energy != nullptr ? DecimalValue(energy->value) : 0.0;
+      plan.photonEnergy = energy != nullptr ? ShortestDecimalValue(energy->value) : 0.0;
       if (!(plan.photonEnergy > 0.0)) refuse("the excitation energy is not greater than 0");
       source = " (from the file)";
     }
@@ -354,9 +344,10 @@ std::string RowName(const ReadResult& result, std::size_t row) {
   return "row " + std::to_string(row + 1) + " (" + ElementHeading(result.elements[row]) + ")";
 }
 
-// E = hν − BE − φ, from the decimals the file and the anode give.
+// E = hν − BE − φ, from the decimals the file and the anode give: the file's
+// 1486.6 and the anode's 1486.6 are one number, and BE = hν gives E = 0.
 double KineticEnergy(const Plan& plan, const Element& element) {
-  return plan.photonEnergy - DecimalValue(*element.bindingEnergy) - plan.workFunction;
+  return plan.photonEnergy - ShortestDecimalValue(*element.bindingEnergy) - plan.workFunction;
 }
 
 // log λ of a row at the monolayer thickness a (nm); a matters only to
