@@ -48,7 +48,8 @@ unfortified=$(grep '"command"' "$build/compile_commands.json" | grep -vc -- '-D_
 # desktops tie the running window to its menu entry and icon.
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/org.orvellan.Orvellan.desktop")
 [[ -n "$wm_class" ]] || fail "the desktop entry has no StartupWMClass"
-classes=$(xvfb-run -a "$source_dir/tests/install/window_classes.sh" "$root/usr/bin/orvellan")
+# On X11 whatever platform the caller's environment names (a Qt project's CI often says offscreen).
+classes=$(QT_QPA_PLATFORM=xcb xvfb-run -a "$source_dir/tests/install/window_classes.sh" "$root/usr/bin/orvellan")
 grep -qxF "\"orvellan\" \"$wm_class\"" <<< "$classes" ||
   fail "no window of class $wm_class; windows: $classes"
 echo "packages checked"
