@@ -95,11 +95,13 @@ namespace {
 }  // namespace
 
 void HandleElementRow(LineContext& line) {
-  const long long count = ++line.state.RowCount(kElementSection);
-  if (count > kMaxElements) {
-    line.Error(DiagnosticKind::TooManyElements);
+  long long& rows = line.state.Tally(Section::Elements).rows;
+  if (const std::optional<DiagnosticKind> entry = PastLimitEntry(line.state)) {
+    ++rows;
+    line.Error(*entry);
     return;
   }
+  ++rows;
   StoreElementRow(line);
 }
 

@@ -14,8 +14,6 @@ namespace orvellan {
 
 namespace {
 
-constexpr int kUnchanged = -1;
-
 // A word of up to four characters as one number, for a quick compare: the
 // characters from the top (the first in bits 32 to 39), then the length.
 constexpr std::uint64_t Packed(std::string_view keyword, bool upper = false) {
@@ -31,11 +29,14 @@ constexpr std::uint64_t Packed(std::string_view keyword, bool upper = false) {
 // Packed(FourLetterWord(field)) without a string: this runs on every line.
 std::uint64_t PackedFourLetterWord(std::string_view field) { return Packed(field, true); }
 
+// What a keyword's line marks as found, besides the section it opens.
+enum class Marks { Nothing, Title, Section, End };
+
 struct KeywordEntry {
   std::string_view keyword;
   LineHandler handler;
-  int foundFlag;     // SectionFound index set, or 0
-  int sectionAfter;  // Section afterwards, or kUnchanged
+  Marks marks;
+  std::optional<Section> sectionAfter;  // nothing: the section stays
 };
 
 void HandleEnd(LineContext& line) {
@@ -45,21 +46,21 @@ void HandleEnd(LineContext& line) {
 
 // Compared in this order; the first match decides.
 constexpr std::array kKeywordTable{
-    KeywordEntry{"TITL", HandleTitle, kFoundTitle, kNoSection},
-    KeywordEntry{"PARA", HandleParameters, 0, kNoSection},
-    KeywordEntry{"EXCI", HandleExcitation, 0, kNoSection},
-    KeywordEntry{"CROS", HandleCrossSection, 0, kNoSection},
-    KeywordEntry{"IMFP", HandleImfp, 0, kNoSection},
-    KeywordEntry{"ANGL", HandleAngle, 0, kNoSection},
-    KeywordEntry{"TRAN", HandleTransmission, 0, kNoSection},
-    KeywordEntry{"CONT", HandleContamination, 0, kNoSection},
-    KeywordEntry{"LABE", HandleLabels, 0, kNoSection},
-    KeywordEntry{"ELEM", HandleElementKeyword, kFoundElements, kElementSection},
-    KeywordEntry{"INTE", HandleExperimentKeyword, kFoundIntensity, kIntensitySection},
-    KeywordEntry{"EXPE", HandleExperimentKeyword, kFoundIntensity, kIntensitySection},
-    KeywordEntry{"ENER", HandleExperimentKeyword, kFoundEnergy, kEnergySection},
-    KeywordEntry{"FWHM", HandleExperimentKeyword, kFoundFwhm, kFwhmSection},
-    KeywordEntry{"END", HandleEnd, kFoundEnd, kUnchanged},
+    KeywordEntry{"TITL", HandleTitle, Marks::Title, Section::None},
+    KeywordEntry{"PARA", HandleParameters, Marks::Nothing, Section::None},
+    KeywordEntry{"EXCI", HandleExcitation, Marks::Nothing, Section::None},
+    KeywordEntry{"CROS", HandleCrossSection, Marks::Nothing, Section::None},
+    KeywordEntry{"IMFP", HandleImfp, Marks::Nothing, Section::None},
+    KeywordEntry{"ANGL", HandleAngle, Marks::Nothing, Section::None},
+    KeywordEntry{"TRAN", HandleTransmission, Marks::Nothing, Section::None},
+    KeywordEntry{"CONT", HandleContamination, Marks::Nothing, Section::None},
+    KeywordEntry{"LABE", HandleLabels, Marks::Nothing, Section::None},
+    KeywordEntry{"ELEM", HandleElementKeyword, Marks::Section, Section::Elements},
+    KeywordEntry{"INTE", HandleExperimentKeyword, Marks::Section, Section::Intensity},
+    KeywordEntry{"EXPE", HandleExperimentKeyword, Marks::Section, Section::Intensity},
+    KeywordEntry{"ENER", HandleExperimentKeyword, Marks::Section, Section::Energy},
+    KeywordEntry{"FWHM", HandleExperimentKeyword, Marks::Section, Section::Fwhm},
+    KeywordEntry{"END", HandleEnd, Marks::End, std::nullopt},
 };
 
 constexpr auto kPackedKeywords = [] {
@@ -113,16 +114,21 @@ void HandleUnknownKeyword(LineContext& line) {
 // One line after the header. Returns false after END.
 bool DispatchLine(LineContext& line) {
   ReaderState& state = line.state;
-  if (const KeywordEntry* entry = FindKeyword(state.Keyword)) {
-    if (entry->foundFlag != 0) state.SectionFound(entry->foundFlag) = true;
-    if (entry->sectionAfter != kUnchanged) state.Section = entry->sectionAfter;
+  if (const KeywordEntry* entry = FindKeyword(state.keyword)) {
+    switch (entry->marks) {
+      case Marks::Nothing: break;
+      case Marks::Title: state.titleFound = true; break;
+      case Marks::Section: state.Tally(*entry->sectionAfter).found = true; break;
+      case Marks::End: state.endFound = true; break;
+    }
+    if (entry->sectionAfter) state.section = *entry->sectionAfter;
     entry->handler(line);
     return entry->handler != HandleEnd;
   }
-  if (state.Keyword == Packed("")) return true;  // field 1 empty: ignored anywhere
-  switch (state.Section) {
-    case kNoSection: HandleUnknownKeyword(line); break;
-    case kElementSection: HandleElementRow(line); break;
+  if (state.keyword == Packed("")) return true;  // field 1 empty: ignored anywhere
+  switch (state.section) {
+    case Section::None: HandleUnknownKeyword(line); break;
+    case Section::Elements: HandleElementRow(line); break;
     default: HandleExperimentRow(line); break;
   }
   return true;
@@ -162,8 +168,8 @@ bool CheckHeader(std::string_view line, ReaderState& state, ReadResult& result) 
     return false;
   }
   result.version = VersionOf(fields(2));
-  if (result.version) state.FileVersion = *result.version;
-  if (!result.version || !VersionAccepted(state.FileVersion)) {
+  if (result.version) state.fileVersion = *result.version;
+  if (!result.version || !VersionAccepted(state.fileVersion)) {
     result.status = ReadStatus::IllegalVersion;
     result.report = std::string(magic) + "   ";
     result.report += fields(2);
@@ -197,25 +203,54 @@ bool LineContext::RoomInReport(std::size_t n) {
 }
 
 long long RunFinalChecks(const ReaderState& state, Diagnostics& diagnostics) {
-  if (!state.SectionFound(kFoundTitle)) diagnostics.Add(std::nullopt, DiagnosticKind::TitleNotFound);
-  if (!state.SectionFound(kFoundElements)) diagnostics.Add(std::nullopt, DiagnosticKind::ElementSectionNotFound);
+  if (!state.titleFound) diagnostics.Add(std::nullopt, DiagnosticKind::TitleNotFound);
+  if (!state.Tally(Section::Elements).found) diagnostics.Add(std::nullopt, DiagnosticKind::ElementSectionNotFound);
 
   long long reference = 0;
   bool haveReference = false;
-  for (int section : {kIntensitySection, kEnergySection, kFwhmSection}) {
-    if (!state.SectionFound(section)) continue;  // flag and section share their numbers
+  for (Section section : {Section::Intensity, Section::Energy, Section::Fwhm}) {
+    const SectionTally& tally = state.Tally(section);
+    if (!tally.found) continue;
     if (!haveReference) {
-      reference = state.RowCount(section);
+      reference = tally.rows;
       haveReference = true;
-    } else if (state.RowCount(section) != reference) {
+    } else if (tally.rows != reference) {
       diagnostics.Add(std::nullopt, DiagnosticKind::UnequalExperimentCounts);
       break;
     }
   }
   if (!haveReference) diagnostics.Add(std::nullopt, DiagnosticKind::NoExperimentSection);
 
-  if (!state.SectionFound(kFoundEnd)) diagnostics.Add(std::nullopt, DiagnosticKind::EndNotFound);
+  if (!state.endFound) diagnostics.Add(std::nullopt, DiagnosticKind::EndNotFound);
   return reference;
+}
+
+namespace {
+
+// How many rows a section stores, and the entry of each row past them.
+struct RowLimit {
+  long long rows;
+  DiagnosticKind entry;
+};
+// By Section, from Elements.
+constexpr RowLimit kRowLimits[kRowSections] = {
+    {kMaxElements, DiagnosticKind::TooManyElements},
+    {kMaxExperiments, DiagnosticKind::TooManyIntensityRows},
+    {kMaxExperiments, DiagnosticKind::TooManyEnergyRows},
+    {kMaxExperiments, DiagnosticKind::TooManyFwhmRows},
+};
+
+}  // namespace
+
+std::optional<DiagnosticKind> PastLimitEntry(const ReaderState& state) {
+  if (state.section == Section::None) return std::nullopt;
+  // An experiment row before the element section gets an entry of its own first.
+  if (state.section != Section::Elements && !state.Tally(Section::Elements).found && !state.orderErrorReported) {
+    return std::nullopt;
+  }
+  const RowLimit& limit = kRowLimits[static_cast<std::size_t>(state.section) - 1];
+  if (state.Tally(state.section).rows < limit.rows) return std::nullopt;
+  return limit.entry;
 }
 
 std::string_view RefusalMessage(ReadStatus status) {
@@ -227,28 +262,6 @@ std::string_view RefusalMessage(ReadStatus status) {
 }
 
 namespace {
-
-// The entry of a row in the current section once its limit is reached, or
-// nothing while a row may still be stored or needs another entry first.
-std::optional<DiagnosticKind> PastLimitEntry(const ReaderState& state) {
-  switch (state.Section) {
-    case kElementSection:
-      if (state.RowCount(kElementSection) >= kMaxElements) return DiagnosticKind::TooManyElements;
-      return std::nullopt;
-    case kIntensitySection:
-    case kEnergySection:
-    case kFwhmSection:
-      // A row before the element section gets an entry of its own once.
-      if (state.RowCount(state.Section) < kMaxExperiments ||
-          (!state.SectionFound(kFoundElements) && !state.OrderErrorReported)) {
-        return std::nullopt;
-      }
-      return state.Section == kIntensitySection ? DiagnosticKind::TooManyIntensityRows
-             : state.Section == kEnergySection  ? DiagnosticKind::TooManyEnergyRows
-                                                : DiagnosticKind::TooManyFwhmRows;
-    default: return std::nullopt;
-  }
-}
 
 ReadResult Read(ByteSource& source, DecimalSeparator separator, bool quickRows) {
   ReadResult result;
@@ -264,7 +277,7 @@ ReadResult Read(ByteSource& source, DecimalSeparator separator, bool quickRows) 
   if (!CheckHeader(line, state, result)) return result;
 
   LineContext context{state, result, separator, input.LinesRead(), {}};
-  AddReportLine(result.report, 1, "Version", state.fields(2), "Value", QualifierText(state.FileVersion));
+  AddReportLine(result.report, 1, "Version", state.fields(2), "Value", QualifierText(state.fileVersion));
   CapReport(context);
 
   while (!input.AtEnd()) {
@@ -274,7 +287,7 @@ ReadResult Read(ByteSource& source, DecimalSeparator separator, bool quickRows) 
       return result;
     }
     state.fieldsSplit = false;
-    state.Keyword = QuickLineWord(line);
+    state.keyword = QuickLineWord(line);
     context.text = line;
     context.lineNumber = input.LinesRead();
     const bool goOn = DispatchLine(context);
@@ -283,7 +296,7 @@ ReadResult Read(ByteSource& source, DecimalSeparator separator, bool quickRows) 
     // Rows past the limit, a million in a hostile file, are only counted
     // and listed: what the dispatch would do for each, without it.
     if (const std::optional<DiagnosticKind> entry = quickRows ? PastLimitEntry(state) : std::nullopt) {
-      long long& rows = state.RowCount(state.Section);
+      long long& rows = state.Tally(state.section).rows;
       input.TakeLinesInBlock([&](std::string_view row) {
         if (KeywordIndex(QuickLineWord(row)) != kNoKeyword) return false;
         ++rows;
@@ -298,7 +311,7 @@ ReadResult Read(ByteSource& source, DecimalSeparator separator, bool quickRows) 
     diagnostics.Add(std::nullopt, DiagnosticKind::EntriesNotListed, std::to_string(unlisted));
   }
   const long long experiments = RunFinalChecks(state, diagnostics);
-  result.elementCount = static_cast<int>(std::min<long long>(state.RowCount(kElementSection), kMaxElements));
+  result.elementCount = static_cast<int>(std::min<long long>(state.Tally(Section::Elements).rows, kMaxElements));
   result.experimentCount = static_cast<int>(std::min<long long>(experiments, kMaxExperiments));
   return result;
 }

@@ -21,28 +21,27 @@ struct ExperimentSection {
   std::string_view title;
   std::string_view headerEnd;
   NumberPattern pattern;
-  DiagnosticKind limitError;
   Quantity quantity;
 };
 
-// Indexed by Section - kIntensitySection.
+// By Section, from Intensity.
 constexpr ExperimentSection kSections[] = {
-    {"INTENSITY", " Intensity", "######0.0;\\*", DiagnosticKind::TooManyIntensityRows, Quantity::Intensity},
-    {"ENERGY", " Energy", "#####0.00;\\*", DiagnosticKind::TooManyEnergyRows, Quantity::Energy},
-    {"FWHM", " FWHM", "#####0.00;\\*", DiagnosticKind::TooManyFwhmRows, Quantity::Fwhm},
+    {"INTENSITY", " Intensity", "######0.0;\\*", Quantity::Intensity},
+    {"ENERGY", " Energy", "#####0.00;\\*", Quantity::Energy},
+    {"FWHM", " FWHM", "#####0.00;\\*", Quantity::Fwhm},
 };
 
 // A value the file did not give shows as a negative value does.
 constexpr double kNoValue = -1.0;
 
 const ExperimentSection& SectionOf(const LineContext& line) {
-  return kSections[line.state.Section - kIntensitySection];
+  return kSections[static_cast<std::size_t>(line.state.section) - static_cast<std::size_t>(Section::Intensity)];
 }
 
 // A version 1.0 file calls its intensity section EXPERIMENT.
 std::string_view TitleOf(const LineContext& line) {
-  const bool versionOne = line.state.FileVersion * 100.0f == 100.0f;
-  if (line.state.Section == kIntensitySection && versionOne) return "EXPERIMENT";
+  const bool versionOne = line.state.fileVersion * 100.0f == 100.0f;
+  if (line.state.section == Section::Intensity && versionOne) return "EXPERIMENT";
   return SectionOf(line).title;
 }
 
@@ -73,7 +72,7 @@ void HandleExperimentKeyword(LineContext& line) {
   report += kLabelHeader;
   report += SectionOf(line).headerEnd;
   report += kLineEnd;
-  const auto dashes = static_cast<std::size_t>(65 + 9 * line.state.RowCount(kElementSection));
+  const auto dashes = static_cast<std::size_t>(65 + 9 * line.state.Tally(Section::Elements).rows);
   if (line.RoomInReport(dashes)) report.append(dashes, '-');
   report += kLineEnd;
 }
@@ -81,15 +80,17 @@ void HandleExperimentKeyword(LineContext& line) {
 void HandleExperimentRow(LineContext& line) {
   ReaderState& state = line.state;
   const ExperimentSection& section = SectionOf(line);
-  if (!state.SectionFound(kFoundElements) && !state.OrderErrorReported) {
+  if (!state.Tally(Section::Elements).found && !state.orderErrorReported) {
     line.Error(DiagnosticKind::ElementSectionNotFirst);
-    state.OrderErrorReported = true;
+    state.orderErrorReported = true;
   }
-  const long long count = ++state.RowCount(state.Section);
-  if (count > kMaxExperiments) {
-    line.Error(section.limitError);
+  long long& rows = state.Tally(state.section).rows;
+  if (const std::optional<DiagnosticKind> entry = PastLimitEntry(state)) {
+    ++rows;
+    line.Error(*entry);
     return;
   }
+  const long long count = ++rows;
   std::vector<Experiment>& experiments = line.result.experiments;
   if (experiments.size() < static_cast<std::size_t>(count)) experiments.resize(static_cast<std::size_t>(count));
   Experiment& experiment = experiments[static_cast<std::size_t>(count - 1)];

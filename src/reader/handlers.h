@@ -3,8 +3,8 @@
 #include "reader/reader_state.h"
 
 // Keyword and row handlers, called by the reader's dispatch. Before a
-// keyword handler runs, the dispatch has already set `Section` and the
-// keyword's `SectionFound` flag from the keyword table.
+// keyword handler runs, the dispatch has already set the section and
+// marked what the keyword's line found, from the keyword table.
 namespace orvellan {
 
 using LineHandler = void (*)(LineContext&);

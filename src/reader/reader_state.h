@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,48 +19,38 @@ namespace orvellan {
 // diagnostics have a limit of their own.)
 inline constexpr std::size_t kReportLimit = std::size_t{64} << 20;
 
-// Row sections, as `Section` and the indices of `RowCount` number them.
-enum SectionNumber : int {
-  kNoSection = 0,
-  kElementSection = 1,
-  kIntensitySection = 2,
-  kEnergySection = 3,
-  kFwhmSection = 4,
-};
+// The sections whose lines after the keyword are rows.
+enum class Section { None, Elements, Intensity, Energy, Fwhm };
+inline constexpr std::size_t kRowSections = 4;
 
-// Indices of `SectionFound`.
-enum FoundFlag : int {
-  kFoundElements = 1,
-  kFoundIntensity = 2,
-  kFoundEnergy = 3,
-  kFoundFwhm = 4,
-  kFoundEnd = 5,
-  kFoundTitle = 6,
-};
-
-// Flags and counters numbered from 1, as the format numbers them.
-template <typename T, int N>
-class Numbered {
- public:
-  T& operator()(int i) { return values_[static_cast<std::size_t>(i - 1)]; }
-  const T& operator()(int i) const { return values_[static_cast<std::size_t>(i - 1)]; }
-
- private:
-  std::array<T, N> values_{};
+// What the read has seen of one row section.
+struct SectionTally {
+  bool found = false;  // its keyword came
+  long long rows = 0;  // every row counted, also rows with no room to be stored
 };
 
 struct ReaderState {
-  Numbered<bool, 6> SectionFound;
-  Numbered<long long, 4> RowCount;  // every row counted, also rows with no room to be stored
-  int Section = kNoSection;
-  bool OrderErrorReported = false;
-  float FileVersion = 0.0f;
+  std::array<SectionTally, kRowSections> tallies{};  // by Section, from Elements
+  bool titleFound = false;
+  bool endFound = false;
+  Section section = Section::None;  // the one the current line is in
+  bool orderErrorReported = false;  // a row came before the element section
+  float fileVersion = 0.0f;
   Fields fields;              // of the current line, once split
   bool fieldsSplit = false;   // the current line is split into fields
-  std::uint64_t Keyword = 0;  // the line's four-letter word, packed into a number
+  std::uint64_t keyword = 0;  // the line's four-letter word, packed into a number
   bool reportCut = false;     // the report reached kReportLimit
   std::size_t reportCutAt = 0;
+
+  SectionTally& Tally(Section s) { return tallies[static_cast<std::size_t>(s) - 1]; }
+  const SectionTally& Tally(Section s) const { return tallies[static_cast<std::size_t>(s) - 1]; }
 };
+
+// The entry a row of the current section gets once the section's limit is
+// reached, or nothing while the row may still be stored or needs another
+// entry first. The one rule the row handlers and the quick loop over rows
+// past a limit both go by.
+std::optional<DiagnosticKind> PastLimitEntry(const ReaderState& state);
 
 // The current line as a handler sees it. The line is cut into fields only
 // when a handler asks for them: a row beyond the limits needs none.

@@ -251,13 +251,10 @@ TEST(FinalChecks, CompareTheSectionsFoundWithTheFirstOfThem) {
   };
   for (const Case& c : cases) {
     ReaderState state;
-    state.SectionFound(kFoundTitle) = state.SectionFound(kFoundElements) = state.SectionFound(kFoundEnd) = true;
-    state.SectionFound(kFoundIntensity) = c.intensity;
-    state.SectionFound(kFoundEnergy) = c.energy;
-    state.SectionFound(kFoundFwhm) = c.fwhm;
-    state.RowCount(kIntensitySection) = c.rowsIntensity;
-    state.RowCount(kEnergySection) = c.rowsEnergy;
-    state.RowCount(kFwhmSection) = c.rowsFwhm;
+    state.titleFound = state.endFound = state.Tally(Section::Elements).found = true;
+    state.Tally(Section::Intensity) = {c.intensity, c.rowsIntensity};
+    state.Tally(Section::Energy) = {c.energy, c.rowsEnergy};
+    state.Tally(Section::Fwhm) = {c.fwhm, c.rowsFwhm};
     Diagnostics diagnostics;
     EXPECT_EQ(RunFinalChecks(state, diagnostics), c.reference);
     Diagnostics expected;
