@@ -24,13 +24,14 @@ void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
   if (used < width) out.append(width - used, ' ');
 }
 
-void AppendReasons(std::string& out, const std::vector<Refusal>& reasons, std::string_view indent) {
+void AppendReasons(std::string& out, const ReadResult& result, const std::vector<Refusal>& reasons,
+                   std::string_view indent) {
   out += indent;
   out += "NOT CALCULABLE\n";
   for (const Refusal& refusal : reasons) {
     out += indent;
     out += "- ";
-    out += RefusalText(refusal);
+    out += RefusalText(result, refusal);
     out += '\n';
   }
 }
@@ -51,14 +52,15 @@ std::string ExperimentHeading(const ReadResult& result, std::size_t index) {
 
 }  // namespace
 
-std::string RefusalText(const Refusal& refusal) {
+std::string RefusalText(const ReadResult& result, const Refusal& refusal) {
+  const std::string words = RefusalWords(result, refusal);
   switch (refusal.remedy) {
-    case Remedy::None: return refusal.reason;
-    case Remedy::GiveAngle: return refusal.reason + " (give it with --angle=DEG)";
+    case Remedy::None: return words;
+    case Remedy::GiveAngle: return words + " (give it with --angle=DEG)";
     case Remedy::AllowSeahDench:
-      return refusal.reason + " (--jabl=seah-dench reads its class word as a class of Seah & Dench 1979)";
+      return words + " (--jabl=seah-dench reads its class word as a class of Seah & Dench 1979)";
   }
-  return refusal.reason;
+  return words;
 }
 
 std::vector<std::string> FactorLines(const Composition& composition) {
@@ -72,7 +74,7 @@ std::vector<std::string> FactorLines(const Composition& composition) {
 std::string CompositionText(const ReadResult& result, const Composition& composition, DecimalSeparator separator) {
   std::string out = "COMPOSITION (at.%)\n";
   if (!composition.Calculable()) {
-    AppendReasons(out, composition.notCalculable, "");
+    AppendReasons(out, result, composition.notCalculable, "");
     return out;
   }
   out += "Factors\n";
@@ -90,7 +92,7 @@ std::string CompositionText(const ReadResult& result, const Composition& composi
     out += ExperimentHeading(result, e);
     out += '\n';
     if (!experiment.Calculable()) {
-      AppendReasons(out, experiment.notCalculable, "   ");
+      AppendReasons(out, result, experiment.notCalculable, "   ");
       continue;
     }
     for (std::size_t i = 0; i < headings.size(); ++i) {

@@ -12,7 +12,7 @@
 namespace orvellan {
 
 // A reason, with what the user can give on the command line to remove it.
-std::string RefusalText(const Refusal& refusal);
+std::string RefusalText(const ReadResult& result, const Refusal& refusal);
 
 // The factors applied, then each option the file's methods leave unused
 // ("--angle not used: ANGL NONE").

@@ -131,17 +131,18 @@ Json Errors(const ReadResult& result) {
   return entries;
 }
 
-Json Reasons(const std::vector<Refusal>& refusals) {
+Json Reasons(const ReadResult& result, const std::vector<Refusal>& refusals) {
   Json reasons = Json::array();
-  for (const Refusal& refusal : refusals) reasons.push_back(RefusalText(refusal));
+  for (const Refusal& refusal : refusals) reasons.push_back(RefusalText(result, refusal));
   return reasons;
 }
 
 // Four decimals: the file's singles carry no more.
 Json Percent(double value) { return std::round(value * 1e4) / 1e4; }
 
-void AddComposition(Json& file, const Composition& composition) {
-  file["composition"] = {{"factors", FactorLines(composition)}, {"not_calculable", Reasons(composition.notCalculable)}};
+void AddComposition(Json& file, const ReadResult& result, const Composition& composition) {
+  file["composition"] = {{"factors", FactorLines(composition)},
+                         {"not_calculable", Reasons(result, composition.notCalculable)}};
   Json& experiments = file["experiments"];
   for (std::size_t e = 0; e < experiments.size(); ++e) {
     Json& object = experiments[e];
@@ -150,7 +151,7 @@ void AddComposition(Json& file, const Composition& composition) {
       object["atomic_percent"] = nullptr;
       object["atomic_percent_by_element"] = nullptr;
       // A file-level refusal holds for every experiment.
-      object["not_calculable"] = Reasons(composition.Calculable() && e < composition.experiments.size()
+      object["not_calculable"] = Reasons(result, composition.Calculable() && e < composition.experiments.size()
                                              ? composition.experiments[e].notCalculable
                                              : composition.notCalculable);
       continue;
@@ -170,7 +171,7 @@ void AddComposition(Json& file, const Composition& composition) {
 
 Json FileJson(const std::string& path, const ReadResult& result, const Composition& composition) {
   Json file = FileJson(path, result);
-  AddComposition(file, composition);
+  AddComposition(file, result, composition);
   return file;
 }
 

@@ -201,8 +201,8 @@ std::optional<double> ParseUserNumber(QStringView text) {
   return value;
 }
 
-QString RefusalForViewer(const Refusal& refusal) {
-  QString text = QString::fromStdString(refusal.reason);
+QString RefusalForViewer(const ReadResult& result, const Refusal& refusal) {
+  QString text = QString::fromStdString(RefusalWords(result, refusal));
   switch (refusal.remedy) {
     case Remedy::None: break;
     case Remedy::GiveAngle:

@@ -52,6 +52,6 @@ class QuantificationDialog : public QDialog {
 std::optional<double> ParseUserNumber(QStringView text);
 
 // A reason as the viewer shows it, with where in the viewer to remove it.
-QString RefusalForViewer(const Refusal& refusal);
+QString RefusalForViewer(const ReadResult& result, const Refusal& refusal);
 
 }  // namespace orvellan::forms

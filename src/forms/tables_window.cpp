@@ -312,7 +312,9 @@ void TablesWindow::ShowComposition(const ReadResult* result) {
     for (const UnusedOption& unused : composition.unused) note += QStringLiteral("\n   ") + UnusedForViewer(unused);
   } else {
     note = QStringLiteral("Not calculable:");
-    for (const Refusal& refusal : composition.notCalculable) note += QStringLiteral("\n   - ") + RefusalForViewer(refusal);
+    for (const Refusal& refusal : composition.notCalculable) {
+      note += QStringLiteral("\n   - ") + RefusalForViewer(*result, refusal);
+    }
   }
   compositionNote_->setText(note);
   compositionTable_->setVisible(composition.Calculable());  // no empty frame under the reasons

@@ -9,6 +9,7 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "export/data_table.h"
+#include "quantify/refusal.h"
 
 namespace orvellan {
 
@@ -48,15 +49,6 @@ constexpr double kThickMonolayer = 0.50;
 constexpr double kShownMonolayer = 0.25;
 constexpr double kMonolayerTolerance = 0.05;  // at.%
 
-// A number in a factor's words: the shortest decimal, and a true minus.
-std::string Number(double value) {
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, static_cast<float>(value));
-  std::string out(text, written.ptr);
-  if (!out.empty() && out[0] == '-') out.replace(0, 1, "\u2212");
-  return out;
-}
-
 // log(e^a + e^b), without leaving the logarithms.
 double LogSum(double a, double b) {
   const double high = std::max(a, b);
@@ -64,7 +56,7 @@ double LogSum(double a, double b) {
   return high + std::log1p(std::exp(low - high));
 }
 
-std::string Quoted(const Method& method) { return "\u201C" + Windows1252ToUtf8(method.word) + "\u201D"; }
+std::string Quoted(const Method& method) { return QuotedWord(method.word); }
 
 template <typename T>
 const T* ValueOf(const Method& method) {
@@ -104,11 +96,11 @@ bool IsParameterError(DiagnosticKind kind) {
 
 // The file-level decision: a plan, the factors in words, or the reasons.
 void Decide(const ReadResult& result, const CompositionOptions& options, Plan& plan, Composition& out) {
-  auto refuse = [&](std::string reason, Remedy remedy = Remedy::None) {
-    out.notCalculable.push_back({std::move(reason), remedy});
+  auto refuse = [&](RefusalKind kind, std::string detail = {}, Remedy remedy = Remedy::None) {
+    out.notCalculable.push_back({.kind = kind, .detail = std::move(detail), .remedy = remedy});
   };
   if (result.status != ReadStatus::Read) {
-    refuse(result.status == ReadStatus::Failed ? "the file could not be read" : "the file was refused");
+    refuse(result.status == ReadStatus::Failed ? RefusalKind::FileUnreadable : RefusalKind::FileRefused);
     return;
   }
 
@@ -116,28 +108,21 @@ void Decide(const ReadResult& result, const CompositionOptions& options, Plan& p
   struct Required {
     const std::optional<Method>& method;
     const char* keyword;
-    const char* what;
   };
   const Required required[] = {
-      {p.crossSection, "CROS", "cross-section set"},
-      {p.imfp, "IMFP", "IMFP method"},
-      {p.angle, "ANGL", "angular correction"},
-      {p.transmission, "TRAN", "transmission correction"},
-      {p.contamination, "CONT", "contamination correction"},
+      {p.crossSection, "CROS"}, {p.imfp, "IMFP"}, {p.angle, "ANGL"}, {p.transmission, "TRAN"}, {p.contamination, "CONT"},
   };
   for (const Required& r : required) {
-    if (!r.method) refuse(std::string("the file states no ") + r.what + " (no " + r.keyword + " line)");
+    if (!r.method) refuse(RefusalKind::MethodMissing, r.keyword);
   }
   for (const Diagnostic d : result.diagnostics) {
     if (IsParameterError(d.kind)) {
-      refuse("format error in the parameters" + (d.line ? " on line " + std::to_string(*d.line) : std::string()) +
-             ": " + Message(d));
+      out.notCalculable.push_back({.kind = RefusalKind::ParameterFormatError, .line = d.line, .detail = Message(d)});
     }
   }
   for (const Diagnostic d : result.diagnostics) {
     if (d.kind == DiagnosticKind::TooManyElements) {
-      refuse("the element table is incomplete: the file has more than " + std::to_string(kMaxElements) +
-             " element rows");
+      refuse(RefusalKind::ElementTableIncomplete);
       break;
     }
   }
@@ -153,7 +138,7 @@ void Decide(const ReadResult& result, const CompositionOptions& options, Plan& p
   plan.wagner = cross.code == kWagner;
   switch (cross.code) {
     case kCrossNone:
-      refuse("the cross-section set is " + Quoted(cross) + ": the meaning of the cross-section column is not stated");
+      refuse(RefusalKind::CrossSectionsUnstated, cross.word);
       break;
     case kScofield:
       out.factors.push_back("σ from the file (Scofield)");
@@ -165,10 +150,10 @@ void Decide(const ReadResult& result, const CompositionOptions& options, Plan& p
       // Evans, Pritchard & Thomas measured differential cross sections under
       // Mg Kα at their own geometry: the angular term is inside them.
       if (!p.excitation || p.excitation->code != kMg) {
-        refuse("the Evans cross sections were measured under Mg K\u03B1, and the excitation is not Mg K\u03B1");
+        refuse(RefusalKind::EvansNeedsMagnesium);
       }
       if (angle.code != kAngleNone) {
-        refuse("the Evans cross sections already hold the angular factor, so the angular correction must be None");
+        refuse(RefusalKind::EvansNeedsNoAngle);
       }
       out.factors.push_back("σ from the file (Evans: differential, Mg Kα, angular factor included)");
       break;
@@ -176,15 +161,13 @@ void Decide(const ReadResult& result, const CompositionOptions& options, Plan& p
       // Wagner's empirical factors hold λ, the angular term and T ∝ 1/E of
       // the instruments they came from: n ∝ I/S and nothing else.
       if (imfp.code != kImfpNone) {
-        refuse("the Wagner sensitivity factors already contain the IMFP, so the IMFP method must be None");
+        refuse(RefusalKind::WagnerWithImfp);
       }
       if (angle.code != kAngleNone) {
-        refuse("the Wagner sensitivity factors already contain the angular term, so the angular correction must be "
-               "None");
+        refuse(RefusalKind::WagnerWithAngle);
       }
       if (transmission.code != kTransNone && transmission.code != kFat) {
-        refuse("the Wagner sensitivity factors already contain T \u221D 1/E, so the transmission correction must be "
-               "None or FAT");
+        refuse(RefusalKind::WagnerWithTransmission);
       }
       out.factors.push_back("S from the file (Wagner sensitivity factors): n \u221D I/S");
       out.factors.push_back("\u03BB, T and L not applied: S contains them");
@@ -200,19 +183,18 @@ void Decide(const ReadResult& result, const CompositionOptions& options, Plan& p
       case kImfpExponent: {
         const Exponent* exponent = ValueOf<Exponent>(imfp);
         if (exponent == nullptr || !exponent->given) {
-          refuse("the IMFP method " + Quoted(imfp) + " gives no exponent that reads as a number: \u03BB \u221D E^x "
-                 "without x");
+          refuse(RefusalKind::ImfpExponentMissing, imfp.word);
           break;
         }
         plan.imfp = Plan::Imfp::Power;
         plan.imfpExponent = exponent->value;
-        out.factors.push_back("\u03BB \u221D E^" + Number(plan.imfpExponent));
+        out.factors.push_back("\u03BB \u221D E^" + NumberWords(plan.imfpExponent));
         break;
       }
       case kJablonski: {
         const MaterialClass* materialClass = ValueOf<MaterialClass>(imfp);
         if (!options.seahDenchForJabl) {
-          refuse("no formula is known for the IMFP method " + Quoted(imfp), Remedy::AllowSeahDench);
+          refuse(RefusalKind::NoImfpFormula, imfp.word, Remedy::AllowSeahDench);
         } else if (materialClass != nullptr && materialClass->code >= 0 && materialClass->code <= 2) {
           plan.imfp = Plan::Imfp::SeahDench;
           plan.seahDench = kSeahDenchClasses[materialClass->code];
@@ -220,7 +202,7 @@ void Decide(const ReadResult& result, const CompositionOptions& options, Plan& p
                                 (plan.seahDench.monolayers ? " (a monolayer of 0.25 nm)" : "") +
                                 " (assumed for " + Quoted(imfp) + ")");
         } else {
-          refuse("the IMFP material class is not one of ELEM, INOR, POLY");
+          refuse(RefusalKind::ImfpClassUnknown);
         }
         break;
       }
@@ -233,7 +215,7 @@ void Decide(const ReadResult& result, const CompositionOptions& options, Plan& p
       case kFat:
         plan.transmissionPower = true;
         plan.transmissionExponent = options.fatExponent;
-        out.factors.push_back("T \u221D E^" + Number(options.fatExponent) +
+        out.factors.push_back("T \u221D E^" + NumberWords(options.fatExponent) +
                               (options.fatExponent == -1.0 ? " (FAT, assumed)" : " (FAT, exponent given)"));
         break;
       case kFrr:
@@ -244,19 +226,17 @@ void Decide(const ReadResult& result, const CompositionOptions& options, Plan& p
       case kTransExponent: {
         const Exponent* exponent = ValueOf<Exponent>(transmission);
         if (exponent == nullptr || !exponent->given) {
-          refuse("the transmission correction " + Quoted(transmission) +
-                 " gives no exponent that reads as a number: T \u221D E^x without x");
+          refuse(RefusalKind::TransmissionExponentMissing, transmission.word);
           break;
         }
         plan.transmissionPower = true;
         plan.transmissionExponent = exponent->value;
-        out.factors.push_back("T \u221D E^" + Number(plan.transmissionExponent));
+        out.factors.push_back("T \u221D E^" + NumberWords(plan.transmissionExponent));
         break;
       }
       case kTransFile: {
         const TransmissionFile* file = ValueOf<TransmissionFile>(transmission);
-        refuse("the transmission function is in a file outside the exchange file (\u201C" +
-               (file != nullptr ? Windows1252ToUtf8(file->name) : std::string()) + "\u201D), which is never opened");
+        refuse(RefusalKind::TransmissionInFile, file != nullptr ? file->name : std::string());
         break;
       }
     }
@@ -268,17 +248,15 @@ void Decide(const ReadResult& result, const CompositionOptions& options, Plan& p
         break;
       case kReilman:
         if (!options.angleDegrees) {
-          refuse("the Reilman angular correction needs the source\u2013analyser angle \u03B3, which the file does not "
-                 "hold",
-                 Remedy::GiveAngle);
+          refuse(RefusalKind::AngleNeeded, {}, Remedy::GiveAngle);
         } else {
           plan.reilman = true;
           plan.gamma = *options.angleDegrees * std::numbers::pi / 180.0;
-          out.factors.push_back("L: Reilman at \u03B3 = " + Number(*options.angleDegrees) + "\u00B0");
+          out.factors.push_back("L: Reilman at \u03B3 = " + NumberWords(*options.angleDegrees) + "\u00B0");
         }
         break;
       case kEbel:
-        refuse("no published formula is known for the angular correction " + Quoted(angle));
+        refuse(RefusalKind::NoAngularFormula, angle.word);
         break;
     }
   }
@@ -286,8 +264,7 @@ void Decide(const ReadResult& result, const CompositionOptions& options, Plan& p
   if (contamination.code == kContNone) {
     out.factors.push_back("no overlayer correction");
   } else {
-    refuse("the contamination correction " + Quoted(contamination) +
-           " needs an overlayer thickness and attenuation lengths, which the file does not hold");
+    refuse(RefusalKind::ContaminationCorrection, contamination.word);
   }
 
   // E = hν − BE − φ, wherever λ or T depends on it.
@@ -296,7 +273,7 @@ void Decide(const ReadResult& result, const CompositionOptions& options, Plan& p
   if (plan.energyNeeded) {
     std::string source;
     if (!p.excitation) {
-      refuse("\u03BB or T depends on the kinetic energy, and the file states no excitation (no EXCI line)");
+      refuse(RefusalKind::ExcitationMissing);
     } else if (p.excitation->code == kMg) {
       plan.photonEnergy = kMgKalpha;
       source = " (Mg K\u03B1)";
@@ -306,12 +283,12 @@ void Decide(const ReadResult& result, const CompositionOptions& options, Plan& p
     } else {
       const ExcitationEnergy* energy = ValueOf<ExcitationEnergy>(*p.excitation);
       plan.photonEnergy = energy != nullptr ? ShortestDecimalValue(energy->value) : 0.0;
-      if (!(plan.photonEnergy > 0.0)) refuse("the excitation energy is not greater than 0");
+      if (!(plan.photonEnergy > 0.0)) refuse(RefusalKind::ExcitationNotPositive);
       source = " (from the file)";
     }
     out.factors.insert(out.factors.begin(), "E = h\u03BD \u2212 BE \u2212 \u03C6, h\u03BD = " +
-                                                Number(plan.photonEnergy) + " eV" + source + ", \u03C6 = " +
-                                                Number(options.workFunction) + " eV");
+                                                NumberWords(plan.photonEnergy) + " eV" + source + ", \u03C6 = " +
+                                                NumberWords(options.workFunction) + " eV");
   }
   if (!out.notCalculable.empty()) {
     out.factors.clear();
@@ -338,10 +315,6 @@ void Decide(const ReadResult& result, const CompositionOptions& options, Plan& p
     out.unused.push_back({Option::WorkFunction, plan.wagner ? "Wagner's factors need no kinetic energy"
                                                             : "neither \u03BB nor T depends on the kinetic energy"});
   }
-}
-
-std::string RowName(const ReadResult& result, std::size_t row) {
-  return "row " + std::to_string(row + 1) + " (" + ElementHeading(result.elements[row]) + ")";
 }
 
 // E = hν − BE − φ, from the decimals the file and the anode give: the file's
@@ -418,14 +391,17 @@ std::optional<float> GivenBindingEnergy(const Element& element) {
 
 ExperimentComposition ComputeExperiment(const ReadResult& result, const Experiment& experiment, const Plan& plan) {
   ExperimentComposition out;
-  auto refuse = [&](std::string reason) { out.notCalculable.push_back({std::move(reason), Remedy::None}); };
+  auto refuse = [&](RefusalKind kind, std::optional<std::size_t> row = std::nullopt, double value = 0.0,
+                    std::optional<std::size_t> otherRow = std::nullopt) {
+    out.notCalculable.push_back({.kind = kind, .row = row, .otherRow = otherRow, .value = value});
+  };
   const std::size_t rows = result.elements.size();
   const ElementValues& intensity = experiment.Values(Quantity::Intensity);
 
   // A column past the element table counts only where it would add atoms.
   for (std::size_t j = rows; j < intensity.size(); ++j) {
     if (intensity[j] && *intensity[j] > 0.0f && !experiment.NotANumber(Quantity::Intensity, j)) {
-      refuse("the intensity in column " + std::to_string(j + 1) + " has no element row");
+      refuse(RefusalKind::IntensityWithoutRow, j);
     }
   }
   bool anyIntensity = false;
@@ -445,35 +421,31 @@ ExperimentComposition ComputeExperiment(const ReadResult& result, const Experime
     outcomes[i] = RowOutcome::Included;
     anyNonZero = anyNonZero || *intensity[i] > 0.0f;
     const Element& element = result.elements[i];
-    const char* sigma = plan.wagner ? "sensitivity factor" : "cross section";
     if (element.NotANumber(ElementField::CrossSection)) {
-      refuse(RowName(result, i) + ": the " + sigma + " is not a number");
+      refuse(plan.wagner ? RefusalKind::SensitivityFactorNotANumber : RefusalKind::CrossSectionNotANumber, i);
     } else if (!element.crossSection || !(*element.crossSection > 0.0f)) {
-      refuse(RowName(result, i) + ": an intensity but no positive " + sigma);
+      refuse(plan.wagner ? RefusalKind::SensitivityFactorMissing : RefusalKind::CrossSectionMissing, i);
     }
     if (plan.energyNeeded) {
       if (element.NotANumber(ElementField::BindingEnergy)) {
-        refuse(RowName(result, i) + ": the binding energy, which the kinetic energy needs, is not a number");
+        refuse(RefusalKind::BindingEnergyNotANumber, i);
       } else if (!element.bindingEnergy) {
-        refuse(RowName(result, i) + ": no binding energy, which the kinetic energy needs");
+        refuse(RefusalKind::BindingEnergyMissing, i);
       } else if (const double energy = KineticEnergy(plan, element); !(energy > 0.0)) {
-        refuse(RowName(result, i) + ": the kinetic energy h\u03BD \u2212 BE \u2212 \u03C6 = " + Number(energy) +
-               " eV is not positive");
+        refuse(RefusalKind::KineticEnergyNotPositive, i, energy);
       }
     }
     if (plan.reilman) {
       if (element.NotANumber(ElementField::Asymmetry)) {
-        refuse(RowName(result, i) + ": the asymmetry parameter \u03B2, which the Reilman correction needs, is not a "
-                                    "number");
+        refuse(RefusalKind::AsymmetryNotANumber, i);
       } else if (!element.asymmetry) {
-        refuse(RowName(result, i) + ": no asymmetry parameter \u03B2, which the Reilman correction needs");
+        refuse(RefusalKind::AsymmetryMissing, i);
       } else if (!(*element.asymmetry >= -1.0f && *element.asymmetry <= 2.0f)) {
-        refuse(RowName(result, i) + ": the asymmetry parameter \u03B2 = " + Number(*element.asymmetry) +
-               " lies outside \u22121 to 2");
+        refuse(RefusalKind::AsymmetryOutOfRange, i, *element.asymmetry);
       } else {
         const double s = std::sin(plan.gamma);
         if (!(1.0 + *element.asymmetry / 2.0 * (1.5 * s * s - 1.0) > 0.0)) {
-          refuse(RowName(result, i) + ": the angular factor L is 0 at this angle");
+          refuse(RefusalKind::AngularFactorZero, i);
         }
       }
     }
@@ -489,20 +461,18 @@ ExperimentComposition ComputeExperiment(const ReadResult& result, const Experime
       const Element& b = result.elements[k];
       if (!EqualIgnoringCase(a.symbol, b.symbol)) continue;
       if (!EqualIgnoringCase(a.line, b.line)) {
-        refuse(RowName(result, k) + " and " + RowName(result, i) +
-               ": one element on two lines, so its atoms would be counted twice");
+        refuse(RefusalKind::TwoLines, i, 0.0, k);
       } else if (EqualIgnoringCase(a.state, b.state) && GivenBindingEnergy(a) == GivenBindingEnergy(b)) {
-        refuse(RowName(result, k) + " and " + RowName(result, i) +
-               ": the same line, state and binding energy twice, so its atoms would be counted twice");
+        refuse(RefusalKind::ComponentTwice, i, 0.0, k);
       }
     }
   }
   if (!anyIntensity) {
-    refuse("no row has an intensity");
+    refuse(RefusalKind::NoIntensity);
   } else if (!anyNonZero) {
     refuse(std::find(outcomes.begin(), outcomes.end(), RowOutcome::Included) == outcomes.end()
-               ? "no row has an intensity of 0 or more"
-               : "all intensities are 0");
+               ? RefusalKind::NoIntensityOfZeroOrMore
+               : RefusalKind::AllIntensitiesZero);
   }
   if (!out.notCalculable.empty()) return out;
 
@@ -515,13 +485,12 @@ ExperimentComposition ComputeExperiment(const ReadResult& result, const Experime
       if (thin[i]) moved = std::max(moved, std::abs(*thin[i] - *thick[i]));
     }
     if (moved > kMonolayerTolerance) {
-      refuse("the result depends on the unknown monolayer thickness: an at.% moves by " + Number(moved) +
-             " between 0.15 and 0.50 nm");
+      refuse(RefusalKind::MonolayerDependence, std::nullopt, moved);
     }
   }
   for (const auto& share : shares) {
     if (share && !std::isfinite(*share)) {
-      refuse("the numbers lie outside what can be computed");
+      refuse(RefusalKind::OutsideComputable);
       break;
     }
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quantify/refusal.h"
 #include "reader/read_result.h"
 
 // The atomic composition of every stored experiment of a read, for a
@@ -15,8 +16,8 @@
 //
 // with E_i = hν − BE_i − φ. Right or absent: whatever the file or the
 // options leave open makes the file or the experiment NOT CALCULABLE, with
-// every reason in words. Texts are UTF-8; the file's own texts in them are
-// converted from Windows-1252.
+// every reason as a value (refusal.h). Texts are UTF-8; the file's own
+// texts in them are converted from Windows-1252.
 namespace orvellan {
 
 // What the user chose; nothing here is ever guessed from the file.
@@ -35,15 +36,6 @@ struct CompositionOptions {
   // Spectrometer work function φ in eV.
   double workFunction = 0.0;
   friend bool operator==(const CompositionOptions&, const CompositionOptions&) = default;
-};
-
-// What the user could change to make a refusal go away.
-enum class Remedy { None, GiveAngle, AllowSeahDench };
-
-struct Refusal {
-  std::string reason;
-  Remedy remedy = Remedy::None;
-  friend bool operator==(const Refusal&, const Refusal&) = default;
 };
 
 enum class RowOutcome { Included, NoIntensity, NegativeIntensity, NotANumber };

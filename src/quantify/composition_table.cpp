@@ -49,7 +49,9 @@ TextTable CompositionTable(const ReadResult& result, const Composition& composit
       row.push_back(share != shares.elements.end() ? Percent(share->atomicPercent, separator) : std::string());
     }
     std::string reasons;
-    for (const Refusal& refusal : shares.notCalculable) reasons += (reasons.empty() ? "" : "; ") + refusal.reason;
+    for (const Refusal& refusal : shares.notCalculable) {
+      reasons += (reasons.empty() ? "" : "; ") + RefusalWords(result, refusal);
+    }
     row.push_back(std::move(reasons));
     table.rows.push_back(std::move(row));
   }

@@ -317,8 +317,10 @@ void CompositionViewTest::settingsDialogGivesItsChoicesBack() {
   QCOMPARE(dialog.result(), int(QDialog::Accepted));
   QVERIFY(dialog.Options() == CompositionOptions{});
 
-  const Refusal angle{"needs the angle", Remedy::GiveAngle};
-  QCOMPARE(RefusalForViewer(angle), QStringLiteral("needs the angle: give it under View > Quantification settings..."));
+  const Refusal angle{.kind = RefusalKind::AngleNeeded, .remedy = Remedy::GiveAngle};
+  QCOMPARE(RefusalForViewer(ReadResult{}, angle),
+           QStringLiteral("the Reilman angular correction needs the source\u2013analyser angle \u03B3, which the "
+                          "file does not hold: give it under View > Quantification settings..."));
 }
 
 void CompositionViewTest::angleWaitsForTheUsersOwn() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ Composition Compose(const std::string& file, const CompositionOptions& options =
 
 std::string Reasons(const std::vector<Refusal>& refusals) {
   std::string all;
-  for (const Refusal& r : refusals) all += r.reason + " | ";
+  for (const Refusal& r : refusals) all += std::string(RefusalKey(r.kind)) + ' ' + r.detail + " | ";
   return all;
 }
 
@@ -167,44 +168,49 @@ std::string WithParameters(std::string parameters, const std::string& rows = "EL
 TEST(Composition, RefusesAFileForEveryReasonOfTheDecisionTable) {
   struct Case {
     std::string parameters;
-    std::string reason;  // a part of the reason expected
+    RefusalKind kind;
+    std::string detail;  // what the reason quotes
     Remedy remedy = Remedy::None;
     std::size_t reasons = 1;
   };
+  using K = RefusalKind;
   const Case cases[] = {
-      {"EXCI;Al\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n", "no CROS line"},
-      {"EXCI;Al\nCROS;Scof\nANGL;None\nTRAN;None\nCONT;None\n", "no IMFP line"},
-      {"EXCI;Al\nCROS;Scof\nIMFP;None\nTRAN;None\nCONT;None\n", "no ANGL line"},
-      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;None\nCONT;None\n", "no TRAN line"},
-      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;None\nTRAN;None\n", "no CONT line"},
-      {"EXCI;Al\nCROS;Scofield\nCROS;Foo\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n",
-       "parameters on line 5: Illegal cross section set"},
-      {"EXCI;Al\nCROS;Scof\nIMFP;JABL;Metal\nANGL;None\nTRAN;None\nCONT;None\n", "Illegal IMFP material class"},
-      {"EXCI;Other;0\nCROS;Scof\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n", "Invalid excitation energy"},
-      {"EXCI;Al\nCROS;None\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n", "cross-section column is not stated"},
-      {"EXCI;Al\nCROS;Evans\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n", "excitation is not Mg"},
-      {"EXCI;Mg\nCROS;Evans\nIMFP;None\nANGL;Reilman\nTRAN;None\nCONT;None\n", "already hold the angular factor",
-       Remedy::None, 2},  // and REIL wants its angle
-      {"EXCI;Al\nCROS;Wagner\nIMFP;Exp;0.7\nANGL;None\nTRAN;FAT\nCONT;None\n", "contain the IMFP"},
-      {"EXCI;Al\nCROS;Wagner\nIMFP;None\nANGL;Reilman\nTRAN;FAT\nCONT;None\n", "contain the angular term"},
-      {"EXCI;Al\nCROS;Wagner\nIMFP;None\nANGL;None\nTRAN;FRR\nCONT;None\n", "None or FAT"},
-      {"EXCI;Al\nCROS;Scof\nIMFP;JABL;Inorganic\nANGL;None\nTRAN;None\nCONT;None\n", "IMFP method \u201CJABL\u201D",
+      {"EXCI;Al\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n", K::MethodMissing, "CROS"},
+      {"EXCI;Al\nCROS;Scof\nANGL;None\nTRAN;None\nCONT;None\n", K::MethodMissing, "IMFP"},
+      {"EXCI;Al\nCROS;Scof\nIMFP;None\nTRAN;None\nCONT;None\n", K::MethodMissing, "ANGL"},
+      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;None\nCONT;None\n", K::MethodMissing, "TRAN"},
+      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;None\nTRAN;None\n", K::MethodMissing, "CONT"},
+      {"EXCI;Al\nCROS;Scofield\nCROS;Foo\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n", K::ParameterFormatError,
+       "Illegal cross section set"},
+      {"EXCI;Al\nCROS;Scof\nIMFP;JABL;Metal\nANGL;None\nTRAN;None\nCONT;None\n", K::ParameterFormatError,
+       "Illegal IMFP material class"},
+      {"EXCI;Other;0\nCROS;Scof\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n", K::ParameterFormatError,
+       "Invalid excitation energy"},
+      {"EXCI;Al\nCROS;None\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n", K::CrossSectionsUnstated, "None"},
+      {"EXCI;Al\nCROS;Evans\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n", K::EvansNeedsMagnesium, ""},
+      {"EXCI;Mg\nCROS;Evans\nIMFP;None\nANGL;Reilman\nTRAN;None\nCONT;None\n", K::EvansNeedsNoAngle, "", Remedy::None,
+       2},  // and REIL wants its angle
+      {"EXCI;Al\nCROS;Wagner\nIMFP;Exp;0.7\nANGL;None\nTRAN;FAT\nCONT;None\n", K::WagnerWithImfp, ""},
+      {"EXCI;Al\nCROS;Wagner\nIMFP;None\nANGL;Reilman\nTRAN;FAT\nCONT;None\n", K::WagnerWithAngle, ""},
+      {"EXCI;Al\nCROS;Wagner\nIMFP;None\nANGL;None\nTRAN;FRR\nCONT;None\n", K::WagnerWithTransmission, ""},
+      {"EXCI;Al\nCROS;Scof\nIMFP;JABL;Inorganic\nANGL;None\nTRAN;None\nCONT;None\n", K::NoImfpFormula, "JABL",
        Remedy::AllowSeahDench},
-      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;None\nTRAN;File;t.dat\nCONT;None\n", "(\u201Ct.dat\u201D), which is never"},
-      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;Ebel\nTRAN;None\nCONT;None\n", "angular correction \u201CEbel\u201D"},
-      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;Reil\nTRAN;None\nCONT;None\n", "angle \u03B3", Remedy::GiveAngle},
-      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;None\nTRAN;None\nCONT;Evans\n", "\u201CEvans\u201D needs an overlayer"},
-      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;None\nTRAN;None\nCONT;Kelt\n", "\u201CKelt\u201D needs an overlayer"},
-      {"CROS;Scof\nIMFP;Exp;0.75\nANGL;None\nTRAN;None\nCONT;None\n", "states no excitation"},
-      {"CROS;Scof\nIMFP;None\nANGL;None\nTRAN;FAT\nCONT;None\n", "states no excitation"},
+      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;None\nTRAN;File;t.dat\nCONT;None\n", K::TransmissionInFile, "t.dat"},
+      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;Ebel\nTRAN;None\nCONT;None\n", K::NoAngularFormula, "Ebel"},
+      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;Reil\nTRAN;None\nCONT;None\n", K::AngleNeeded, "", Remedy::GiveAngle},
+      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;None\nTRAN;None\nCONT;Evans\n", K::ContaminationCorrection, "Evans"},
+      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;None\nTRAN;None\nCONT;Kelt\n", K::ContaminationCorrection, "Kelt"},
+      {"CROS;Scof\nIMFP;Exp;0.75\nANGL;None\nTRAN;None\nCONT;None\n", K::ExcitationMissing, ""},
+      {"CROS;Scof\nIMFP;None\nANGL;None\nTRAN;FAT\nCONT;None\n", K::ExcitationMissing, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.parameters);
     const Composition composition = Compose(WithParameters(c.parameters));
     EXPECT_EQ(composition.notCalculable.size(), c.reasons) << Reasons(composition.notCalculable);
     const auto found = std::find_if(composition.notCalculable.begin(), composition.notCalculable.end(),
-                                    [&](const Refusal& r) { return r.reason.find(c.reason) != std::string::npos; });
+                                    [&](const Refusal& r) { return r.kind == c.kind; });
     ASSERT_NE(found, composition.notCalculable.end()) << Reasons(composition.notCalculable);
+    EXPECT_EQ(found->detail, c.detail);
     EXPECT_EQ(found->remedy, c.remedy);
     EXPECT_TRUE(composition.factors.empty());
     EXPECT_TRUE(composition.experiments.empty());
@@ -214,9 +220,10 @@ TEST(Composition, RefusesAFileForEveryReasonOfTheDecisionTable) {
   for (int i = 0; i < 21; ++i) rows += "C;1s;;284.8;1\n";
   const Composition tooMany = Compose(WithParameters(kCalculable, rows + "INTE\n1\n"));
   ASSERT_EQ(tooMany.notCalculable.size(), 1u);
-  EXPECT_NE(tooMany.notCalculable[0].reason.find("element table is incomplete"), std::string::npos);
+  EXPECT_EQ(tooMany.notCalculable[0].kind, RefusalKind::ElementTableIncomplete);
 
-  EXPECT_EQ(Compose("not an exchange file\n").notCalculable, (std::vector<Refusal>{{"the file was refused"}}));
+  EXPECT_EQ(Compose("not an exchange file\n").notCalculable,
+            (std::vector<Refusal>{{.kind = RefusalKind::FileRefused}}));
 }
 
 TEST(Composition, FilesThatNeedNothingTheyLackAreCalculable) {
@@ -257,33 +264,35 @@ TEST(Composition, RefusesAnExperimentForEveryReasonAndComputesTheOthers) {
   struct Case {
     const char* parameters;
     const char* rows;  // after the first, calculable experiment
-    const char* reason;
+    RefusalKind kind;
+    std::optional<std::size_t> row;  // from 0
     CompositionOptions options;
   };
+  using K = RefusalKind;
   CompositionOptions grazing;
   grazing.angleDegrees = 0.0;
   CompositionOptions at90;
   at90.angleDegrees = 90.0;
   const Case cases[] = {
-      {kCalculable, "ELEM\nSi;2p;;103.4;0.817\nO;1s;;532.9\nINTE\n1;-1\n1;2\n", "row 2 (O 1s): an intensity but no positive cross", {}},
-      {kCalculable, "ELEM\nSi;2p;;103.4;0.817\nO;1s;;532.9;0\nINTE\n1;-1\n1;2\n", "no positive cross section", {}},
-      {kCalculable, "ELEM\nSi;2p;;103.4;0.817\nO;1s;;;2.93\nINTE\n1;-1\n1;2\n", "row 2 (O 1s): no binding energy", {}},
-      {kCalculable, "ELEM\nSi;2p;;103.4;0.817\nO;1s;;1490;2.93\nINTE\n1;-1\n1;2\n", "= \u22123.4 eV is not positive", {}},
+      {kCalculable, "ELEM\nSi;2p;;103.4;0.817\nO;1s;;532.9\nINTE\n1;-1\n1;2\n", K::CrossSectionMissing, 1, {}},
+      {kCalculable, "ELEM\nSi;2p;;103.4;0.817\nO;1s;;532.9;0\nINTE\n1;-1\n1;2\n", K::CrossSectionMissing, 1, {}},
+      {kCalculable, "ELEM\nSi;2p;;103.4;0.817\nO;1s;;;2.93\nINTE\n1;-1\n1;2\n", K::BindingEnergyMissing, 1, {}},
+      {kCalculable, "ELEM\nSi;2p;;103.4;0.817\nO;1s;;1490;2.93\nINTE\n1;-1\n1;2\n", K::KineticEnergyNotPositive, 1, {}},
       {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;Reil\nTRAN;None\nCONT;None\n",
-       "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93\nINTE\n1;-1\n1;2\n", "no asymmetry parameter", at90},
+       "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93\nINTE\n1;-1\n1;2\n", K::AsymmetryMissing, 1, at90},
       {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;Reil\nTRAN;None\nCONT;None\n",
-       "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93;2.5\nINTE\n1;-1\n1;2\n", "\u03B2 = 2.5 lies outside", at90},
+       "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93;2.5\nINTE\n1;-1\n1;2\n", K::AsymmetryOutOfRange, 1, at90},
       {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;Reil\nTRAN;None\nCONT;None\n",
-       "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93;2\nINTE\n1;-1\n1;2\n", "L is 0", grazing},
+       "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93;2\nINTE\n1;-1\n1;2\n", K::AngularFactorZero, 1, grazing},
       {kCalculable, "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93\nLABE;NAME\nINTE\nfirst;1;1\nsecond\n",
-       "no row has an intensity", {}},
-      {kCalculable, "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93\nINTE\n1;1\n-1;-2\n", "of 0 or more", {}},
-      {kCalculable, "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93\nINTE\n1;1\n0;0\n", "all intensities are 0", {}},
-      {kCalculable, "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93\nINTE\n1;1\n1;1;5\n", "column 3 has no element row", {}},
+       K::NoIntensity, std::nullopt, {}},
+      {kCalculable, "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93\nINTE\n1;1\n-1;-2\n", K::NoIntensityOfZeroOrMore, std::nullopt, {}},
+      {kCalculable, "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93\nINTE\n1;1\n0;0\n", K::AllIntensitiesZero, std::nullopt, {}},
+      {kCalculable, "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93\nINTE\n1;1\n1;1;5\n", K::IntensityWithoutRow, 2, {}},
       {kCalculable, "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93\nSi;2s;;154;0.9\nINTE\n1;1;0\n1;1;1\n",
-       "row 1 (Si 2p) and row 3 (Si 2s): one element on two lines", {}},
+       K::TwoLines, 2, {}},
       {kCalculable, "ELEM\nSi;2p;ox;103.4;0.817;1\nO;1s;;532.9;2.93\nSi;2p;ox;103.4;0.817\nINTE\n1;1;-1\n1;1;1\n",
-       "the same line, state and binding energy twice", {}},
+       K::ComponentTwice, 2, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows);
@@ -293,7 +302,8 @@ TEST(Composition, RefusesAnExperimentForEveryReasonAndComputesTheOthers) {
     EXPECT_TRUE(composition.experiments[0].Calculable()) << Reasons(composition.experiments[0].notCalculable);
     const ExperimentComposition& refused = composition.experiments[1];
     ASSERT_EQ(refused.notCalculable.size(), 1u) << Reasons(refused.notCalculable);
-    EXPECT_NE(refused.notCalculable[0].reason.find(c.reason), std::string::npos) << refused.notCalculable[0].reason;
+    EXPECT_EQ(refused.notCalculable[0].kind, c.kind) << Reasons(refused.notCalculable);
+    EXPECT_EQ(refused.notCalculable[0].row, c.row);
     EXPECT_TRUE(refused.atomicPercent.empty());
   }
 }
@@ -314,7 +324,7 @@ TEST(Composition, SeahDenchMonolayerClassesStandOnlyWhereTheThicknessCancels) {
   const Composition far = Compose(forward::File(inorganic, {deep, shallow}, {{1, 1}}), options);
   ASSERT_TRUE(far.Calculable()) << Reasons(far.notCalculable);
   ASSERT_EQ(far.experiments[0].notCalculable.size(), 1u);
-  EXPECT_NE(far.experiments[0].notCalculable[0].reason.find("unknown monolayer thickness"), std::string::npos);
+  EXPECT_EQ(far.experiments[0].notCalculable[0].kind, RefusalKind::MonolayerDependence);
 
   const Composition close = Compose(forward::File(inorganic, {kSi2p, kO1s}, {{1, 2}}), options);
   ASSERT_TRUE(close.experiments[0].Calculable()) << Reasons(close.experiments[0].notCalculable);
@@ -323,10 +333,12 @@ TEST(Composition, SeahDenchMonolayerClassesStandOnlyWhereTheThicknessCancels) {
 
 // What a scientist reads of one experiment: the at.% by element and the
 // rows left out, or every reason it or the file is not calculable.
-std::string Outcome(const Composition& composition) {
+std::string Outcome(const std::string& file, const CompositionOptions& options) {
+  const ReadResult result = readtest::Read(file).result;
+  const Composition composition = ComputeComposition(result, options);
   std::string out;
-  const auto reasons = [&out](const std::vector<Refusal>& refusals) {
-    for (const Refusal& r : refusals) out += (&r == &refusals.front() ? "" : "; ") + r.reason;
+  const auto reasons = [&](const std::vector<Refusal>& refusals) {
+    for (const Refusal& r : refusals) out += (&r == &refusals.front() ? "" : "; ") + RefusalWords(result, r);
   };
   if (!composition.Calculable()) {
     out = "file not calculable: ";
@@ -432,7 +444,7 @@ TEST(Composition, EdgeCasesGiveTheRightNumberOrSayWhyNot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Outcome(Compose(WithParameters(c.parameters, c.rows), c.options)), c.outcome);
+    EXPECT_EQ(Outcome(WithParameters(c.parameters, c.rows), c.options), c.outcome);
   }
 }
 
@@ -468,6 +480,22 @@ TEST(Composition, NamesTheOptionsTheFileLeavesUnused) {
     const Composition composition = Compose(WithParameters(c.parameters), c.options);
     ASSERT_TRUE(composition.Calculable()) << Reasons(composition.notCalculable);
     EXPECT_EQ(composition.unused, c.unused);
+  }
+}
+
+TEST(Refusal, EveryKindHasAKeyAndWordsOfItsOwn) {
+  const ReadResult result = readtest::Read(WithParameters(kCalculable)).result;
+  std::vector<std::string_view> keys;
+  for (int k = 0; k <= static_cast<int>(RefusalKind::OutsideComputable); ++k) {
+    const Refusal refusal{.kind = static_cast<RefusalKind>(k), .row = 0, .otherRow = 1, .detail = "X"};
+    const std::string_view key = RefusalKey(refusal.kind);
+    SCOPED_TRACE(key);
+    EXPECT_TRUE(!key.empty() && key.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") == std::string_view::npos);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 0);
+    keys.push_back(key);
+    const std::string words = RefusalWords(result, refusal);
+    EXPECT_NE(words, key);  // worded, not left to the key
+    EXPECT_EQ(words.find("a row"), std::string::npos);
   }
 }
 
