@@ -4,10 +4,13 @@
 #include <iterator>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "diagnostic_lines.h"
 #include "json_report.h"
 #include "quantify/composition.h"
 #include "byte_sources.h"
+#include "written_text.h"
 #include "reader/exchange_reader.h"
 #include "reader/reader_state.h"
 
@@ -68,6 +71,14 @@ void CheckInput(std::string_view bytes) {
   const std::string withComposition =
       FileJson("fuzz.vlx", result, composition).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   Require(nlohmann::json::accept(withComposition), "JSON with composition reads back");
+
+  // The error list's quick writer writes what the plain one writes line by line.
+  const std::string quickLines =
+      testing_support::WrittenText([&](BufferedOutput& out) { WriteDiagnosticLines(out, "fuzz.vlx", result.diagnostics); });
+  const std::string plainLines = testing_support::WrittenText([&](BufferedOutput& out) {
+    for (const Diagnostic& diagnostic : result.diagnostics) WriteDiagnosticLine(out, "fuzz.vlx", diagnostic);
+  });
+  Require(quickLines == plainLines, "error lines as the plain writer writes them");
 
   // The same bytes coming in small blocks, as reads of a file bring them,
   // give the same result.

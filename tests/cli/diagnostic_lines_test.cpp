@@ -2,37 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <string>
+
+#include "written_text.h"
 
 namespace orvellan {
 namespace {
 
-// What a writer puts through a BufferedOutput, as text.
-std::string Written(const std::function<void(BufferedOutput&)>& write) {
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* stream = open_memstream(&data, &size);
-  {
-    BufferedOutput out(stream);
-    write(out);
-  }
-  std::fclose(stream);
-  std::string text(data, size);
-  std::free(data);
-  return text;
-}
+using testing_support::WrittenText;
 
 std::string OneByOne(std::string_view path, const Diagnostics& list) {
-  return Written([&](BufferedOutput& out) {
+  return WrittenText([&](BufferedOutput& out) {
     for (const Diagnostic& diagnostic : list) WriteDiagnosticLine(out, path, diagnostic);
   });
 }
 
 std::string AllAtOnce(std::string_view path, const Diagnostics& list) {
-  return Written([&](BufferedOutput& out) { WriteDiagnosticLines(out, path, list); });
+  return WrittenText([&](BufferedOutput& out) { WriteDiagnosticLines(out, path, list); });
 }
 
 TEST(DiagnosticLines, TheFormOfEachEntry) {
