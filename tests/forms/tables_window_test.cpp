@@ -1,3 +1,4 @@
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -88,6 +89,7 @@ class TablesWindowTest : public QObject {
   void savesUnderTheFiltersExtension();
   void savesWithCtrlS();
   void listsTheErrorsOfAReadMadeBeforeItOpened();
+  void modelsKeepQtsRulesThroughEveryRead();
 };
 
 void TablesWindowTest::viewMenuStandsBetweenFileAndHelp() {
@@ -442,6 +444,29 @@ void TablesWindowTest::savesWithCtrlS() {
   QTest::keyClick(tables.ElementView(), Qt::Key_S, Qt::ControlModifier);
   QCOMPARE(dialogs.saveTitle, QStringLiteral("Save as CSV"));
   QVERIFY(FileBytes(dir.filePath(QStringLiteral("keys.csv"))).startsWith("file,experiment,"));
+}
+
+// Every model the window shows, checked by Qt's own tester through reads
+// that fill, empty and refill them.
+void TablesWindowTest::modelsKeepQtsRulesThroughEveryRead() {
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.ShowTables();
+  TablesWindow* tables = window.Tables();
+  std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+  const auto watch = [&testers](QAbstractItemModel* model) {
+    testers.push_back(std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::QtTest));
+  };
+  watch(tables->ElementModel());
+  for (Quantity q : {Quantity::Intensity, Quantity::Energy, Quantity::Fwhm}) watch(tables->ExperimentModel(q));
+  watch(tables->CompositionModel());
+  watch(tables->ErrorModel());
+  for (const QString& file : {Example("sio2_on_si_depth_profile.vlx"), Fixture("errors.vlx"), Fixture("bad_header.vlx"),
+                              Example("angle_resolved_sio2_on_si.vlx"), Example("missing.vlx")}) {
+    window.ReadFile(file);
+    if (QTest::currentTestFailed()) QFAIL(qPrintable(file));
+  }
+  QCOMPARE(tables->ElementModel()->rowCount(), 0);  // the last read failed: emptied
 }
 
 QTEST_MAIN(TablesWindowTest)
