@@ -17,7 +17,7 @@
 
 #include "bench_files.h"
 #include "forms/main_window.h"
-#include "forms/report_box.h"
+#include "textview/report_box.h"
 #include "forms/user_dialogs.h"
 
 extern char** environ;
@@ -106,8 +106,8 @@ void BM_DropMillionErrors(benchmark::State& state) {
 BENCHMARK(BM_DropMillionErrors)->Unit(benchmark::kMillisecond);
 
 struct TextPlaceAndStep {
-  forms::TextPlace place;
-  forms::FindStep step;
+  textview::TextPlace place;
+  textview::FindStep step;
 };
 
 // Find in a report of a million lines whose only match is at the far end
@@ -125,31 +125,31 @@ struct MillionLineReport {
     box.show();
     QApplication::processEvents();
   }
-  void Find(benchmark::State& state, const TextPlaceAndStep& from, const QString& needle, forms::FindResult expected) {
+  void Find(benchmark::State& state, const TextPlaceAndStep& from, const QString& needle, textview::FindResult expected) {
     for (auto _ : state) {
       box.setSelection(from.place, from.place);
       if (box.find(needle, from.step) != expected) state.SkipWithError("unexpected result");
     }
     state.counters["chars"] = static_cast<double>(box.toPlainText().size());
   }
-  forms::ReportBox box;
+  textview::ReportBox box;
 };
 
 void BM_FindTopToBottom(benchmark::State& state) {
   MillionLineReport report;
-  report.Find(state, {{1, 0}, forms::FindStep::Next}, QStringLiteral("si 2p"), forms::FindResult::Found);
+  report.Find(state, {{1, 0}, textview::FindStep::Next}, QStringLiteral("si 2p"), textview::FindResult::Found);
 }
 BENCHMARK(BM_FindTopToBottom)->Unit(benchmark::kMillisecond);
 
 void BM_FindBottomToTop(benchmark::State& state) {
   MillionLineReport report;
-  report.Find(state, {{1'000'001, 0}, forms::FindStep::Previous}, QStringLiteral("si 2p"), forms::FindResult::Found);
+  report.Find(state, {{1'000'001, 0}, textview::FindStep::Previous}, QStringLiteral("si 2p"), textview::FindResult::Found);
 }
 BENCHMARK(BM_FindBottomToTop)->Unit(benchmark::kMillisecond);
 
 void BM_FindNotFound(benchmark::State& state) {
   MillionLineReport report;
-  report.Find(state, {{500'000, 0}, forms::FindStep::Next}, QStringLiteral("zn 3d"), forms::FindResult::NotFound);
+  report.Find(state, {{500'000, 0}, textview::FindStep::Next}, QStringLiteral("zn 3d"), textview::FindResult::NotFound);
 }
 BENCHMARK(BM_FindNotFound)->Unit(benchmark::kMillisecond);
 

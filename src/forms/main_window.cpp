@@ -15,11 +15,11 @@
 #include "forms/error_lines.h"
 #include "forms/path_label.h"
 #include "forms/quantification_dialog.h"
-#include "forms/report_box.h"
 #include "forms/report_lines.h"
-#include "forms/report_view.h"
 #include "forms/twips.h"
 #include "reader/exchange_reader.h"
+#include "textview/report_box.h"
+#include "textview/report_view.h"
 
 namespace orvellan::forms {
 
@@ -72,11 +72,11 @@ MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent) : QMainWindow(pare
   setWindowTitle(QStringLiteral(" Orvellan"));
   setWindowIcon(QIcon(QStringLiteral(":/orvellan.svg")));
 
-  auto* view = new forms::ReportView(this);  // the report box with its find bar
+  auto* view = new textview::ReportView(this);  // the report box with its find bar
   reportView_ = view->box();
   reportView_->setObjectName(QStringLiteral("reportView"));
   setCentralWidget(view);
-  connect(reportView_, &ReportBox::filesDropped, this, &MainWindow::ReadDroppedFiles);
+  connect(reportView_, &textview::ReportBox::filesDropped, this, &MainWindow::ReadDroppedFiles);
 
   BuildMenus();
   BuildStatusBar();

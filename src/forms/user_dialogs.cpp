@@ -16,10 +16,14 @@
 #include <algorithm>
 #include <functional>
 
-#include "forms/report_box.h"
-#include "forms/shown_text.h"
+#include "textview/report_box.h"
+#include "textview/shown_text.h"
 
 namespace orvellan::forms {
+
+using textview::LineSource;
+using textview::ReportBox;
+using textview::WithVisibleControls;
 
 namespace {
 

@@ -19,9 +19,10 @@
 #include "forms/path_label.h"
 #include "forms/twips.h"
 #include "forms/about_dialog.h"
-#include "forms/report_box.h"
+#include "textview/report_box.h"
 
 using namespace orvellan::forms;
+using namespace orvellan::textview;
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "forms/line_source.h"
+#include "textview/line_source.h"
 
 class QMimeData;
 
-namespace orvellan::forms {
+namespace orvellan::textview {
 
 // A place in the text: line and column, both from 0.
 struct TextPlace {
@@ -135,4 +135,4 @@ class ReportBox : public QAbstractScrollArea {
   bool caretShown_ = false;
 };
 
-}  // namespace orvellan::forms
+}  // namespace orvellan::textview

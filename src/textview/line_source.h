@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace orvellan::forms {
+namespace orvellan::textview {
 
 // Lines a box shows without holding them as one text: each line is made
 // when it is painted or copied. A million format errors then cost their
@@ -33,4 +33,4 @@ class LineSource {
   }
 };
 
-}  // namespace orvellan::forms
+}  // namespace orvellan::textview

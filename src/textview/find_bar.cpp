@@ -1,4 +1,4 @@
-#include "forms/find_bar.h"
+#include "textview/find_bar.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-namespace orvellan::forms {
+namespace orvellan::textview {
 
 FindBar::FindBar(QWidget* parent) : QWidget(parent) {
   auto* label = new QLabel(tr("Find:"), this);
@@ -105,4 +105,4 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace orvellan::forms
+}  // namespace orvellan::textview

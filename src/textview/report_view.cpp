@@ -1,11 +1,11 @@
-#include "forms/report_view.h"
+#include "textview/report_view.h"
 
 #include <QAction>
 #include <QVBoxLayout>
 
-#include "forms/find_bar.h"
+#include "textview/find_bar.h"
 
-namespace orvellan::forms {
+namespace orvellan::textview {
 
 namespace {
 
@@ -73,4 +73,4 @@ void ReportView::find(FindStep step) {
   findBar_->showResult(box_->find(findBar_->text(), step, findBar_->caseSensitivity()), step);
 }
 
-}  // namespace orvellan::forms
+}  // namespace orvellan::textview

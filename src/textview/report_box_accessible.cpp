@@ -1,11 +1,11 @@
-#include "forms/report_box_accessible.h"
+#include "textview/report_box_accessible.h"
 
 #include <QAccessibleWidget>
 #include <QScrollBar>
 
-#include "forms/report_box.h"
+#include "textview/report_box.h"
 
-namespace orvellan::forms {
+namespace orvellan::textview {
 
 namespace {
 
@@ -179,4 +179,4 @@ void InstallReportBoxAccessibility() {
   (void)installed;
 }
 
-}  // namespace orvellan::forms
+}  // namespace orvellan::textview

@@ -1,7 +1,7 @@
-#include "forms/report_box.h"
+#include "textview/report_box.h"
 
-#include "forms/report_box_accessible.h"
-#include "forms/shown_text.h"
+#include "textview/report_box_accessible.h"
+#include "textview/shown_text.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace orvellan::forms {
+namespace orvellan::textview {
 
 namespace {
 
@@ -403,4 +403,4 @@ void ReportBox::dropEvent(QDropEvent* event) {
   emit filesDropped(paths);
 }
 
-}  // namespace orvellan::forms
+}  // namespace orvellan::textview

@@ -3,9 +3,9 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
-#include "forms/report_box.h"
+#include "textview/report_box.h"
 
-namespace orvellan::forms {
+namespace orvellan::textview {
 
 namespace {
 
@@ -145,4 +145,4 @@ bool ReportBox::MoveCaretByKey(QKeyEvent* event) {
   return true;
 }
 
-}  // namespace orvellan::forms
+}  // namespace orvellan::textview

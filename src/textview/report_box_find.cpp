@@ -4,9 +4,9 @@
 // a million lines are searched in a few tens of milliseconds.
 #include <QScrollBar>
 
-#include "forms/report_box.h"
+#include "textview/report_box.h"
 
-namespace orvellan::forms {
+namespace orvellan::textview {
 
 FindResult ReportBox::find(QStringView needle, FindStep step, Qt::CaseSensitivity caseSensitivity) {
   if (needle.isEmpty()) return FindResult::NotFound;
@@ -39,4 +39,4 @@ FindResult ReportBox::find(QStringView needle, FindStep step, Qt::CaseSensitivit
   return wrapped ? FindResult::Wrapped : FindResult::Found;
 }
 
-}  // namespace orvellan::forms
+}  // namespace orvellan::textview

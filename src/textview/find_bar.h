@@ -2,14 +2,14 @@
 
 #include <QWidget>
 
-#include "forms/report_box.h"
+#include "textview/report_box.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
 
-namespace orvellan::forms {
+namespace orvellan::textview {
 
 // The small bar under the report that asks what to find: the text, the
 // next and previous buttons, whether case matters (it does not by
@@ -36,7 +36,7 @@ class FindBar : public QWidget {
   QCheckBox* matchCaseBox() const { return matchCase_; }
 
  signals:
-  void findRequested(orvellan::forms::FindStep step);
+  void findRequested(orvellan::textview::FindStep step);
   void closeRequested();
 
  protected:
@@ -50,4 +50,4 @@ class FindBar : public QWidget {
   QLabel* message_;
 };
 
-}  // namespace orvellan::forms
+}  // namespace orvellan::textview

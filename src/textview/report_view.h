@@ -4,9 +4,9 @@
 
 class QAction;
 
-#include "forms/report_box.h"
+#include "textview/report_box.h"
 
-namespace orvellan::forms {
+namespace orvellan::textview {
 
 class FindBar;
 
@@ -34,4 +34,4 @@ class ReportView : public QWidget {
   QAction* escape_ = nullptr;
 };
 
-}  // namespace orvellan::forms
+}  // namespace orvellan::textview
