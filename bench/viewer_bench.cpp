@@ -71,7 +71,7 @@ struct Viewer {
 void DropAndShow(benchmark::State& state, const std::string& path) {
   Viewer viewer(path);
   for (auto _ : state) viewer.DropAndShow();
-  state.counters["report_bytes"] = static_cast<double>(viewer.window.ReportView()->toPlainText().size());
+  state.counters["report_bytes"] = static_cast<double>(viewer.window.Report()->toPlainText().size());
   if (viewer.window.Panel(3)->text().isEmpty()) state.SkipWithError("nothing read");
 }
 
@@ -127,7 +127,7 @@ struct MillionLineReport {
   }
   void Find(benchmark::State& state, const TextPlaceAndStep& from, const QString& needle, textview::FindResult expected) {
     for (auto _ : state) {
-      box.setSelection(from.place, from.place);
+      box.SetSelection(from.place, from.place);
       if (box.find(needle, from.step) != expected) state.SkipWithError("unexpected result");
     }
     state.counters["chars"] = static_cast<double>(box.toPlainText().size());

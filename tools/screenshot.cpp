@@ -77,11 +77,11 @@ int main(int argc, char** argv) {
   if (argc == 4) {
     auto* view = qobject_cast<orvellan::textview::ReportView*>(window.centralWidget());
     if (view == nullptr) return 1;
-    view->openFind();
+    view->OpenFind();
     // As typed: each letter searches on from the match so far.
     for (const QChar c : QString::fromLocal8Bit(argv[3])) {
-      view->findBar()->textEdit()->insert(QString(c));
-      view->find(orvellan::textview::FindStep::Refine);
+      view->Bar()->TextField()->insert(QString(c));
+      view->Find(orvellan::textview::FindStep::Refine);
     }
     QApplication::processEvents();
   }

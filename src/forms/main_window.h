@@ -35,7 +35,7 @@ class MainWindow : public QMainWindow {
   DecimalSeparator Separator() const { return separator_; }
 
   // The parts tests and the screenshot look at.
-  textview::ReportBox* ReportView() const { return reportView_; }
+  textview::ReportBox* Report() const { return reportBox_; }
   QLabel* Panel(int number) const { return panels_.at(static_cast<std::size_t>(number - 1)); }
   QMenu* FileMenu() const { return fileMenu_; }
   QAction* OpenAction() const { return openAction_; }
@@ -81,7 +81,7 @@ class MainWindow : public QMainWindow {
   DecimalSeparator separator_ = '.';
   QString currentFile_;
 
-  textview::ReportBox* reportView_ = nullptr;
+  textview::ReportBox* reportBox_ = nullptr;
   std::array<QLabel*, 4> panels_{};
   QMenu* fileMenu_ = nullptr;
   QAction* openAction_ = nullptr;

@@ -88,7 +88,7 @@ QDialog* CreateMessageBox(QWidget* parent, MessageIcon icon, const MessageText& 
   bool fits = text.LineCount() * metrics.lineSpacing() <= screen.height() / 2;
   if (!fits && text.Lines() != nullptr) {
     auto lines = std::make_shared<VisibleLines>(text.Lines());
-    return CreateScrollingBox(parent, icon, screen, [&lines](ReportBox& box) { box.setLines(std::move(lines)); });
+    return CreateScrollingBox(parent, icon, screen, [&lines](ReportBox& box) { box.SetLines(std::move(lines)); });
   }
   const QString shown = WithVisibleControls(text.Text());  // as the report shows them, not as empty boxes
   for (qsizetype start = 0; fits && start <= shown.size();) {

@@ -71,16 +71,16 @@ QString FindBar::text() const { return edit_->text(); }
 
 void FindBar::setText(const QString& text) { edit_->setText(text); }
 
-Qt::CaseSensitivity FindBar::caseSensitivity() const {
+Qt::CaseSensitivity FindBar::CaseSensitivity() const {
   return matchCase_->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
 }
 
-void FindBar::focusText() {
+void FindBar::FocusText() {
   edit_->setFocus(Qt::ShortcutFocusReason);
   edit_->selectAll();
 }
 
-void FindBar::showResult(FindResult result, FindStep step) {
+void FindBar::ShowResult(FindResult result, FindStep step) {
   switch (result) {
     case FindResult::Found: message_->clear(); break;
     case FindResult::NotFound: message_->setText(tr("not found")); break;
@@ -91,7 +91,7 @@ void FindBar::showResult(FindResult result, FindStep step) {
   }
 }
 
-QString FindBar::message() const { return message_->text(); }
+QString FindBar::Message() const { return message_->text(); }
 
 // Enter finds the next match and Shift+Enter the previous one.
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {

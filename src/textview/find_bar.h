@@ -22,18 +22,18 @@ class FindBar : public QWidget {
 
   QString text() const;
   void setText(const QString& text);
-  Qt::CaseSensitivity caseSensitivity() const;
+  Qt::CaseSensitivity CaseSensitivity() const;
   // Takes the focus, with the text selected for typing over.
-  void focusText();
+  void FocusText();
   // What the search came to, in words: nothing, "not found", or that it
   // went on from the other end.
-  void showResult(FindResult result, FindStep step);
-  QString message() const;
+  void ShowResult(FindResult result, FindStep step);
+  QString Message() const;
 
-  QLineEdit* textEdit() const { return edit_; }
-  QToolButton* nextButton() const { return next_; }
-  QToolButton* previousButton() const { return previous_; }
-  QCheckBox* matchCaseBox() const { return matchCase_; }
+  QLineEdit* TextField() const { return edit_; }
+  QToolButton* NextButton() const { return next_; }
+  QToolButton* PreviousButton() const { return previous_; }
+  QCheckBox* MatchCaseBox() const { return matchCase_; }
 
  signals:
   void findRequested(orvellan::textview::FindStep step);

@@ -44,16 +44,16 @@ class ReportBox : public QAbstractScrollArea {
   explicit ReportBox(QWidget* parent = nullptr);
 
   void setPlainText(const QString& text);
-  void setLines(std::shared_ptr<const LineSource> lines);
+  void SetLines(std::shared_ptr<const LineSource> lines);
   // From a LineSource, the text is made at the first call.
   const QString& toPlainText() const;
   void clear() { setPlainText(QString()); }
 
-  qsizetype lineCount() const { return static_cast<qsizetype>(lineStarts_.size()); }
+  qsizetype LineCount() const { return static_cast<qsizetype>(lineStarts_.size()); }
   // Shares the memory of a whole text, so a long line is not copied.
-  QString line(qsizetype index) const;
-  qsizetype lineLength(qsizetype index) const;
-  qsizetype longestLine() const { return longestLine_; }
+  QString Line(qsizetype index) const;
+  qsizetype LineLength(qsizetype index) const;
+  qsizetype LongestLine() const { return longestLine_; }
 
   QString selectedText() const;
   void selectAll();
@@ -61,16 +61,16 @@ class ReportBox : public QAbstractScrollArea {
 
   // The caret is the moving end of the selection, the anchor its fixed end;
   // they are equal when nothing is selected.
-  TextPlace cursorPlace() const { return cursor_; }
-  TextPlace anchorPlace() const { return anchor_; }
+  TextPlace CursorPlace() const { return cursor_; }
+  TextPlace AnchorPlace() const { return anchor_; }
   // Places are clamped into the text; the caret is scrolled into view.
-  void setSelection(TextPlace anchor, TextPlace cursor);
+  void SetSelection(TextPlace anchor, TextPlace cursor);
 
   // Offsets into toPlainText() and the places they stand for.
-  qsizetype offsetOf(const TextPlace& place) const;
-  TextPlace placeOf(qsizetype offset) const;
+  qsizetype OffsetOf(const TextPlace& place) const;
+  TextPlace PlaceOf(qsizetype offset) const;
   // The rectangle of a place's cell, in viewport coordinates.
-  QRect cellRect(const TextPlace& place) const;
+  QRect CellRect(const TextPlace& place) const;
 
   // Selects the match and scrolls it into view; after the last match a
   // search goes on from the top (and before the first, from the bottom).

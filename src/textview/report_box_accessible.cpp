@@ -47,25 +47,25 @@ class ReportBoxAccessible : public QAccessibleWidget, public QAccessibleTextInte
   void selection(int index, int* startOffset, int* endOffset) const override {
     *startOffset = *endOffset = 0;
     if (index != 0 || selectionCount() == 0) return;
-    const qsizetype anchor = Box()->offsetOf(Box()->anchorPlace());
-    const qsizetype caret = Box()->offsetOf(Box()->cursorPlace());
+    const qsizetype anchor = Box()->OffsetOf(Box()->AnchorPlace());
+    const qsizetype caret = Box()->OffsetOf(Box()->CursorPlace());
     *startOffset = Int(std::min(anchor, caret));
     *endOffset = Int(std::max(anchor, caret));
   }
-  int selectionCount() const override { return Box()->anchorPlace() != Box()->cursorPlace() ? 1 : 0; }
+  int selectionCount() const override { return Box()->AnchorPlace() != Box()->CursorPlace() ? 1 : 0; }
   void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
   void removeSelection(int index) override {
-    if (index == 0) Box()->setSelection(Box()->cursorPlace(), Box()->cursorPlace());
+    if (index == 0) Box()->SetSelection(Box()->CursorPlace(), Box()->CursorPlace());
   }
   void setSelection(int index, int startOffset, int endOffset) override {
     if (index != 0) return;
-    Box()->setSelection(Box()->placeOf(startOffset), Box()->placeOf(endOffset));
+    Box()->SetSelection(Box()->PlaceOf(startOffset), Box()->PlaceOf(endOffset));
   }
 
-  int cursorPosition() const override { return Int(Box()->offsetOf(Box()->cursorPlace())); }
+  int cursorPosition() const override { return Int(Box()->OffsetOf(Box()->CursorPlace())); }
   void setCursorPosition(int position) override {
-    const TextPlace place = Box()->placeOf(position);
-    Box()->setSelection(place, place);
+    const TextPlace place = Box()->PlaceOf(position);
+    Box()->SetSelection(place, place);
   }
 
   QString text(int startOffset, int endOffset) const override {
@@ -96,17 +96,17 @@ class ReportBoxAccessible : public QAccessibleWidget, public QAccessibleTextInte
 
   QRect characterRect(int offset) const override {
     if (offset < 0 || offset > characterCount()) return {};
-    const QRect cell = Box()->cellRect(Box()->placeOf(offset));
+    const QRect cell = Box()->CellRect(Box()->PlaceOf(offset));
     return QRect(Box()->viewport()->mapToGlobal(cell.topLeft()), cell.size());
   }
   int offsetAtPoint(const QPoint& point) const override {
     const QPoint inViewport = Box()->viewport()->mapFromGlobal(point);
     if (!Box()->viewport()->rect().contains(inViewport)) return -1;
-    return Int(Box()->offsetOf(Box()->PlaceAt(inViewport)));
+    return Int(Box()->OffsetOf(Box()->PlaceAt(inViewport)));
   }
   void scrollToSubstring(int startIndex, int endIndex) override {
-    Box()->ScrollIntoView(Box()->placeOf(endIndex));
-    Box()->ScrollIntoView(Box()->placeOf(startIndex));
+    Box()->ScrollIntoView(Box()->PlaceOf(endIndex));
+    Box()->ScrollIntoView(Box()->PlaceOf(startIndex));
   }
   QString attributes(int offset, int* startOffset, int* endOffset) const override {
     // One look for the whole text.
@@ -149,9 +149,9 @@ class ReportBoxAccessible : public QAccessibleWidget, public QAccessibleTextInte
       case QAccessible::SentenceBoundary:
       case QAccessible::ParagraphBoundary:
       case QAccessible::LineBoundary: {
-        const TextPlace place = Box()->placeOf(offset);
-        const int start = Int(Box()->offsetOf({place.line, 0}));
-        const int end = Int(Box()->offsetOf({place.line, Box()->lineLength(place.line)}));
+        const TextPlace place = Box()->PlaceOf(offset);
+        const int start = Int(Box()->OffsetOf({place.line, 0}));
+        const int end = Int(Box()->OffsetOf({place.line, Box()->LineLength(place.line)}));
         return {start, std::min(end + 1, count)};
       }
     }

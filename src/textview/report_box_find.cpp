@@ -11,8 +11,8 @@ namespace orvellan::textview {
 FindResult ReportBox::find(QStringView needle, FindStep step, Qt::CaseSensitivity caseSensitivity) {
   if (needle.isEmpty()) return FindResult::NotFound;
   const QStringView text(toPlainText());  // from a LineSource, made now
-  const qsizetype first = offsetOf(std::min(anchor_, cursor_));
-  const qsizetype last = offsetOf(std::max(anchor_, cursor_));
+  const qsizetype first = OffsetOf(std::min(anchor_, cursor_));
+  const qsizetype last = OffsetOf(std::max(anchor_, cursor_));
   qsizetype at = -1;
   bool wrapped = false;
   // After the first search fails, the wrapped one covers only the part the
@@ -33,8 +33,8 @@ FindResult ReportBox::find(QStringView needle, FindStep step, Qt::CaseSensitivit
     }
   }
   if (at < 0) return FindResult::NotFound;
-  const TextPlace start = placeOf(at);
-  setSelection(start, placeOf(at + needle.size()));
+  const TextPlace start = PlaceOf(at);
+  SetSelection(start, PlaceOf(at + needle.size()));
   ScrollIntoView(start);  // the whole match in sight where it fits
   return wrapped ? FindResult::Wrapped : FindResult::Found;
 }

@@ -19,12 +19,12 @@ class ReportView : public QWidget {
  public:
   explicit ReportView(QWidget* parent = nullptr);
 
-  ReportBox* box() const { return box_; }
-  FindBar* findBar() const { return findBar_; }
+  ReportBox* Box() const { return box_; }
+  FindBar* Bar() const { return findBar_; }
 
-  void openFind();
-  void closeFind();
-  void find(FindStep step);
+  void OpenFind();
+  void CloseFind();
+  void Find(FindStep step);
 
  private:
   void ShowBar();

@@ -30,7 +30,7 @@ void AccessibilityTest::exposesTheReportAsReadOnlyText() {
   window.show();
   QVERIFY(QTest::qWaitForWindowActive(&window));
   window.ReadDroppedFiles({kExamples + QStringLiteral("/si_wafer_native_oxide.vlx")});
-  ReportBox* box = window.ReportView();
+  ReportBox* box = window.Report();
   const QString text = box->toPlainText();
   QVERIFY(text.size() > 100);
 
@@ -79,7 +79,7 @@ void AccessibilityTest::exposesTheReportAsReadOnlyText() {
   QCOMPARE(box->selectedText(), QStringLiteral("Version"));
   textInterface->setCursorPosition(static_cast<int>(secondLineEnd));
   QCOMPARE(box->selectedText(), QString());
-  QCOMPARE(box->offsetOf(box->cursorPlace()), secondLineEnd);
+  QCOMPARE(box->OffsetOf(box->CursorPlace()), secondLineEnd);
 
   // Where a character is on screen, and back.
   const QRect cell = textInterface->characterRect(3);

@@ -61,17 +61,17 @@ void ReportLinesTest::showsLinesFromASourceAsFromTheirText() {
     ShownBox fromLines(lines);
     ReportBox& box = fromLines.box;
     QVERIFY(!box.grab().isNull());
-    QCOMPARE(box.lineCount(), fromText.box.lineCount());
-    QCOMPARE(box.longestLine(), fromText.box.longestLine());
-    for (qsizetype i = 0; i < box.lineCount(); ++i) QCOMPARE(box.line(i), fromText.box.line(i));
+    QCOMPARE(box.LineCount(), fromText.box.LineCount());
+    QCOMPARE(box.LongestLine(), fromText.box.LongestLine());
+    for (qsizetype i = 0; i < box.LineCount(); ++i) QCOMPARE(box.Line(i), fromText.box.Line(i));
     for (qsizetype offset = 0; offset <= c.text.size(); ++offset) {
-      QCOMPARE(box.placeOf(offset), fromText.box.placeOf(offset));
-      QCOMPARE(box.offsetOf(box.placeOf(offset)), offset);
+      QCOMPARE(box.PlaceOf(offset), fromText.box.PlaceOf(offset));
+      QCOMPARE(box.OffsetOf(box.PlaceOf(offset)), offset);
     }
     // Every selection, and the keys that copy them.
     for (qsizetype from = 0; from <= c.text.size(); ++from) {
       for (qsizetype to = from; to <= c.text.size(); ++to) {
-        box.setSelection(box.placeOf(to), box.placeOf(from));
+        box.SetSelection(box.PlaceOf(to), box.PlaceOf(from));
         QCOMPARE(box.selectedText(), c.text.mid(from, to - from));
       }
     }
@@ -81,12 +81,12 @@ void ReportLinesTest::showsLinesFromASourceAsFromTheirText() {
     if (!c.text.isEmpty()) QCOMPARE(QApplication::clipboard()->text(), c.text);
     QCOMPARE(lines->texts, 0);  // shown, selected and copied a line at a time
     // Find needs the whole text: made then, once.
-    box.setSelection({}, {});
-    fromText.box.setSelection({}, {});
+    box.SetSelection({}, {});
+    fromText.box.SetSelection({}, {});
     QCOMPARE(box.find(QStringLiteral("e"), FindStep::Next), fromText.box.find(QStringLiteral("e"), FindStep::Next));
-    QCOMPARE(box.cursorPlace(), fromText.box.cursorPlace());
+    QCOMPARE(box.CursorPlace(), fromText.box.CursorPlace());
     QCOMPARE(box.toPlainText(), c.text);
-    QCOMPARE(box.line(box.lineCount() - 1), fromText.box.line(box.lineCount() - 1));
+    QCOMPARE(box.Line(box.LineCount() - 1), fromText.box.Line(box.LineCount() - 1));
     QCOMPARE(lines->texts, 1);
   }
 }

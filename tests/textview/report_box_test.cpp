@@ -33,14 +33,14 @@ Q_DECLARE_METATYPE(QKeySequence::StandardKey)
 void ReportBoxTest::keepsTheTextAndItsLines() {
   ReportBox box;
   box.setPlainText(QStringLiteral("Version  1.1\n\nELEMENTS   \nC  1s"));
-  QCOMPARE(box.lineCount(), 4);
-  QCOMPARE(box.line(0), QStringLiteral("Version  1.1"));
-  QCOMPARE(box.line(1), QString());
-  QCOMPARE(box.line(2), QStringLiteral("ELEMENTS   "));  // trailing blanks stay
-  QCOMPARE(box.longestLine(), 12);
+  QCOMPARE(box.LineCount(), 4);
+  QCOMPARE(box.Line(0), QStringLiteral("Version  1.1"));
+  QCOMPARE(box.Line(1), QString());
+  QCOMPARE(box.Line(2), QStringLiteral("ELEMENTS   "));  // trailing blanks stay
+  QCOMPARE(box.LongestLine(), 12);
   QCOMPARE(box.toPlainText(), QStringLiteral("Version  1.1\n\nELEMENTS   \nC  1s"));
   box.clear();
-  QCOMPARE(box.lineCount(), 1);
+  QCOMPARE(box.LineCount(), 1);
   QVERIFY(box.toPlainText().isEmpty());
 }
 
@@ -75,7 +75,7 @@ void ReportBoxTest::scrollsToTheLongestLineAndTheLastLine() {
   QTest::keyClick(&shown.box, Qt::Key_End, Qt::ControlModifier);
   QCOMPARE(shown.box.verticalScrollBar()->value(), shown.box.verticalScrollBar()->maximum());
   // The caret at the end of the long last line is brought into sight.
-  QCOMPARE(shown.box.cursorPlace(), (TextPlace{500, 5000}));
+  QCOMPARE(shown.box.CursorPlace(), (TextPlace{500, 5000}));
   QCOMPARE(shown.box.horizontalScrollBar()->value(), shown.box.horizontalScrollBar()->maximum());
   QTest::keyClick(&shown.box, Qt::Key_Home, Qt::ControlModifier);
   QCOMPARE(shown.box.verticalScrollBar()->value(), 0);
@@ -95,7 +95,7 @@ void ReportBoxTest::showsHugeTextsAtOnce() {
   QString many;
   for (int i = 0; i < 1'000'000; ++i) many += QStringLiteral("C  1s  C-C         284.8    1.000\n");
   ShownBox tall(many);
-  QCOMPARE(tall.box.lineCount(), 1'000'001);
+  QCOMPARE(tall.box.LineCount(), 1'000'001);
   tall.box.verticalScrollBar()->setValue(500'000);
   QVERIFY(!tall.box.grab().isNull());
 }
@@ -157,18 +157,18 @@ void ReportBoxTest::movesTheCaretAndSelectsByKeys() {
   QFETCH(TextPlace, startAnchor);
   QFETCH(TextPlace, startCaret);
   ShownBox shown(kRows);
-  shown.box.setSelection(startAnchor, startCaret);
+  shown.box.SetSelection(startAnchor, startCaret);
   QTest::keySequence(&shown.box, QKeySequence(key));
-  QTEST(shown.box.anchorPlace(), "anchor");
-  QTEST(shown.box.cursorPlace(), "caret");
+  QTEST(shown.box.AnchorPlace(), "anchor");
+  QTEST(shown.box.CursorPlace(), "caret");
 }
 
 void ReportBoxTest::keepsTheColumnAcrossShortLinesAndPages() {
   ShownBox shown(kRows);
-  shown.box.setSelection({0, 10}, {0, 10});
+  shown.box.SetSelection({0, 10}, {0, 10});
   for (const TextPlace expected : {TextPlace{1, 4}, TextPlace{2, 0}, TextPlace{3, 10}}) {
     QTest::keyClick(&shown.box, Qt::Key_Down);
-    QCOMPARE(shown.box.cursorPlace(), expected);
+    QCOMPARE(shown.box.CursorPlace(), expected);
   }
 
   QString text;
@@ -176,18 +176,18 @@ void ReportBoxTest::keepsTheColumnAcrossShortLinesAndPages() {
   ShownBox tall(text);
   const int rows = tall.box.verticalScrollBar()->pageStep();
   QVERIFY(rows > 2);
-  tall.box.setSelection({0, 6}, {0, 6});
+  tall.box.SetSelection({0, 6}, {0, 6});
   // A page moves the caret and the view by as many lines as are in sight;
   // the caret keeps its column through the empty lines and its row on screen.
   QTest::keyClick(&tall.box, Qt::Key_PageDown);
   QCOMPARE(tall.box.verticalScrollBar()->value(), rows);
   QTest::keyClick(&tall.box, Qt::Key_PageDown, Qt::ShiftModifier);
-  QCOMPARE(tall.box.anchorPlace(), (TextPlace{rows, rows % 2 == 0 ? 6 : 0}));
-  QCOMPARE(tall.box.cursorPlace(), (TextPlace{2 * rows, 6}));
+  QCOMPARE(tall.box.AnchorPlace(), (TextPlace{rows, rows % 2 == 0 ? 6 : 0}));
+  QCOMPARE(tall.box.CursorPlace(), (TextPlace{2 * rows, 6}));
   QCOMPARE(tall.box.verticalScrollBar()->value(), 2 * rows);
   QTest::keyClick(&tall.box, Qt::Key_PageUp);
   QTest::keyClick(&tall.box, Qt::Key_PageUp);
-  QCOMPARE(tall.box.cursorPlace(), (TextPlace{0, 6}));
+  QCOMPARE(tall.box.CursorPlace(), (TextPlace{0, 6}));
   QCOMPARE(tall.box.verticalScrollBar()->value(), 0);
 }
 
@@ -205,7 +205,7 @@ void ReportBoxTest::takesFocusOnClickAndTabAndBlinksOnlyWithIt() {
   // The caret's pixel column on the first, empty line.
   auto caretDrawn = [box] {
     const QImage image = box->viewport()->grab().toImage();
-    const QRect cell = box->cellRect(box->cursorPlace());
+    const QRect cell = box->CellRect(box->CursorPlace());
     return image.pixelColor(cell.left(), cell.center().y()) == box->palette().color(QPalette::Text);
   };
   QVERIFY(!caretDrawn());
@@ -221,9 +221,9 @@ void ReportBoxTest::takesFocusOnClickAndTabAndBlinksOnlyWithIt() {
   QTest::qWait(300);
   QVERIFY(!caretDrawn());  // and stays hidden without the focus
 
-  QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->cellRect({1, 3}).topLeft() + QPoint(1, 2));
+  QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->CellRect({1, 3}).topLeft() + QPoint(1, 2));
   QVERIFY(box->hasFocus());
-  QCOMPARE(box->cursorPlace(), (TextPlace{1, 3}));
+  QCOMPARE(box->CursorPlace(), (TextPlace{1, 3}));
   QVERIFY(caretDrawn());
 }
 
@@ -255,8 +255,8 @@ void ReportBoxTest::foldsCaseAsTheTextIsShown() {
   const FindResult result = box.find(needle, FindStep::Next, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
   QCOMPARE(result == FindResult::NotFound, found < 0);
   if (found >= 0) {
-    QCOMPARE(box.offsetOf(box.anchorPlace()), found);
-    QCOMPARE(box.offsetOf(box.cursorPlace()), found + needle.size());
+    QCOMPARE(box.OffsetOf(box.AnchorPlace()), found);
+    QCOMPARE(box.OffsetOf(box.CursorPlace()), found + needle.size());
   }
 }
 

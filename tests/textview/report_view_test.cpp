@@ -35,15 +35,15 @@ struct ShownView {
   ReportView view;
   ShownView() {
     view.resize(500, 300);
-    view.box()->setPlainText(Report());
+    view.Box()->setPlainText(Report());
     view.show();
     QVERIFY(QTest::qWaitForWindowActive(&view));
-    view.box()->setFocus();
+    view.Box()->setFocus();
   }
-  ReportBox& box() { return *view.box(); }
-  FindBar& bar() { return *view.findBar(); }
-  QString Selected() { return box().selectedText(); }
-  qsizetype SelectedLine() { return box().anchorPlace().line; }
+  ReportBox& Box() { return *view.Box(); }
+  FindBar& bar() { return *view.Bar(); }
+  QString Selected() { return Box().selectedText(); }
+  qsizetype SelectedLine() { return Box().AnchorPlace().line; }
 };
 
 // Whether a place of the box is in sight.
@@ -69,13 +69,13 @@ class ReportViewTest : public QObject {
 
 void ReportViewTest::findsNextAndPreviousAndWraps() {
   ShownView shown;
-  QTest::keySequence(&shown.box(), QKeySequence::Find);
+  QTest::keySequence(&shown.Box(), QKeySequence::Find);
   QVERIFY(shown.bar().isVisible());
-  QVERIFY(shown.bar().textEdit()->hasFocus());
+  QVERIFY(shown.bar().TextField()->hasFocus());
   // Typing finds as it goes, whatever the case.
-  QTest::keyClicks(shown.bar().textEdit(), QStringLiteral("si 2"));
+  QTest::keyClicks(shown.bar().TextField(), QStringLiteral("si 2"));
   QCOMPARE(shown.Selected(), QStringLiteral("Si 2"));
-  QTest::keyClicks(shown.bar().textEdit(), QStringLiteral("p"));
+  QTest::keyClicks(shown.bar().TextField(), QStringLiteral("p"));
   QCOMPARE(shown.Selected(), QStringLiteral("Si 2p"));
   QCOMPARE(shown.SelectedLine(), 10);
 
@@ -90,105 +90,105 @@ void ReportViewTest::findsNextAndPreviousAndWraps() {
       {QKeySequence::FindPrevious, 21, false},
   };
   for (const Step& step : steps) {
-    QTest::keySequence(shown.bar().textEdit(), step.key);
+    QTest::keySequence(shown.bar().TextField(), step.key);
     QCOMPARE(shown.SelectedLine(), step.line);
     QCOMPARE(shown.Selected().toLower(), QStringLiteral("si 2p"));
-    QVERIFY(InSight(shown.box(), shown.box().cursorPlace()));
-    QCOMPARE(shown.bar().message().startsWith(QStringLiteral("Reached")), step.wrapped);
+    QVERIFY(InSight(shown.Box(), shown.Box().CursorPlace()));
+    QCOMPARE(shown.bar().Message().startsWith(QStringLiteral("Reached")), step.wrapped);
   }
-  QVERIFY(shown.bar().message().isEmpty());
+  QVERIFY(shown.bar().Message().isEmpty());
   // Enter and Shift+Enter in the text, and the buttons, do the same.
-  QTest::keyClick(shown.bar().textEdit(), Qt::Key_Return);
+  QTest::keyClick(shown.bar().TextField(), Qt::Key_Return);
   QCOMPARE(shown.SelectedLine(), 702);
-  QTest::keyClick(shown.bar().textEdit(), Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClick(shown.bar().TextField(), Qt::Key_Return, Qt::ShiftModifier);
   QCOMPARE(shown.SelectedLine(), 21);
-  shown.bar().previousButton()->click();
+  shown.bar().PreviousButton()->click();
   QCOMPARE(shown.SelectedLine(), 10);
-  shown.bar().nextButton()->click();
+  shown.bar().NextButton()->click();
   QCOMPARE(shown.SelectedLine(), 21);
 
   // With the case to match, only the row written as typed is found, and
   // it is the next and the previous match of itself.
-  shown.bar().matchCaseBox()->setChecked(true);
+  shown.bar().MatchCaseBox()->setChecked(true);
   QCOMPARE(shown.SelectedLine(), 702);
-  QTest::keySequence(shown.bar().textEdit(), QKeySequence::FindNext);
+  QTest::keySequence(shown.bar().TextField(), QKeySequence::FindNext);
   QCOMPARE(shown.SelectedLine(), 702);
-  QCOMPARE(shown.bar().message(), QStringLiteral("Reached the end, continued from the top"));
-  QTest::keySequence(shown.bar().textEdit(), QKeySequence::FindPrevious);
+  QCOMPARE(shown.bar().Message(), QStringLiteral("Reached the end, continued from the top"));
+  QTest::keySequence(shown.bar().TextField(), QKeySequence::FindPrevious);
   QCOMPARE(shown.SelectedLine(), 702);
-  QCOMPARE(shown.bar().message(), QStringLiteral("Reached the top, continued from the bottom"));
-  shown.bar().matchCaseBox()->setChecked(false);
+  QCOMPARE(shown.bar().Message(), QStringLiteral("Reached the top, continued from the bottom"));
+  shown.bar().MatchCaseBox()->setChecked(false);
 
   // F3 also works from the report with the bar closed: the bar opens
   // again to tell how the search went, and the focus stays in the report.
-  QTest::keyClick(shown.bar().textEdit(), Qt::Key_Escape);
+  QTest::keyClick(shown.bar().TextField(), Qt::Key_Escape);
   QVERIFY(!shown.bar().isVisible());
-  QVERIFY(shown.box().hasFocus());
-  QTest::keySequence(&shown.box(), QKeySequence::FindNext);
+  QVERIFY(shown.Box().hasFocus());
+  QTest::keySequence(&shown.Box(), QKeySequence::FindNext);
   QCOMPARE(shown.SelectedLine(), 10);
   QVERIFY(shown.bar().isVisible());
-  QCOMPARE(shown.bar().message(), QStringLiteral("Reached the end, continued from the top"));
-  QVERIFY(shown.box().hasFocus());
+  QCOMPARE(shown.bar().Message(), QStringLiteral("Reached the end, continued from the top"));
+  QVERIFY(shown.Box().hasFocus());
 }
 
 void ReportViewTest::saysNotFoundInTheBar() {
   ShownView shown;
-  shown.box().setSelection({5, 2}, {5, 6});
-  QTest::keySequence(&shown.box(), QKeySequence::Find);
-  QTest::keyClicks(shown.bar().textEdit(), QStringLiteral("Zn 3d"));
-  QCOMPARE(shown.bar().message(), QStringLiteral("not found"));
-  QTest::keySequence(shown.bar().textEdit(), QKeySequence::FindNext);
-  QCOMPARE(shown.bar().message(), QStringLiteral("not found"));
+  shown.Box().SetSelection({5, 2}, {5, 6});
+  QTest::keySequence(&shown.Box(), QKeySequence::Find);
+  QTest::keyClicks(shown.bar().TextField(), QStringLiteral("Zn 3d"));
+  QCOMPARE(shown.bar().Message(), QStringLiteral("not found"));
+  QTest::keySequence(shown.bar().TextField(), QKeySequence::FindNext);
+  QCOMPARE(shown.bar().Message(), QStringLiteral("not found"));
   // The selection stays, and no box came up.
-  QCOMPARE(shown.box().anchorPlace(), (TextPlace{5, 2}));
-  QCOMPARE(shown.box().cursorPlace(), (TextPlace{5, 6}));
+  QCOMPARE(shown.Box().AnchorPlace(), (TextPlace{5, 2}));
+  QCOMPARE(shown.Box().CursorPlace(), (TextPlace{5, 6}));
   QCOMPARE(QApplication::activeModalWidget(), nullptr);
   QCOMPARE(QApplication::activeWindow(), &shown.view);
   // Back to a text that is there, the message goes.
-  shown.bar().textEdit()->clear();
-  QTest::keyClicks(shown.bar().textEdit(), QStringLiteral("oxide"));
-  QVERIFY(shown.bar().message().isEmpty());
+  shown.bar().TextField()->clear();
+  QTest::keyClicks(shown.bar().TextField(), QStringLiteral("oxide"));
+  QVERIFY(shown.bar().Message().isEmpty());
   QCOMPARE(shown.SelectedLine(), 21);
 }
 
 void ReportViewTest::bringsAMatchPastTheVisibleColumnsIntoSight() {
   ShownView shown;
-  QTest::keySequence(&shown.box(), QKeySequence::Find);
-  QTest::keyClicks(shown.bar().textEdit(), QStringLiteral("far right"));
-  QCOMPARE(shown.box().anchorPlace(), (TextPlace{702, 3007}));
-  QCOMPARE(shown.box().cursorPlace(), (TextPlace{702, 3016}));
-  QVERIFY(InSight(shown.box(), shown.box().anchorPlace()));
-  QVERIFY(InSight(shown.box(), shown.box().cursorPlace()));
+  QTest::keySequence(&shown.Box(), QKeySequence::Find);
+  QTest::keyClicks(shown.bar().TextField(), QStringLiteral("far right"));
+  QCOMPARE(shown.Box().AnchorPlace(), (TextPlace{702, 3007}));
+  QCOMPARE(shown.Box().CursorPlace(), (TextPlace{702, 3016}));
+  QVERIFY(InSight(shown.Box(), shown.Box().AnchorPlace()));
+  QVERIFY(InSight(shown.Box(), shown.Box().CursorPlace()));
   // And back at the start of the report, the view follows.
-  shown.bar().textEdit()->setText(QStringLiteral("substrate"));
-  QTest::keySequence(shown.bar().textEdit(), QKeySequence::FindNext);
-  QCOMPARE(shown.box().anchorPlace(), (TextPlace{10, 7}));
-  QCOMPARE(shown.box().horizontalScrollBar()->value(), 0);
-  QVERIFY(InSight(shown.box(), shown.box().anchorPlace()));
+  shown.bar().TextField()->setText(QStringLiteral("substrate"));
+  QTest::keySequence(shown.bar().TextField(), QKeySequence::FindNext);
+  QCOMPARE(shown.Box().AnchorPlace(), (TextPlace{10, 7}));
+  QCOMPARE(shown.Box().horizontalScrollBar()->value(), 0);
+  QVERIFY(InSight(shown.Box(), shown.Box().AnchorPlace()));
 }
 
 void ReportViewTest::opensWithTheSelectionAndClosesWithEscape() {
   ShownView shown;
   QVERIFY(!shown.bar().isVisible());
   // Escape with the bar closed is left to others (a dialog holding the box).
-  QTest::keyClick(&shown.box(), Qt::Key_Escape);
+  QTest::keyClick(&shown.Box(), Qt::Key_Escape);
   QVERIFY(!shown.bar().isVisible());
 
-  shown.box().setSelection({21, 7}, {21, 12});
-  QTest::keySequence(&shown.box(), QKeySequence::Find);
+  shown.Box().SetSelection({21, 7}, {21, 12});
+  QTest::keySequence(&shown.Box(), QKeySequence::Find);
   QCOMPARE(shown.bar().text(), QStringLiteral("oxide"));
-  QCOMPARE(shown.bar().textEdit()->selectedText(), QStringLiteral("oxide"));
-  QTest::keyClick(shown.bar().textEdit(), Qt::Key_Escape);
+  QCOMPARE(shown.bar().TextField()->selectedText(), QStringLiteral("oxide"));
+  QTest::keyClick(shown.bar().TextField(), Qt::Key_Escape);
   QVERIFY(!shown.bar().isVisible());
-  QVERIFY(shown.box().hasFocus());
-  QCOMPARE(shown.box().selectedText(), QStringLiteral("oxide"));
+  QVERIFY(shown.Box().hasFocus());
+  QCOMPARE(shown.Box().selectedText(), QStringLiteral("oxide"));
 
   // Escape from the report closes it too; a selection over lines is not offered.
-  shown.box().setSelection({20, 0}, {22, 3});
-  QTest::keySequence(&shown.box(), QKeySequence::Find);
+  shown.Box().SetSelection({20, 0}, {22, 3});
+  QTest::keySequence(&shown.Box(), QKeySequence::Find);
   QCOMPARE(shown.bar().text(), QStringLiteral("oxide"));
-  shown.box().setFocus();
-  QTest::keyClick(&shown.box(), Qt::Key_Escape);
+  shown.Box().setFocus();
+  QTest::keyClick(&shown.Box(), Qt::Key_Escape);
   QVERIFY(!shown.bar().isVisible());
 }
 

@@ -21,7 +21,7 @@ struct ShownBox {
     Show();
   }
   explicit ShownBox(std::shared_ptr<const LineSource> lines) {
-    box.setLines(std::move(lines));
+    box.SetLines(std::move(lines));
     Show();
   }
   void Show() {
