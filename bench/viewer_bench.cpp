@@ -14,9 +14,11 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "bench_files.h"
 #include "forms/main_window.h"
+#include "forms/report_lines.h"
 #include "textview/report_box.h"
 #include "forms/user_dialogs.h"
 
@@ -112,16 +114,22 @@ struct TextPlaceAndStep {
 
 // Find in a report of a million lines whose only match is at the far end
 // from the caret: the whole text is searched, case-insensitively, and the
-// match selected and scrolled into view.
+// match selected and scrolled into view. The report is given as one text,
+// or as its bytes with CR LF line ends (as the window gives it), whose
+// lines are converted one at a time as they are searched.
 struct MillionLineReport {
-  MillionLineReport() {
-    QString text;
-    text.reserve(36'000'000);
-    text += QStringLiteral("Si 2p  top\n");
-    for (int i = 0; i < 1'000'000; ++i) text += QStringLiteral("C  1s  C-C         284.8    1.000\n");
-    text += QStringLiteral("SI 2P  bottom");
+  explicit MillionLineReport(bool asBytes = false) {
+    std::string bytes;
+    bytes.reserve(37'000'000);
+    bytes += "Si 2p  top\r\n";
+    for (int i = 0; i < 1'000'000; ++i) bytes += "C  1s  C-C         284.8    1.000\r\n";
+    bytes += "SI 2P  bottom";
     box.resize(600, 400);
-    box.setPlainText(text);
+    if (asBytes) {
+      box.SetLines(std::make_shared<forms::ReportLines>(std::move(bytes)));
+    } else {
+      box.setPlainText(QString::fromLatin1(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
     box.show();
     QApplication::processEvents();
   }
@@ -152,6 +160,18 @@ void BM_FindNotFound(benchmark::State& state) {
   report.Find(state, {{500'000, 0}, textview::FindStep::Next}, QStringLiteral("zn 3d"), textview::FindResult::NotFound);
 }
 BENCHMARK(BM_FindNotFound)->Unit(benchmark::kMillisecond);
+
+void BM_FindInBytesTopToBottom(benchmark::State& state) {
+  MillionLineReport report(true);
+  report.Find(state, {{1, 0}, textview::FindStep::Next}, QStringLiteral("si 2p"), textview::FindResult::Found);
+}
+BENCHMARK(BM_FindInBytesTopToBottom)->Unit(benchmark::kMillisecond);
+
+void BM_FindInBytesNotFound(benchmark::State& state) {
+  MillionLineReport report(true);
+  report.Find(state, {{500'000, 0}, textview::FindStep::Next}, QStringLiteral("zn 3d"), textview::FindResult::NotFound);
+}
+BENCHMARK(BM_FindInBytesNotFound)->Unit(benchmark::kMillisecond);
 
 // A new process each time: Qt's start, the window built and shown.
 void BM_StartToFirstWindow(benchmark::State& state, const char* self) {

@@ -97,19 +97,16 @@ void ReportBox::TextChanged(const QString& old) {
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   viewport()->update();
-  if (QAccessible::isActive() && old != toPlainText()) {
-    QAccessibleTextUpdateEvent event(this, 0, old, toPlainText());
+  if (!QAccessible::isActive()) return;
+  // Qt's event carries the old and the new whole text: made for it alone.
+  const QString now = toPlainText();
+  if (old != now) {
+    QAccessibleTextUpdateEvent event(this, 0, old, now);
     QAccessible::updateAccessibility(&event);
   }
 }
 
-const QString& ReportBox::toPlainText() const {
-  if (FromSource()) {
-    text_ = source_->Text();
-    source_.reset();
-  }
-  return text_;
-}
+QString ReportBox::toPlainText() const { return FromSource() ? source_->Text() : text_; }
 
 QString ReportBox::Line(qsizetype index) const {
   if (FromSource()) return source_->Line(index);
@@ -141,6 +138,12 @@ TextPlace ReportBox::Clamped(TextPlace place) const {
 
 QString ReportBox::selectedText() const {
   const auto [first, last] = std::minmax(anchor_, cursor_);
+  return TextBetween(first, last);
+}
+
+QString ReportBox::TextBetween(TextPlace first, TextPlace last) const {
+  first = Clamped(first);
+  last = Clamped(last);
   if (!FromSource()) {
     return text_.mid(OffsetOf(first), OffsetOf(last) - OffsetOf(first));
   }

@@ -45,8 +45,9 @@ class ReportBox : public QAbstractScrollArea {
 
   void setPlainText(const QString& text);
   void SetLines(std::shared_ptr<const LineSource> lines);
-  // From a LineSource, the text is made at the first call.
-  const QString& toPlainText() const;
+  // From a LineSource, the text is made at each call and not kept: the box
+  // itself shows, selects, finds and answers a screen reader from lines.
+  QString toPlainText() const;
   void clear() { setPlainText(QString()); }
 
   qsizetype LineCount() const { return static_cast<qsizetype>(lineStarts_.size()); }
@@ -56,6 +57,8 @@ class ReportBox : public QAbstractScrollArea {
   qsizetype LongestLine() const { return longestLine_; }
 
   QString selectedText() const;
+  // The text between two places, made from their lines only.
+  QString TextBetween(TextPlace first, TextPlace last) const;
   void selectAll();
   void copy() const;
 
@@ -110,16 +113,22 @@ class ReportBox : public QAbstractScrollArea {
   void MoveCaret(TextPlace to, bool extend, bool keepGoalColumn = false);
   bool MoveCaretByKey(QKeyEvent* event);  // false: not a caret key
   void ScrollIntoView(const TextPlace& place);
+  // The offset of the first match (forward) or the last one starting at an
+  // offset in [from, to); -1 for none. A needle's parts are cut at its LFs.
+  qsizetype Search(const QList<QStringView>& parts, Qt::CaseSensitivity caseSensitivity, qsizetype from, qsizetype to,
+                   bool forward) const;
+  // The same in one line, for columns in [from, to).
+  qsizetype SearchLine(qsizetype index, const QList<QStringView>& parts, Qt::CaseSensitivity caseSensitivity,
+                       qsizetype from, qsizetype to, bool forward) const;
   void RestartBlinking();
   void UpdateCaret();
 
   void TextChanged(const QString& old);
   bool FromSource() const { return source_ != nullptr; }
 
-  // The text, or its source until the text is asked for: then it is made
-  // and the source let go.
-  mutable QString text_;
-  mutable std::shared_ptr<const LineSource> source_;
+  // The whole text, or the source whose lines stand for it.
+  QString text_;
+  std::shared_ptr<const LineSource> source_;
   qsizetype size_ = 0;
   std::vector<qsizetype> lineStarts_{0};
   qsizetype longestLine_ = 0;

@@ -9,18 +9,17 @@ namespace orvellan::textview {
 
 namespace {
 
-enum class Unit { Blanks, Word, LineEnd };
+enum class Unit { Blanks, Word };
 
-Unit UnitOf(QChar c) {
-  if (c == QLatin1Char('\n')) return Unit::LineEnd;
-  return c == QLatin1Char(' ') || c == QLatin1Char('\t') ? Unit::Blanks : Unit::Word;
-}
+Unit UnitOf(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') ? Unit::Blanks : Unit::Word; }
 
 }  // namespace
 
 // Role and states as a read-only standard text box exposes them. Text
-// units are found around the offset asked for, never by walking the whole
-// text, so a line of fifty million characters costs only itself.
+// and its units are made from the lines they lie in, so a line of fifty
+// million characters costs only itself, and the lines of a LineSource are
+// joined only where Qt's interface wants the whole text: the value, and
+// the event that tells of a new text.
 class ReportBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
   explicit ReportBoxAccessible(ReportBox* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
@@ -39,7 +38,8 @@ class ReportBoxAccessible : public QAccessibleWidget, public QAccessibleTextInte
   }
 
   QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Value) return Box()->toPlainText();  // shared, not copied
+    // Qt asks for the whole text here: made for this call from a LineSource.
+    if (kind == QAccessible::Value) return Box()->toPlainText();
     return QAccessibleWidget::text(kind);
   }
 
@@ -69,12 +69,11 @@ class ReportBoxAccessible : public QAccessibleWidget, public QAccessibleTextInte
   }
 
   QString text(int startOffset, int endOffset) const override {
-    const QString& all = Box()->toPlainText();
     startOffset = std::clamp(startOffset, 0, characterCount());
     endOffset = std::clamp(endOffset, startOffset, characterCount());
-    return all.mid(startOffset, endOffset - startOffset);
+    return Box()->TextBetween(Box()->PlaceOf(startOffset), Box()->PlaceOf(endOffset));
   }
-  int characterCount() const override { return Int(Box()->toPlainText().size()); }
+  int characterCount() const override { return Int(Box()->size_); }
 
   QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
                        int* endOffset) const override {
@@ -132,19 +131,20 @@ class ReportBoxAccessible : public QAccessibleWidget, public QAccessibleTextInte
   std::pair<int, int> UnitAt(int offset, QAccessible::TextBoundaryType boundary) const {
     const int count = characterCount();
     offset = std::clamp(offset, 0, count);
-    const QString& all = Box()->toPlainText();
     switch (boundary) {
       case QAccessible::NoBoundary: return {0, count};
       case QAccessible::CharBoundary: return {offset, std::min(offset + 1, count)};
       case QAccessible::WordBoundary: {
         if (offset == count) return {count, count};
-        const Unit unit = UnitOf(all[offset]);
-        if (unit == Unit::LineEnd) return {offset, offset + 1};
-        int start = offset;
-        int end = offset + 1;
-        while (start > 0 && UnitOf(all[start - 1]) == unit) --start;
-        while (end < count && UnitOf(all[end]) == unit) ++end;
-        return {start, end};
+        const TextPlace place = Box()->PlaceOf(offset);
+        const QString line = Box()->Line(place.line);
+        if (place.column == line.size()) return {offset, offset + 1};  // the line end
+        const Unit unit = UnitOf(line[place.column]);
+        qsizetype start = place.column;
+        qsizetype end = place.column + 1;
+        while (start > 0 && UnitOf(line[start - 1]) == unit) --start;
+        while (end < line.size() && UnitOf(line[end]) == unit) ++end;
+        return {offset - Int(place.column - start), offset + Int(end - place.column)};
       }
       case QAccessible::SentenceBoundary:
       case QAccessible::ParagraphBoundary:

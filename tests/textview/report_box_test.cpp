@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QAccessible>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
@@ -6,6 +7,8 @@
 #include <QtTest>
 
 #include "shown_box.h"
+#include "text_lines.h"
+#include "whole_text_find.h"
 #include "textview/report_box.h"
 
 using namespace orvellan::textview;
@@ -25,6 +28,9 @@ class ReportBoxTest : public QObject {
   void takesFocusOnClickAndTabAndBlinksOnlyWithIt();
   void foldsCaseAsTheTextIsShown_data();
   void foldsCaseAsTheTextIsShown();
+  void findsLineByLineAsInTheWholeText_data();
+  void findsLineByLineAsInTheWholeText();
+  void answersAScreenReaderFromLines();
 };
 
 Q_DECLARE_METATYPE(TextPlace)
@@ -258,6 +264,78 @@ void ReportBoxTest::foldsCaseAsTheTextIsShown() {
     QCOMPARE(box.OffsetOf(box.AnchorPlace()), found);
     QCOMPARE(box.OffsetOf(box.CursorPlace()), found + needle.size());
   }
+}
+
+void ReportBoxTest::findsLineByLineAsInTheWholeText_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("needle");
+  QTest::addColumn<bool>("matchCase");
+  // The cases above, then matches at line starts and ends and over them.
+  QTest::newRow("letters") << QStringLiteral("C 1s\nSi 2p") << QStringLiteral("sI 2P") << false;
+  QTest::newRow("match case") << QStringLiteral("SI 2P\nSi 2p") << QStringLiteral("Si 2p") << true;
+  QTest::newRow("match case, none") << QStringLiteral("SI 2P") << QStringLiteral("Si 2p") << true;
+  QTest::newRow("accented") << QStringLiteral("x \u00C9CHANTILLON\n\u00E9t\u00E9") << QStringLiteral("\u00E9")
+                            << false;
+  QTest::newRow("1252 letters") << QStringLiteral("a \u0160\u0152\u017D\u0178\n\u0161\u0153")
+                                << QStringLiteral("\u0161\u0153") << false;
+  QTest::newRow("one character stays one") << QStringLiteral("Stra\u00DFe") << QStringLiteral("strasse") << false;
+  QTest::newRow("not a letter") << QStringLiteral("\u00D7\u00F7") << QStringLiteral("\u00F7") << false;
+  QTest::newRow("line starts and ends") << QStringLiteral("ab\nb ab\nab") << QStringLiteral("AB") << false;
+  QTest::newRow("overlapping") << QStringLiteral("aaaa\naa") << QStringLiteral("aa") << true;
+  QTest::newRow("over a line end") << QStringLiteral("x ab\nAB y\nab") << QStringLiteral("ab\nab") << false;
+  QTest::newRow("over whole lines") << QStringLiteral("a\nb\nc\nb\nc") << QStringLiteral("b\nc\nb") << true;
+  QTest::newRow("a line end alone") << QStringLiteral("a\n\nb\n") << QStringLiteral("\n") << true;
+  QTest::newRow("empty lines") << QStringLiteral("a\n\n\nb\n\n") << QStringLiteral("\n\n") << true;
+  QTest::newRow("from a line end") << QStringLiteral("x\ny\nx\nY") << QStringLiteral("\ny") << false;
+  QTest::newRow("beyond 16 bits") << QStringLiteral("x \U00010400 y\n\U00010428") << QStringLiteral("\U00010428")
+                                  << false;
+}
+
+void ReportBoxTest::findsLineByLineAsInTheWholeText() {
+  QFETCH(QString, text);
+  QFETCH(QString, needle);
+  QFETCH(bool, matchCase);
+  const Qt::CaseSensitivity caseSensitivity = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  ReportBox whole;
+  whole.setPlainText(text);
+  CompareFindWithWholeText(whole, text, needle, caseSensitivity);
+  const auto lines = std::make_shared<TextLines>(text);
+  ReportBox fromLines;
+  fromLines.SetLines(lines);
+  CompareFindWithWholeText(fromLines, text, needle, caseSensitivity);
+  QCOMPARE(lines->texts, 0);
+}
+
+// Everything but the whole value is answered from the lines it spans; the
+// value is made when asked for and not kept.
+void ReportBoxTest::answersAScreenReaderFromLines() {
+  const QString text = QStringLiteral("Si 2p  substrate\nC 1s\n\nO 1s");
+  const auto lines = std::make_shared<TextLines>(text);
+  ReportBox box;
+  box.SetLines(lines);
+  QAccessibleInterface* report = QAccessible::queryAccessibleInterface(&box);
+  QVERIFY(report != nullptr);
+  QAccessibleTextInterface* textInterface = report->textInterface();
+  QVERIFY(textInterface != nullptr);
+  QCOMPARE(textInterface->characterCount(), static_cast<int>(text.size()));
+  for (int start = 0; start <= text.size(); ++start) {
+    for (int end = start; end <= text.size(); ++end) QCOMPARE(textInterface->text(start, end), text.mid(start, end - start));
+  }
+  int start = -1;
+  int end = -1;
+  QCOMPARE(textInterface->textAtOffset(9, QAccessible::WordBoundary, &start, &end), QStringLiteral("substrate"));
+  QCOMPARE(textInterface->textAtOffset(5, QAccessible::WordBoundary, &start, &end), QStringLiteral("  "));
+  QCOMPARE(textInterface->textAtOffset(16, QAccessible::WordBoundary, &start, &end), QStringLiteral("\n"));
+  QCOMPARE(textInterface->textAfterOffset(16, QAccessible::WordBoundary, &start, &end), QStringLiteral("C"));
+  QCOMPARE(textInterface->textAtOffset(18, QAccessible::LineBoundary, &start, &end), QStringLiteral("C 1s\n"));
+  QCOMPARE(textInterface->textBeforeOffset(23, QAccessible::LineBoundary, &start, &end), QStringLiteral("\n"));
+  QCOMPARE(textInterface->textAtOffset(25, QAccessible::WordBoundary, &start, &end), QStringLiteral("1s"));
+  textInterface->setSelection(0, 7, 16);
+  QCOMPARE(box.selectedText(), QStringLiteral("substrate"));
+  QCOMPARE(lines->texts, 0);
+  QCOMPARE(report->text(QAccessible::Value), text);
+  QCOMPARE(report->text(QAccessible::Value), text);
+  QCOMPARE(lines->texts, 2);
 }
 
 QTEST_MAIN(ReportBoxTest)
