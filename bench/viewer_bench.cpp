@@ -14,10 +14,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "bench_files.h"
 #include "forms/main_window.h"
-#include "forms/report_box.h"
+#include "forms/report_lines.h"
+#include "textview/report_box.h"
 #include "forms/user_dialogs.h"
 
 extern char** environ;
@@ -71,7 +73,7 @@ struct Viewer {
 void DropAndShow(benchmark::State& state, const std::string& path) {
   Viewer viewer(path);
   for (auto _ : state) viewer.DropAndShow();
-  state.counters["report_bytes"] = static_cast<double>(viewer.window.ReportView()->toPlainText().size());
+  state.counters["report_bytes"] = static_cast<double>(viewer.window.Report()->toPlainText().size());
   if (viewer.window.Panel(3)->text().isEmpty()) state.SkipWithError("nothing read");
 }
 
@@ -106,52 +108,70 @@ void BM_DropMillionErrors(benchmark::State& state) {
 BENCHMARK(BM_DropMillionErrors)->Unit(benchmark::kMillisecond);
 
 struct TextPlaceAndStep {
-  forms::TextPlace place;
-  forms::FindStep step;
+  textview::TextPlace place;
+  textview::FindStep step;
 };
 
 // Find in a report of a million lines whose only match is at the far end
 // from the caret: the whole text is searched, case-insensitively, and the
-// match selected and scrolled into view.
+// match selected and scrolled into view. The report is given as one text,
+// or as its bytes with CR LF line ends (as the window gives it), whose
+// lines are converted one at a time as they are searched.
 struct MillionLineReport {
-  MillionLineReport() {
-    QString text;
-    text.reserve(36'000'000);
-    text += QStringLiteral("Si 2p  top\n");
-    for (int i = 0; i < 1'000'000; ++i) text += QStringLiteral("C  1s  C-C         284.8    1.000\n");
-    text += QStringLiteral("SI 2P  bottom");
+  explicit MillionLineReport(bool asBytes = false) {
+    std::string bytes;
+    bytes.reserve(37'000'000);
+    bytes += "Si 2p  top\r\n";
+    for (int i = 0; i < 1'000'000; ++i) bytes += "C  1s  C-C         284.8    1.000\r\n";
+    bytes += "SI 2P  bottom";
     box.resize(600, 400);
-    box.setPlainText(text);
+    if (asBytes) {
+      box.SetLines(std::make_shared<forms::ReportLines>(std::move(bytes)));
+    } else {
+      box.setPlainText(QString::fromLatin1(bytes).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
     box.show();
     QApplication::processEvents();
   }
-  void Find(benchmark::State& state, const TextPlaceAndStep& from, const QString& needle, forms::FindResult expected) {
+  void Find(benchmark::State& state, const TextPlaceAndStep& from, const QString& needle, textview::FindResult expected) {
     for (auto _ : state) {
-      box.setSelection(from.place, from.place);
+      box.SetSelection(from.place, from.place);
       if (box.find(needle, from.step) != expected) state.SkipWithError("unexpected result");
     }
     state.counters["chars"] = static_cast<double>(box.toPlainText().size());
   }
-  forms::ReportBox box;
+  textview::ReportBox box;
 };
 
 void BM_FindTopToBottom(benchmark::State& state) {
   MillionLineReport report;
-  report.Find(state, {{1, 0}, forms::FindStep::Next}, QStringLiteral("si 2p"), forms::FindResult::Found);
+  report.Find(state, {{1, 0}, textview::FindStep::Next}, QStringLiteral("si 2p"), textview::FindResult::Found);
 }
 BENCHMARK(BM_FindTopToBottom)->Unit(benchmark::kMillisecond);
 
 void BM_FindBottomToTop(benchmark::State& state) {
   MillionLineReport report;
-  report.Find(state, {{1'000'001, 0}, forms::FindStep::Previous}, QStringLiteral("si 2p"), forms::FindResult::Found);
+  report.Find(state, {{1'000'001, 0}, textview::FindStep::Previous}, QStringLiteral("si 2p"), textview::FindResult::Found);
 }
 BENCHMARK(BM_FindBottomToTop)->Unit(benchmark::kMillisecond);
 
 void BM_FindNotFound(benchmark::State& state) {
   MillionLineReport report;
-  report.Find(state, {{500'000, 0}, forms::FindStep::Next}, QStringLiteral("zn 3d"), forms::FindResult::NotFound);
+  report.Find(state, {{500'000, 0}, textview::FindStep::Next}, QStringLiteral("zn 3d"), textview::FindResult::NotFound);
 }
 BENCHMARK(BM_FindNotFound)->Unit(benchmark::kMillisecond);
+
+void BM_FindInBytesTopToBottom(benchmark::State& state) {
+  MillionLineReport report(true);
+  report.Find(state, {{1, 0}, textview::FindStep::Next}, QStringLiteral("si 2p"), textview::FindResult::Found);
+}
+BENCHMARK(BM_FindInBytesTopToBottom)->Unit(benchmark::kMillisecond);
+
+void BM_FindInBytesNotFound(benchmark::State& state) {
+  MillionLineReport report(true);
+  report.Find(state, {{500'000, 0}, textview::FindStep::Next}, QStringLiteral("zn 3d"), textview::FindResult::NotFound);
+}
+BENCHMARK(BM_FindInBytesNotFound)->Unit(benchmark::kMillisecond);
 
 // A new process each time: Qt's start, the window built and shown.
 void BM_StartToFirstWindow(benchmark::State& state, const char* self) {

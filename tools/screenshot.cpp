@@ -8,14 +8,14 @@
 #include <QLineEdit>
 #include <QPixmap>
 
-#include "forms/find_bar.h"
+#include "textview/find_bar.h"
 #include "forms/main_window.h"
 #include "forms/plot_window.h"
 #include "forms/tables_window.h"
 
 #include <QComboBox>
 #include <QTabWidget>
-#include "forms/report_view.h"
+#include "textview/report_view.h"
 
 namespace {
 
@@ -75,13 +75,13 @@ int main(int argc, char** argv) {
   window.ReadDroppedFiles({QString::fromLocal8Bit(argv[1])});
   QApplication::processEvents();
   if (argc == 4) {
-    auto* view = qobject_cast<orvellan::forms::ReportView*>(window.centralWidget());
+    auto* view = qobject_cast<orvellan::textview::ReportView*>(window.centralWidget());
     if (view == nullptr) return 1;
-    view->openFind();
+    view->OpenFind();
     // As typed: each letter searches on from the match so far.
     for (const QChar c : QString::fromLocal8Bit(argv[3])) {
-      view->findBar()->textEdit()->insert(QString(c));
-      view->find(orvellan::forms::FindStep::Refine);
+      view->Bar()->TextField()->insert(QString(c));
+      view->Find(orvellan::textview::FindStep::Refine);
     }
     QApplication::processEvents();
   }

@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-#include "forms/line_source.h"
+#include "textview/line_source.h"
 #include "reader/diagnostics.h"
 
 namespace orvellan::forms {
@@ -11,7 +11,7 @@ namespace orvellan::forms {
 // The warning box's lines for a read's format errors, each made when it is
 // shown: the heading, an empty line, " - " and the message of each entry,
 // and the empty line after the last line end.
-class ErrorLines : public LineSource {
+class ErrorLines : public textview::LineSource {
  public:
   // The diagnostics must outlive this; owner keeps them alive.
   ErrorLines(const Diagnostics& diagnostics, std::shared_ptr<const void> owner);

@@ -15,11 +15,11 @@
 #include "forms/error_lines.h"
 #include "forms/path_label.h"
 #include "forms/quantification_dialog.h"
-#include "forms/report_box.h"
 #include "forms/report_lines.h"
-#include "forms/report_view.h"
 #include "forms/twips.h"
 #include "reader/exchange_reader.h"
+#include "textview/report_box.h"
+#include "textview/report_view.h"
 
 namespace orvellan::forms {
 
@@ -72,11 +72,11 @@ MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent) : QMainWindow(pare
   setWindowTitle(QStringLiteral(" Orvellan"));
   setWindowIcon(QIcon(QStringLiteral(":/orvellan.svg")));
 
-  auto* view = new forms::ReportView(this);  // the report box with its find bar
-  reportView_ = view->box();
-  reportView_->setObjectName(QStringLiteral("reportView"));
+  auto* view = new textview::ReportView(this);  // the report box with its find bar
+  reportBox_ = view->Box();
+  reportBox_->setObjectName(QStringLiteral("reportView"));
   setCentralWidget(view);
-  connect(reportView_, &ReportBox::filesDropped, this, &MainWindow::ReadDroppedFiles);
+  connect(reportBox_, &textview::ReportBox::filesDropped, this, &MainWindow::ReadDroppedFiles);
 
   BuildMenus();
   BuildStatusBar();
@@ -239,7 +239,7 @@ void MainWindow::ReadCurrentFile() {
   FollowRead(read);
   if (result.status == ReadStatus::Failed) {
     // No earlier report may stand under the name of a file that failed.
-    reportView_->clear();
+    reportBox_->clear();
     busy.Release();
     dialogs_.ShowMessage(this, MessageIcon::Critical, FailureText(*result.failure));
     return;
@@ -251,7 +251,7 @@ void MainWindow::ReadCurrentFile() {
 
   // The box keeps the report's bytes and converts the lines it shows: a
   // hostile file's report is 120 MB as UTF-16, against 60 MB of bytes.
-  reportView_->setLines(std::make_shared<ReportLines>(std::move(result.report)));
+  reportBox_->SetLines(std::make_shared<ReportLines>(std::move(result.report)));
   Panel(3)->setText(QString::number(result.elementCount));
   Panel(4)->setText(QString::number(result.experimentCount));
   busy.Release();

@@ -12,9 +12,11 @@ class QAction;
 class QMenu;
 class QLabel;
 
-namespace orvellan::forms {
-
+namespace orvellan::textview {
 class ReportBox;
+}  // namespace orvellan::textview
+
+namespace orvellan::forms {
 
 // The main window: the report of the last file read, the file, the decimal
 // separator and the two counts in the status bar, and the format errors in
@@ -33,7 +35,7 @@ class MainWindow : public QMainWindow {
   DecimalSeparator Separator() const { return separator_; }
 
   // The parts tests and the screenshot look at.
-  ReportBox* ReportView() const { return reportView_; }
+  textview::ReportBox* Report() const { return reportBox_; }
   QLabel* Panel(int number) const { return panels_.at(static_cast<std::size_t>(number - 1)); }
   QMenu* FileMenu() const { return fileMenu_; }
   QAction* OpenAction() const { return openAction_; }
@@ -79,7 +81,7 @@ class MainWindow : public QMainWindow {
   DecimalSeparator separator_ = '.';
   QString currentFile_;
 
-  ReportBox* reportView_ = nullptr;
+  textview::ReportBox* reportBox_ = nullptr;
   std::array<QLabel*, 4> panels_{};
   QMenu* fileMenu_ = nullptr;
   QAction* openAction_ = nullptr;

@@ -3,12 +3,12 @@
 #include <QPainter>
 #include <QStyle>
 
-#include "forms/shown_text.h"
+#include "textview/shown_text.h"
 
 namespace orvellan::forms {
 
 QString PathLabel::ShownText() const {
-  return fontMetrics().elidedText(WithVisibleControls(text()), Qt::ElideMiddle, contentsRect().width() - 2 * margin());
+  return fontMetrics().elidedText(textview::WithVisibleControls(text()), Qt::ElideMiddle, contentsRect().width() - 2 * margin());
 }
 
 QSize PathLabel::minimumSizeHint() const { return {minimumWidth(), QLabel::minimumSizeHint().height()}; }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "forms/line_source.h"
+#include "textview/line_source.h"
 
 namespace orvellan::forms {
 
@@ -11,7 +11,7 @@ namespace orvellan::forms {
 // kept as its bytes and converted a line at a time when shown: half the
 // memory of the whole text as UTF-16, and no copy of it beside the bytes
 // while it is made. A CR that ends no line stays in its line.
-class ReportLines : public LineSource {
+class ReportLines : public textview::LineSource {
  public:
   explicit ReportLines(std::string bytes);
 

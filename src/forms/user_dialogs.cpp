@@ -16,10 +16,14 @@
 #include <algorithm>
 #include <functional>
 
-#include "forms/report_box.h"
-#include "forms/shown_text.h"
+#include "textview/report_box.h"
+#include "textview/shown_text.h"
 
 namespace orvellan::forms {
+
+using textview::LineSource;
+using textview::ReportBox;
+using textview::WithVisibleControls;
 
 namespace {
 
@@ -84,7 +88,7 @@ QDialog* CreateMessageBox(QWidget* parent, MessageIcon icon, const MessageText& 
   bool fits = text.LineCount() * metrics.lineSpacing() <= screen.height() / 2;
   if (!fits && text.Lines() != nullptr) {
     auto lines = std::make_shared<VisibleLines>(text.Lines());
-    return CreateScrollingBox(parent, icon, screen, [&lines](ReportBox& box) { box.setLines(std::move(lines)); });
+    return CreateScrollingBox(parent, icon, screen, [&lines](ReportBox& box) { box.SetLines(std::move(lines)); });
   }
   const QString shown = WithVisibleControls(text.Text());  // as the report shows them, not as empty boxes
   for (qsizetype start = 0; fits && start <= shown.size();) {

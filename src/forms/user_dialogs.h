@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "forms/line_source.h"
+#include "textview/line_source.h"
 
 class QDialog;
 class QWidget;
@@ -30,17 +30,17 @@ struct SaveChoice {
 class MessageText {
  public:
   MessageText(QString text) : text_(std::move(text)) {}  // a plain text converts
-  explicit MessageText(std::shared_ptr<const LineSource> lines) : lines_(std::move(lines)) {}
+  explicit MessageText(std::shared_ptr<const textview::LineSource> lines) : lines_(std::move(lines)) {}
 
   // The whole text; from lines, made at each call.
   QString Text() const { return lines_ != nullptr ? lines_->Text() : text_; }
   qsizetype LineCount() const { return lines_ != nullptr ? lines_->LineCount() : text_.count(QLatin1Char('\n')) + 1; }
   // None for a plain text.
-  const std::shared_ptr<const LineSource>& Lines() const { return lines_; }
+  const std::shared_ptr<const textview::LineSource>& Lines() const { return lines_; }
 
  private:
   QString text_;
-  std::shared_ptr<const LineSource> lines_;
+  std::shared_ptr<const textview::LineSource> lines_;
 };
 
 class UserDialogs {

@@ -13,10 +13,11 @@
 
 #include "fake_dialogs.h"
 #include "forms/main_window.h"
-#include "forms/report_box.h"
+#include "textview/report_box.h"
 #include "forms/user_dialogs.h"
 
 using namespace orvellan::forms;
+using namespace orvellan::textview;
 
 namespace {
 

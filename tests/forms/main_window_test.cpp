@@ -19,9 +19,10 @@
 #include "forms/path_label.h"
 #include "forms/twips.h"
 #include "forms/about_dialog.h"
-#include "forms/report_box.h"
+#include "textview/report_box.h"
 
 using namespace orvellan::forms;
+using namespace orvellan::textview;
 
 namespace {
 
@@ -66,7 +67,7 @@ void DropFiles(MainWindow& window, const QStringList& paths) {
   QList<QUrl> urls;
   for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
   data.setUrls(urls);
-  Drop(window.ReportView()->viewport(), &data);
+  Drop(window.Report()->viewport(), &data);
 }
 
 }  // namespace
@@ -110,7 +111,7 @@ void MainWindowTest::startsEmptyWithThePointOfTheLocale() {
   QCOMPARE(window.Panel(1)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
   for (int panel : {2, 3, 4}) QCOMPARE(window.Panel(panel)->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 
-  ReportBox* box = window.ReportView();
+  ReportBox* box = window.Report();
   QVERIFY(box->toPlainText().isEmpty());
   QVERIFY(QFontInfo(box->font()).fixedPitch());
   QCOMPARE(box->font().pointSize(), 9);
@@ -143,9 +144,9 @@ void MainWindowTest::standardShortcutsAndMenuMnemonicsWork() {
   dialogs.answers.push_back(path);
   QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
   QCOMPARE(window.Panel(3)->text(), QStringLiteral("4"));
-  window.ReportView()->clear();
+  window.Report()->clear();
   QTest::keyClick(&window, Qt::Key_F5);
-  QCOMPARE(window.ReportView()->toPlainText(), GoldenText("si_wafer_native_oxide.point.report"));
+  QCOMPARE(window.Report()->toPlainText(), GoldenText("si_wafer_native_oxide.point.report"));
 
   QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
   QTRY_VERIFY(window.FileMenu()->isVisible());
@@ -166,7 +167,7 @@ void MainWindowTest::commandLineFileIsReadAsADropWouldBe() {
   const QString path = Example("angle_resolved_sio2_on_si.vlx");
   StartFromCommandLine(window, {QStringLiteral("orvellan"), path});
   window.show();
-  QTRY_COMPARE(window.ReportView()->toPlainText(), GoldenText("angle_resolved_sio2_on_si.point.report"));
+  QTRY_COMPARE(window.Report()->toPlainText(), GoldenText("angle_resolved_sio2_on_si.point.report"));
   QCOMPARE(window.CurrentFile(), path);
   QCOMPARE(window.Panel(1)->text(), path);
   QVERIFY(dialogs.messages.empty());
@@ -217,7 +218,7 @@ void MainWindowTest::showsCommaUnderACommaLocale() {
   MainWindow window(dialogs);
   QCOMPARE(window.Panel(2)->text(), QStringLiteral("Comma"));
   DropFiles(window, {Example("si_wafer_native_oxide.vlx")});
-  QCOMPARE(window.ReportView()->toPlainText(), GoldenText("si_wafer_native_oxide.comma.report"));
+  QCOMPARE(window.Report()->toPlainText(), GoldenText("si_wafer_native_oxide.comma.report"));
 }
 
 void MainWindowTest::opensAFileAndShowsItsReport() {
@@ -233,8 +234,8 @@ void MainWindowTest::opensAFileAndShowsItsReport() {
   QCOMPARE(window.CurrentFile(), path);
   QCOMPARE(window.Panel(1)->text(), path);
   // Windows-1252 bytes of the file (a degree sign in the title) shown right.
-  QCOMPARE(window.ReportView()->toPlainText(), GoldenText("polyimide_film_v10.point.report"));
-  QVERIFY(window.ReportView()->toPlainText().contains(QStringLiteral("25\u00B0C")));
+  QCOMPARE(window.Report()->toPlainText(), GoldenText("polyimide_film_v10.point.report"));
+  QVERIFY(window.Report()->toPlainText().contains(QStringLiteral("25\u00B0C")));
   QCOMPARE(window.Panel(3)->text(), QStringLiteral("5"));
   QCOMPARE(window.Panel(4)->text(), QStringLiteral("4"));
   QVERIFY(dialogs.messages.empty());
@@ -242,7 +243,7 @@ void MainWindowTest::opensAFileAndShowsItsReport() {
   // A second file replaces the report and all three data panels.
   dialogs.answers.push_back(Example("si_wafer_native_oxide.vlx"));
   window.Open();
-  QCOMPARE(window.ReportView()->toPlainText(), GoldenText("si_wafer_native_oxide.point.report"));
+  QCOMPARE(window.Report()->toPlainText(), GoldenText("si_wafer_native_oxide.point.report"));
   QCOMPARE(window.Panel(3)->text(), QStringLiteral("4"));
   QCOMPARE(window.Panel(4)->text(), QStringLiteral("3"));
 }
@@ -252,12 +253,12 @@ void MainWindowTest::cancellingTheDialogChangesNothing() {
   MainWindow window(dialogs);
   dialogs.answers.push_back(Example("si_wafer_native_oxide.vlx"));
   window.Open();
-  const QString report = window.ReportView()->toPlainText();
+  const QString report = window.Report()->toPlainText();
 
   dialogs.answers.push_back(QString());
   window.Open();
   QCOMPARE(window.CurrentFile(), Example("si_wafer_native_oxide.vlx"));
-  QCOMPARE(window.ReportView()->toPlainText(), report);
+  QCOMPARE(window.Report()->toPlainText(), report);
   QCOMPARE(window.Panel(1)->text(), Example("si_wafer_native_oxide.vlx"));
   QCOMPARE(window.Panel(3)->text(), QStringLiteral("4"));
   QVERIFY(dialogs.messages.empty());
@@ -267,7 +268,7 @@ void MainWindowTest::rereadBeforeAnyFileDoesNothing() {
   FakeDialogs dialogs;
   MainWindow window(dialogs);
   window.RereadAction()->trigger();
-  QVERIFY(window.ReportView()->toPlainText().isEmpty());
+  QVERIFY(window.Report()->toPlainText().isEmpty());
   QVERIFY(window.Panel(1)->text().isEmpty());
   QVERIFY(window.Panel(3)->text().isEmpty());
   QVERIFY(dialogs.messages.empty());
@@ -285,13 +286,13 @@ void MainWindowTest::rereadReadsTheFileAgain() {
   MainWindow window(dialogs);
   dialogs.answers.push_back(path);
   window.Open();
-  QVERIFY(window.ReportView()->toPlainText().contains(QStringLiteral("first")));
+  QVERIFY(window.Report()->toPlainText().contains(QStringLiteral("first")));
 
   QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write("TANDOR;1.1\r\nTITL;second\r\nEND\r\n");
   file.close();
   window.RereadAction()->trigger();
-  QVERIFY(window.ReportView()->toPlainText().contains(QStringLiteral("second")));
+  QVERIFY(window.Report()->toPlainText().contains(QStringLiteral("second")));
 }
 
 void MainWindowTest::dropReadsTheFirstLocalFile() {
@@ -303,13 +304,13 @@ void MainWindowTest::dropReadsTheFirstLocalFile() {
   DropFiles(window, {Example("angle_resolved_sio2_on_si.vlx"), Example("polyimide_film_v10.vlx"),
                      Example("tin_coated_steel_depth_profile.vlx")});
   QCOMPARE(window.CurrentFile(), Example("angle_resolved_sio2_on_si.vlx"));
-  QCOMPARE(window.ReportView()->toPlainText(), GoldenText("angle_resolved_sio2_on_si.point.report"));
+  QCOMPARE(window.Report()->toPlainText(), GoldenText("angle_resolved_sio2_on_si.point.report"));
   QCOMPARE(window.Panel(4)->text(), QStringLiteral("5"));
 
   // Re-read now reads the dropped file.
-  window.ReportView()->clear();
+  window.Report()->clear();
   window.Reread();
-  QCOMPARE(window.ReportView()->toPlainText(), GoldenText("angle_resolved_sio2_on_si.point.report"));
+  QCOMPARE(window.Report()->toPlainText(), GoldenText("angle_resolved_sio2_on_si.point.report"));
 }
 
 void MainWindowTest::dropWithoutLocalFilesIsIgnored() {
@@ -317,12 +318,12 @@ void MainWindowTest::dropWithoutLocalFilesIsIgnored() {
   MainWindow window(dialogs);
   QMimeData text;
   text.setText(QStringLiteral("TANDOR;1.1"));
-  Drop(window.ReportView()->viewport(), &text);
+  Drop(window.Report()->viewport(), &text);
   QMimeData remote;
   remote.setUrls({QUrl(QStringLiteral("https://example.org/file.vlx"))});
-  Drop(window.ReportView()->viewport(), &remote);
+  Drop(window.Report()->viewport(), &remote);
   QVERIFY(window.CurrentFile().isEmpty());
-  QVERIFY(window.ReportView()->toPlainText().isEmpty());
+  QVERIFY(window.Report()->toPlainText().isEmpty());
   QVERIFY(dialogs.messages.empty());
 }
 
@@ -341,7 +342,7 @@ void MainWindowTest::listsFormatErrorsInOneWarningBox() {
   // Given as lines, which the box makes from the diagnostics as it shows them.
   QVERIFY(dialogs.messages[0].given.Lines() != nullptr);
   // The report and the counts stand before the box is shown.
-  QCOMPARE(window.ReportView()->toPlainText(), GoldenText("errors.report"));
+  QCOMPARE(window.Report()->toPlainText(), GoldenText("errors.report"));
   QCOMPARE(window.Panel(3)->text(), QStringLiteral("2"));
   QCOMPARE(window.Panel(4)->text(), QStringLiteral("0"));
   QVERIFY(!dialogs.busyCursorOverABox);  // the read is over: the box takes the normal cursor
@@ -357,14 +358,14 @@ void MainWindowTest::showsTheReaderRefusals() {
   QCOMPARE(dialogs.messages.size(), std::size_t{1});
   QCOMPARE(dialogs.messages[0].icon, MessageIcon::Critical);
   QCOMPARE(dialogs.messages[0].text, QStringLiteral("Illegal exchange file header    "));
-  QVERIFY(window.ReportView()->toPlainText().isEmpty());
+  QVERIFY(window.Report()->toPlainText().isEmpty());
   QCOMPARE(window.Panel(3)->text(), QStringLiteral("0"));
   QCOMPARE(window.Panel(4)->text(), QStringLiteral("0"));
 
   DropFiles(window, {Fixture("bad_version.vlx")});
   QCOMPARE(dialogs.messages.size(), std::size_t{2});
   QCOMPARE(dialogs.messages[1].text, QStringLiteral("Illegal exchange file version    "));
-  QCOMPARE(window.ReportView()->toPlainText(), QStringLiteral("TANDOR   1.2"));
+  QCOMPARE(window.Report()->toPlainText(), QStringLiteral("TANDOR   1.2"));
 }
 
 void MainWindowTest::failuresAreReportedAndTheProgramGoesOn() {
@@ -410,7 +411,7 @@ void MainWindowTest::failuresAreReportedAndTheProgramGoesOn() {
     QCOMPARE(dialogs.messages.size(), std::size_t{1});
     QCOMPARE(dialogs.messages[0].icon, MessageIcon::Critical);
     QCOMPARE(dialogs.messages[0].text, c.message);
-    QVERIFY(window.ReportView()->toPlainText().isEmpty());
+    QVERIFY(window.Report()->toPlainText().isEmpty());
     QCOMPARE(window.Panel(1)->text(), c.path);
     QVERIFY(window.Panel(3)->text().isEmpty());
     QVERIFY(window.Panel(4)->text().isEmpty());
@@ -446,8 +447,8 @@ void MainWindowTest::keepsItsMinimumSizeAndLayout() {
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   // The designed client area: 8880 x 5595 twips below the menu bar.
-  QCOMPARE(window.ReportView()->width(), 592);
-  QCOMPARE(window.ReportView()->height() + window.statusBar()->height(), 373);
+  QCOMPARE(window.Report()->width(), 592);
+  QCOMPARE(window.Report()->height() + window.statusBar()->height(), 373);
   QCOMPARE(window.statusBar()->height(), 21);
 
   for (const QSize& wanted : {QSize(200, 133), QSize(400, 133), QSize(150, 400)}) {
@@ -455,9 +456,9 @@ void MainWindowTest::keepsItsMinimumSizeAndLayout() {
     QCoreApplication::processEvents();
     QVERIFY(window.width() >= 300);
     QVERIFY(window.height() >= 200);
-    const int boxBottom = window.ReportView()->mapTo(&window, QPoint(0, window.ReportView()->height())).y();
+    const int boxBottom = window.Report()->mapTo(&window, QPoint(0, window.Report()->height())).y();
     QCOMPARE(boxBottom, window.statusBar()->geometry().top());
-    QCOMPARE(window.ReportView()->width(), window.width());
+    QCOMPARE(window.Report()->width(), window.width());
   }
   window.resize(400, 133);
   QCOMPARE(window.size(), QSize(400, 200));
@@ -496,7 +497,7 @@ void MainWindowTest::showsEachFileAsAFreshWindowWouldWhateverCameBefore() {
   const auto show = [](MainWindow& window, FakeDialogs& dialogs, const QString& path) {
     dialogs.messages.clear();
     window.ReadDroppedFiles({path});
-    return Shown{window.ReportView()->toPlainText(), window.Panel(3)->text(), window.Panel(4)->text(), dialogs.messages};
+    return Shown{window.Report()->toPlainText(), window.Panel(3)->text(), window.Panel(4)->text(), dialogs.messages};
   };
   QHash<QString, Shown> fresh;
   for (const QString& path : paths) {

@@ -6,10 +6,11 @@
 #include <QtTest>
 
 #include "forms/error_lines.h"
-#include "forms/report_box.h"
+#include "textview/report_box.h"
 #include "forms/user_dialogs.h"
 
 using namespace orvellan::forms;
+using namespace orvellan::textview;
 
 class MessageBoxTest : public QObject {
   Q_OBJECT

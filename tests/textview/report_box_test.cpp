@@ -1,14 +1,17 @@
 #include <QApplication>
+#include <QAccessible>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QtTest>
 
-#include "forms/report_box.h"
-#include "forms/report_lines.h"
+#include "shown_box.h"
+#include "text_lines.h"
+#include "whole_text_find.h"
+#include "textview/report_box.h"
 
-using namespace orvellan::forms;
+using namespace orvellan::textview;
 
 class ReportBoxTest : public QObject {
   Q_OBJECT
@@ -25,57 +28,25 @@ class ReportBoxTest : public QObject {
   void takesFocusOnClickAndTabAndBlinksOnlyWithIt();
   void foldsCaseAsTheTextIsShown_data();
   void foldsCaseAsTheTextIsShown();
-  void showsLinesFromASourceAsFromTheirText();
+  void findsLineByLineAsInTheWholeText_data();
+  void findsLineByLineAsInTheWholeText();
+  void answersAScreenReaderFromLines();
 };
-
-namespace orvellan::forms {
-char* toString(const TextPlace& place) {
-  return QTest::toString(QStringLiteral("(%1, %2)").arg(place.line).arg(place.column));
-}
-}  // namespace orvellan::forms
 
 Q_DECLARE_METATYPE(TextPlace)
 Q_DECLARE_METATYPE(QKeySequence::StandardKey)
 
-namespace {
-
-// A shown box with its text, ready for events.
-struct ShownBox {
-  ReportBox box;
-  explicit ShownBox(const QString& text) {
-    box.setPlainText(text);
-    Show();
-  }
-  explicit ShownBox(std::shared_ptr<const LineSource> lines) {
-    box.setLines(std::move(lines));
-    Show();
-  }
-  void Show() {
-    box.resize(400, 200);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
-  }
-  // The middle of the cell of a line and column in sight.
-  QPoint At(int line, int column) const {
-    const QFontMetricsF metrics(box.font());
-    const qreal width = metrics.horizontalAdvance(QString(1000, QLatin1Char('M'))) / 1000;
-    return {4 + static_cast<int>(column * width), static_cast<int>((line + 0.5) * std::ceil(metrics.lineSpacing()))};
-  }
-};
-
-}  // namespace
-
 void ReportBoxTest::keepsTheTextAndItsLines() {
   ReportBox box;
   box.setPlainText(QStringLiteral("Version  1.1\n\nELEMENTS   \nC  1s"));
-  QCOMPARE(box.lineCount(), 4);
-  QCOMPARE(box.line(0), QStringLiteral("Version  1.1"));
-  QCOMPARE(box.line(1), QString());
-  QCOMPARE(box.line(2), QStringLiteral("ELEMENTS   "));  // trailing blanks stay
-  QCOMPARE(box.longestLine(), 12);
+  QCOMPARE(box.LineCount(), 4);
+  QCOMPARE(box.Line(0), QStringLiteral("Version  1.1"));
+  QCOMPARE(box.Line(1), QString());
+  QCOMPARE(box.Line(2), QStringLiteral("ELEMENTS   "));  // trailing blanks stay
+  QCOMPARE(box.LongestLine(), 12);
   QCOMPARE(box.toPlainText(), QStringLiteral("Version  1.1\n\nELEMENTS   \nC  1s"));
   box.clear();
-  QCOMPARE(box.lineCount(), 1);
+  QCOMPARE(box.LineCount(), 1);
   QVERIFY(box.toPlainText().isEmpty());
 }
 
@@ -110,7 +81,7 @@ void ReportBoxTest::scrollsToTheLongestLineAndTheLastLine() {
   QTest::keyClick(&shown.box, Qt::Key_End, Qt::ControlModifier);
   QCOMPARE(shown.box.verticalScrollBar()->value(), shown.box.verticalScrollBar()->maximum());
   // The caret at the end of the long last line is brought into sight.
-  QCOMPARE(shown.box.cursorPlace(), (TextPlace{500, 5000}));
+  QCOMPARE(shown.box.CursorPlace(), (TextPlace{500, 5000}));
   QCOMPARE(shown.box.horizontalScrollBar()->value(), shown.box.horizontalScrollBar()->maximum());
   QTest::keyClick(&shown.box, Qt::Key_Home, Qt::ControlModifier);
   QCOMPARE(shown.box.verticalScrollBar()->value(), 0);
@@ -130,7 +101,7 @@ void ReportBoxTest::showsHugeTextsAtOnce() {
   QString many;
   for (int i = 0; i < 1'000'000; ++i) many += QStringLiteral("C  1s  C-C         284.8    1.000\n");
   ShownBox tall(many);
-  QCOMPARE(tall.box.lineCount(), 1'000'001);
+  QCOMPARE(tall.box.LineCount(), 1'000'001);
   tall.box.verticalScrollBar()->setValue(500'000);
   QVERIFY(!tall.box.grab().isNull());
 }
@@ -192,18 +163,18 @@ void ReportBoxTest::movesTheCaretAndSelectsByKeys() {
   QFETCH(TextPlace, startAnchor);
   QFETCH(TextPlace, startCaret);
   ShownBox shown(kRows);
-  shown.box.setSelection(startAnchor, startCaret);
+  shown.box.SetSelection(startAnchor, startCaret);
   QTest::keySequence(&shown.box, QKeySequence(key));
-  QTEST(shown.box.anchorPlace(), "anchor");
-  QTEST(shown.box.cursorPlace(), "caret");
+  QTEST(shown.box.AnchorPlace(), "anchor");
+  QTEST(shown.box.CursorPlace(), "caret");
 }
 
 void ReportBoxTest::keepsTheColumnAcrossShortLinesAndPages() {
   ShownBox shown(kRows);
-  shown.box.setSelection({0, 10}, {0, 10});
+  shown.box.SetSelection({0, 10}, {0, 10});
   for (const TextPlace expected : {TextPlace{1, 4}, TextPlace{2, 0}, TextPlace{3, 10}}) {
     QTest::keyClick(&shown.box, Qt::Key_Down);
-    QCOMPARE(shown.box.cursorPlace(), expected);
+    QCOMPARE(shown.box.CursorPlace(), expected);
   }
 
   QString text;
@@ -211,18 +182,18 @@ void ReportBoxTest::keepsTheColumnAcrossShortLinesAndPages() {
   ShownBox tall(text);
   const int rows = tall.box.verticalScrollBar()->pageStep();
   QVERIFY(rows > 2);
-  tall.box.setSelection({0, 6}, {0, 6});
+  tall.box.SetSelection({0, 6}, {0, 6});
   // A page moves the caret and the view by as many lines as are in sight;
   // the caret keeps its column through the empty lines and its row on screen.
   QTest::keyClick(&tall.box, Qt::Key_PageDown);
   QCOMPARE(tall.box.verticalScrollBar()->value(), rows);
   QTest::keyClick(&tall.box, Qt::Key_PageDown, Qt::ShiftModifier);
-  QCOMPARE(tall.box.anchorPlace(), (TextPlace{rows, rows % 2 == 0 ? 6 : 0}));
-  QCOMPARE(tall.box.cursorPlace(), (TextPlace{2 * rows, 6}));
+  QCOMPARE(tall.box.AnchorPlace(), (TextPlace{rows, rows % 2 == 0 ? 6 : 0}));
+  QCOMPARE(tall.box.CursorPlace(), (TextPlace{2 * rows, 6}));
   QCOMPARE(tall.box.verticalScrollBar()->value(), 2 * rows);
   QTest::keyClick(&tall.box, Qt::Key_PageUp);
   QTest::keyClick(&tall.box, Qt::Key_PageUp);
-  QCOMPARE(tall.box.cursorPlace(), (TextPlace{0, 6}));
+  QCOMPARE(tall.box.CursorPlace(), (TextPlace{0, 6}));
   QCOMPARE(tall.box.verticalScrollBar()->value(), 0);
 }
 
@@ -240,7 +211,7 @@ void ReportBoxTest::takesFocusOnClickAndTabAndBlinksOnlyWithIt() {
   // The caret's pixel column on the first, empty line.
   auto caretDrawn = [box] {
     const QImage image = box->viewport()->grab().toImage();
-    const QRect cell = box->cellRect(box->cursorPlace());
+    const QRect cell = box->CellRect(box->CursorPlace());
     return image.pixelColor(cell.left(), cell.center().y()) == box->palette().color(QPalette::Text);
   };
   QVERIFY(!caretDrawn());
@@ -256,9 +227,9 @@ void ReportBoxTest::takesFocusOnClickAndTabAndBlinksOnlyWithIt() {
   QTest::qWait(300);
   QVERIFY(!caretDrawn());  // and stays hidden without the focus
 
-  QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->cellRect({1, 3}).topLeft() + QPoint(1, 2));
+  QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->CellRect({1, 3}).topLeft() + QPoint(1, 2));
   QVERIFY(box->hasFocus());
-  QCOMPARE(box->cursorPlace(), (TextPlace{1, 3}));
+  QCOMPARE(box->CursorPlace(), (TextPlace{1, 3}));
   QVERIFY(caretDrawn());
 }
 
@@ -290,82 +261,81 @@ void ReportBoxTest::foldsCaseAsTheTextIsShown() {
   const FindResult result = box.find(needle, FindStep::Next, matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
   QCOMPARE(result == FindResult::NotFound, found < 0);
   if (found >= 0) {
-    QCOMPARE(box.offsetOf(box.anchorPlace()), found);
-    QCOMPARE(box.offsetOf(box.cursorPlace()), found + needle.size());
+    QCOMPARE(box.OffsetOf(box.AnchorPlace()), found);
+    QCOMPARE(box.OffsetOf(box.CursorPlace()), found + needle.size());
   }
 }
 
-namespace {
+void ReportBoxTest::findsLineByLineAsInTheWholeText_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("needle");
+  QTest::addColumn<bool>("matchCase");
+  // The cases above, then matches at line starts and ends and over them.
+  QTest::newRow("letters") << QStringLiteral("C 1s\nSi 2p") << QStringLiteral("sI 2P") << false;
+  QTest::newRow("match case") << QStringLiteral("SI 2P\nSi 2p") << QStringLiteral("Si 2p") << true;
+  QTest::newRow("match case, none") << QStringLiteral("SI 2P") << QStringLiteral("Si 2p") << true;
+  QTest::newRow("accented") << QStringLiteral("x \u00C9CHANTILLON\n\u00E9t\u00E9") << QStringLiteral("\u00E9")
+                            << false;
+  QTest::newRow("1252 letters") << QStringLiteral("a \u0160\u0152\u017D\u0178\n\u0161\u0153")
+                                << QStringLiteral("\u0161\u0153") << false;
+  QTest::newRow("one character stays one") << QStringLiteral("Stra\u00DFe") << QStringLiteral("strasse") << false;
+  QTest::newRow("not a letter") << QStringLiteral("\u00D7\u00F7") << QStringLiteral("\u00F7") << false;
+  QTest::newRow("line starts and ends") << QStringLiteral("ab\nb ab\nab") << QStringLiteral("AB") << false;
+  QTest::newRow("overlapping") << QStringLiteral("aaaa\naa") << QStringLiteral("aa") << true;
+  QTest::newRow("over a line end") << QStringLiteral("x ab\nAB y\nab") << QStringLiteral("ab\nab") << false;
+  QTest::newRow("over whole lines") << QStringLiteral("a\nb\nc\nb\nc") << QStringLiteral("b\nc\nb") << true;
+  QTest::newRow("a line end alone") << QStringLiteral("a\n\nb\n") << QStringLiteral("\n") << true;
+  QTest::newRow("empty lines") << QStringLiteral("a\n\n\nb\n\n") << QStringLiteral("\n\n") << true;
+  QTest::newRow("from a line end") << QStringLiteral("x\ny\nx\nY") << QStringLiteral("\ny") << false;
+  QTest::newRow("beyond 16 bits") << QStringLiteral("x \U00010400 y\n\U00010428") << QStringLiteral("\U00010428")
+                                  << false;
+}
 
-// Counts the times the whole text is made, which a shown box must not need.
-class CountingLines : public LineSource {
- public:
-  explicit CountingLines(std::shared_ptr<const LineSource> lines) : lines_(std::move(lines)) {}
-  qsizetype LineCount() const override { return lines_->LineCount(); }
-  QString Line(qsizetype i) const override { return lines_->Line(i); }
-  void VisitLengths(const std::function<void(qsizetype)>& visit) const override { lines_->VisitLengths(visit); }
-  QString Text() const override {
-    ++texts;
-    return lines_->Text();
+void ReportBoxTest::findsLineByLineAsInTheWholeText() {
+  QFETCH(QString, text);
+  QFETCH(QString, needle);
+  QFETCH(bool, matchCase);
+  const Qt::CaseSensitivity caseSensitivity = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  ReportBox whole;
+  whole.setPlainText(text);
+  CompareFindWithWholeText(whole, text, needle, caseSensitivity);
+  const auto lines = std::make_shared<TextLines>(text);
+  ReportBox fromLines;
+  fromLines.SetLines(lines);
+  CompareFindWithWholeText(fromLines, text, needle, caseSensitivity);
+  QCOMPARE(lines->texts, 0);
+}
+
+// Everything but the whole value is answered from the lines it spans; the
+// value is made when asked for and not kept.
+void ReportBoxTest::answersAScreenReaderFromLines() {
+  const QString text = QStringLiteral("Si 2p  substrate\nC 1s\n\nO 1s");
+  const auto lines = std::make_shared<TextLines>(text);
+  ReportBox box;
+  box.SetLines(lines);
+  QAccessibleInterface* report = QAccessible::queryAccessibleInterface(&box);
+  QVERIFY(report != nullptr);
+  QAccessibleTextInterface* textInterface = report->textInterface();
+  QVERIFY(textInterface != nullptr);
+  QCOMPARE(textInterface->characterCount(), static_cast<int>(text.size()));
+  for (int start = 0; start <= text.size(); ++start) {
+    for (int end = start; end <= text.size(); ++end) QCOMPARE(textInterface->text(start, end), text.mid(start, end - start));
   }
-  mutable int texts = 0;
-
- private:
-  std::shared_ptr<const LineSource> lines_;
-};
-
-}  // namespace
-
-// A box that takes the report's bytes as lines behaves in every way as
-// one given their converted text: lines, offsets, selections, copy, find.
-void ReportBoxTest::showsLinesFromASourceAsFromTheirText() {
-  const struct {
-    std::string bytes;
-    QString text;  // as the file's bytes are shown
-  } cases[] = {
-      {"", QString()},
-      {"one line", QStringLiteral("one line")},
-      {"Version  1.1\r\n\r\nELEMENTS   \r\nC  1s\r\n", QStringLiteral("Version  1.1\n\nELEMENTS   \nC  1s\n")},
-      {"lf only\nand a lone\rCR\n\nlast", QStringLiteral("lf only\nand a lone\rCR\n\nlast")},
-      {"two CRs\r\r\nend\r", QStringLiteral("two CRs\r\nend\r")},
-      {"\x80 \xe9t\xe9 \xb0" "C\x01\r\n\x9a", QStringLiteral("\u20AC \u00E9t\u00E9 \u00B0C\u0001\n\u0161")},
-  };
-  for (const auto& c : cases) {
-    const auto lines = std::make_shared<CountingLines>(std::make_shared<ReportLines>(c.bytes));
-    QCOMPARE(lines->Text(), c.text);
-    lines->texts = 0;
-    ShownBox fromText(c.text);
-    ShownBox fromLines(lines);
-    ReportBox& box = fromLines.box;
-    QVERIFY(!box.grab().isNull());
-    QCOMPARE(box.lineCount(), fromText.box.lineCount());
-    QCOMPARE(box.longestLine(), fromText.box.longestLine());
-    for (qsizetype i = 0; i < box.lineCount(); ++i) QCOMPARE(box.line(i), fromText.box.line(i));
-    for (qsizetype offset = 0; offset <= c.text.size(); ++offset) {
-      QCOMPARE(box.placeOf(offset), fromText.box.placeOf(offset));
-      QCOMPARE(box.offsetOf(box.placeOf(offset)), offset);
-    }
-    // Every selection, and the keys that copy them.
-    for (qsizetype from = 0; from <= c.text.size(); ++from) {
-      for (qsizetype to = from; to <= c.text.size(); ++to) {
-        box.setSelection(box.placeOf(to), box.placeOf(from));
-        QCOMPARE(box.selectedText(), c.text.mid(from, to - from));
-      }
-    }
-    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(box.selectedText(), c.text);
-    if (!c.text.isEmpty()) QCOMPARE(QApplication::clipboard()->text(), c.text);
-    QCOMPARE(lines->texts, 0);  // shown, selected and copied a line at a time
-    // Find needs the whole text: made then, once.
-    box.setSelection({}, {});
-    fromText.box.setSelection({}, {});
-    QCOMPARE(box.find(QStringLiteral("e"), FindStep::Next), fromText.box.find(QStringLiteral("e"), FindStep::Next));
-    QCOMPARE(box.cursorPlace(), fromText.box.cursorPlace());
-    QCOMPARE(box.toPlainText(), c.text);
-    QCOMPARE(box.line(box.lineCount() - 1), fromText.box.line(box.lineCount() - 1));
-    QCOMPARE(lines->texts, 1);
-  }
+  int start = -1;
+  int end = -1;
+  QCOMPARE(textInterface->textAtOffset(9, QAccessible::WordBoundary, &start, &end), QStringLiteral("substrate"));
+  QCOMPARE(textInterface->textAtOffset(5, QAccessible::WordBoundary, &start, &end), QStringLiteral("  "));
+  QCOMPARE(textInterface->textAtOffset(16, QAccessible::WordBoundary, &start, &end), QStringLiteral("\n"));
+  QCOMPARE(textInterface->textAfterOffset(16, QAccessible::WordBoundary, &start, &end), QStringLiteral("C"));
+  QCOMPARE(textInterface->textAtOffset(18, QAccessible::LineBoundary, &start, &end), QStringLiteral("C 1s\n"));
+  QCOMPARE(textInterface->textBeforeOffset(23, QAccessible::LineBoundary, &start, &end), QStringLiteral("\n"));
+  QCOMPARE(textInterface->textAtOffset(25, QAccessible::WordBoundary, &start, &end), QStringLiteral("1s"));
+  textInterface->setSelection(0, 7, 16);
+  QCOMPARE(box.selectedText(), QStringLiteral("substrate"));
+  QCOMPARE(lines->texts, 0);
+  QCOMPARE(report->text(QAccessible::Value), text);
+  QCOMPARE(report->text(QAccessible::Value), text);
+  QCOMPARE(lines->texts, 2);
 }
 
 QTEST_MAIN(ReportBoxTest)

@@ -1,7 +1,7 @@
-#include "forms/report_box.h"
+#include "textview/report_box.h"
 
-#include "forms/report_box_accessible.h"
-#include "forms/shown_text.h"
+#include "textview/report_box_accessible.h"
+#include "textview/shown_text.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace orvellan::forms {
+namespace orvellan::textview {
 
 namespace {
 
@@ -73,7 +73,7 @@ void ReportBox::setPlainText(const QString& text) {
   TextChanged(old);
 }
 
-void ReportBox::setLines(std::shared_ptr<const LineSource> lines) {
+void ReportBox::SetLines(std::shared_ptr<const LineSource> lines) {
   const QString old = QAccessible::isActive() ? toPlainText() : QString();
   text_ = QString();
   source_ = std::move(lines);
@@ -97,36 +97,33 @@ void ReportBox::TextChanged(const QString& old) {
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   viewport()->update();
-  if (QAccessible::isActive() && old != toPlainText()) {
-    QAccessibleTextUpdateEvent event(this, 0, old, toPlainText());
+  if (!QAccessible::isActive()) return;
+  // Qt's event carries the old and the new whole text: made for it alone.
+  const QString now = toPlainText();
+  if (old != now) {
+    QAccessibleTextUpdateEvent event(this, 0, old, now);
     QAccessible::updateAccessibility(&event);
   }
 }
 
-const QString& ReportBox::toPlainText() const {
-  if (FromSource()) {
-    text_ = source_->Text();
-    source_.reset();
-  }
-  return text_;
-}
+QString ReportBox::toPlainText() const { return FromSource() ? source_->Text() : text_; }
 
-QString ReportBox::line(qsizetype index) const {
+QString ReportBox::Line(qsizetype index) const {
   if (FromSource()) return source_->Line(index);
-  return QString::fromRawData(text_.constData() + lineStarts_[static_cast<std::size_t>(index)], lineLength(index));
+  return QString::fromRawData(text_.constData() + lineStarts_[static_cast<std::size_t>(index)], LineLength(index));
 }
 
-qsizetype ReportBox::lineLength(qsizetype index) const {
-  const qsizetype end = index + 1 < lineCount() ? lineStarts_[static_cast<std::size_t>(index + 1)] - 1 : size_;
+qsizetype ReportBox::LineLength(qsizetype index) const {
+  const qsizetype end = index + 1 < LineCount() ? lineStarts_[static_cast<std::size_t>(index + 1)] - 1 : size_;
   return end - lineStarts_[static_cast<std::size_t>(index)];
 }
 
-qsizetype ReportBox::offsetOf(const TextPlace& place) const {
+qsizetype ReportBox::OffsetOf(const TextPlace& place) const {
   const TextPlace clamped = Clamped(place);
   return lineStarts_[static_cast<std::size_t>(clamped.line)] + clamped.column;
 }
 
-TextPlace ReportBox::placeOf(qsizetype offset) const {
+TextPlace ReportBox::PlaceOf(qsizetype offset) const {
   offset = std::clamp<qsizetype>(offset, 0, size_);
   const auto next = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
   const auto index = static_cast<qsizetype>(next - lineStarts_.begin()) - 1;
@@ -134,21 +131,27 @@ TextPlace ReportBox::placeOf(qsizetype offset) const {
 }
 
 TextPlace ReportBox::Clamped(TextPlace place) const {
-  place.line = std::clamp<qsizetype>(place.line, 0, lineCount() - 1);
-  place.column = std::clamp<qsizetype>(place.column, 0, lineLength(place.line));
+  place.line = std::clamp<qsizetype>(place.line, 0, LineCount() - 1);
+  place.column = std::clamp<qsizetype>(place.column, 0, LineLength(place.line));
   return place;
 }
 
 QString ReportBox::selectedText() const {
   const auto [first, last] = std::minmax(anchor_, cursor_);
+  return TextBetween(first, last);
+}
+
+QString ReportBox::TextBetween(TextPlace first, TextPlace last) const {
+  first = Clamped(first);
+  last = Clamped(last);
   if (!FromSource()) {
-    return text_.mid(offsetOf(first), offsetOf(last) - offsetOf(first));
+    return text_.mid(OffsetOf(first), OffsetOf(last) - OffsetOf(first));
   }
   // Line by line: a selection of a few lines makes only those.
   QString text;
-  text.reserve(offsetOf(last) - offsetOf(first));
+  text.reserve(OffsetOf(last) - OffsetOf(first));
   for (qsizetype i = first.line; i <= last.line; ++i) {
-    const QString whole = line(i);
+    const QString whole = Line(i);
     const qsizetype from = i == first.line ? first.column : 0;
     const qsizetype to = i == last.line ? last.column : whole.size();
     text += QStringView(whole).sliced(from, to - from);
@@ -159,10 +162,10 @@ QString ReportBox::selectedText() const {
 
 void ReportBox::selectAll() {
   // Like a standard text box, selecting all leaves the view where it is.
-  Select(TextPlace{}, TextPlace{lineCount() - 1, lineLength(lineCount() - 1)}, false);
+  Select(TextPlace{}, TextPlace{LineCount() - 1, LineLength(LineCount() - 1)}, false);
 }
 
-void ReportBox::setSelection(TextPlace anchor, TextPlace cursor) { Select(anchor, cursor, true); }
+void ReportBox::SetSelection(TextPlace anchor, TextPlace cursor) { Select(anchor, cursor, true); }
 
 void ReportBox::Select(TextPlace anchor, TextPlace cursor, bool scroll) {
   anchor = Clamped(anchor);
@@ -179,25 +182,25 @@ void ReportBox::Select(TextPlace anchor, TextPlace cursor, bool scroll) {
   viewport()->update();
   if (!QAccessible::isActive()) return;
   if (selectionChanged) {
-    const qsizetype anchorOffset = offsetOf(anchor_);
-    const qsizetype caretOffset = offsetOf(cursor_);
+    const qsizetype anchorOffset = OffsetOf(anchor_);
+    const qsizetype caretOffset = OffsetOf(cursor_);
     QAccessibleTextSelectionEvent event(this, static_cast<int>(std::min(anchorOffset, caretOffset)),
                                         static_cast<int>(std::max(anchorOffset, caretOffset)));
-    event.setCursorPosition(static_cast<int>(offsetOf(cursor_)));
+    event.setCursorPosition(static_cast<int>(OffsetOf(cursor_)));
     QAccessible::updateAccessibility(&event);
   } else if (caretMoved) {
-    QAccessibleTextCursorEvent event(this, static_cast<int>(offsetOf(cursor_)));
+    QAccessibleTextCursorEvent event(this, static_cast<int>(OffsetOf(cursor_)));
     QAccessible::updateAccessibility(&event);
   }
 }
 
 void ReportBox::MoveCaret(TextPlace to, bool extend, bool keepGoalColumn) {
   const qsizetype goal = goalColumn_;
-  setSelection(extend ? anchor_ : to, to);
+  SetSelection(extend ? anchor_ : to, to);
   if (keepGoalColumn) goalColumn_ = goal;
 }
 
-QRect ReportBox::cellRect(const TextPlace& place) const {
+QRect ReportBox::CellRect(const TextPlace& place) const {
   const int top = static_cast<int>(place.line - verticalScrollBar()->value()) * lineHeight_;
   const int left = Left(place.column);
   return {QPoint(left, top), QPoint(std::max(left, Left(place.column + 1) - 1), top + lineHeight_ - 1)};
@@ -243,7 +246,7 @@ void ReportBox::UpdateMetrics() {
 void ReportBox::UpdateScrollBars() {
   const int rows = std::max(1, viewport()->height() / lineHeight_);
   const int columns = std::max(1, static_cast<int>((viewport()->width() - kMargin) / charWidth_));
-  verticalScrollBar()->setRange(0, static_cast<int>(std::max<qsizetype>(0, lineCount() - rows)));
+  verticalScrollBar()->setRange(0, static_cast<int>(std::max<qsizetype>(0, LineCount() - rows)));
   verticalScrollBar()->setPageStep(rows);
   horizontalScrollBar()->setRange(0, static_cast<int>(std::max<qsizetype>(0, longestLine_ + 1 - columns)));
   horizontalScrollBar()->setPageStep(columns);
@@ -256,9 +259,9 @@ int ReportBox::Left(qsizetype column) const {
 
 TextPlace ReportBox::PlaceAt(const QPoint& point) const {
   TextPlace place;
-  place.line = std::clamp<qsizetype>(verticalScrollBar()->value() + point.y() / lineHeight_, 0, lineCount() - 1);
+  place.line = std::clamp<qsizetype>(verticalScrollBar()->value() + point.y() / lineHeight_, 0, LineCount() - 1);
   const qsizetype column = horizontalScrollBar()->value() + std::lround((point.x() - kMargin) / charWidth_);
-  place.column = std::clamp<qsizetype>(column, 0, lineLength(place.line));
+  place.column = std::clamp<qsizetype>(column, 0, LineLength(place.line));
   return place;
 }
 
@@ -272,9 +275,9 @@ void ReportBox::paintEvent(QPaintEvent*) {
   const qsizetype columns = static_cast<qsizetype>(viewport()->width() / charWidth_) + 2;
   const auto [selectionStart, selectionEnd] = std::minmax(anchor_, cursor_);
 
-  for (qsizetype i = first; i < std::min(first + rows, lineCount()); ++i) {
+  for (qsizetype i = first; i < std::min(first + rows, LineCount()); ++i) {
     const int top = static_cast<int>(i - first) * lineHeight_;
-    const QString text = line(i);
+    const QString text = Line(i);
     // The selected columns of this line; past its end when the selection
     // goes on to the next line.
     if (selectionStart < selectionEnd && selectionStart.line <= i && i <= selectionEnd.line) {
@@ -298,7 +301,7 @@ void ReportBox::paintEvent(QPaintEvent*) {
     }
   }
   if (caretShown_ && hasFocus()) {
-    const QRect cell = cellRect(cursor_);
+    const QRect cell = CellRect(cursor_);
     painter.fillRect(QRect(cell.left(), cell.top(), 1, cell.height()), colours.color(QPalette::Text));
   }
 }
@@ -327,7 +330,7 @@ void ReportBox::mouseMoveEvent(QMouseEvent* event) {
 void ReportBox::mouseDoubleClickEvent(QMouseEvent* event) {
   // A double-click selects the word (the run of non-blank characters) under it.
   const TextPlace place = PlaceAt(event->position().toPoint());
-  const QString text = line(place.line);
+  const QString text = Line(place.line);
   qsizetype from = place.column;
   qsizetype to = place.column;
   while (from > 0 && text[from - 1] != QLatin1Char(' ')) --from;
@@ -367,7 +370,7 @@ void ReportBox::timerEvent(QTimerEvent* event) {
   UpdateCaret();
 }
 
-void ReportBox::UpdateCaret() { viewport()->update(cellRect(cursor_).adjusted(-1, 0, 1, 0)); }
+void ReportBox::UpdateCaret() { viewport()->update(CellRect(cursor_).adjusted(-1, 0, 1, 0)); }
 
 void ReportBox::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
@@ -403,4 +406,4 @@ void ReportBox::dropEvent(QDropEvent* event) {
   emit filesDropped(paths);
 }
 
-}  // namespace orvellan::forms
+}  // namespace orvellan::textview

@@ -4,9 +4,9 @@
 
 class QAction;
 
-#include "forms/report_box.h"
+#include "textview/report_box.h"
 
-namespace orvellan::forms {
+namespace orvellan::textview {
 
 class FindBar;
 
@@ -19,12 +19,12 @@ class ReportView : public QWidget {
  public:
   explicit ReportView(QWidget* parent = nullptr);
 
-  ReportBox* box() const { return box_; }
-  FindBar* findBar() const { return findBar_; }
+  ReportBox* Box() const { return box_; }
+  FindBar* Bar() const { return findBar_; }
 
-  void openFind();
-  void closeFind();
-  void find(FindStep step);
+  void OpenFind();
+  void CloseFind();
+  void Find(FindStep step);
 
  private:
   void ShowBar();
@@ -34,4 +34,4 @@ class ReportView : public QWidget {
   QAction* escape_ = nullptr;
 };
 
-}  // namespace orvellan::forms
+}  // namespace orvellan::textview

@@ -1,26 +1,25 @@
-#include "forms/report_box_accessible.h"
+#include "textview/report_box_accessible.h"
 
 #include <QAccessibleWidget>
 #include <QScrollBar>
 
-#include "forms/report_box.h"
+#include "textview/report_box.h"
 
-namespace orvellan::forms {
+namespace orvellan::textview {
 
 namespace {
 
-enum class Unit { Blanks, Word, LineEnd };
+enum class Unit { Blanks, Word };
 
-Unit UnitOf(QChar c) {
-  if (c == QLatin1Char('\n')) return Unit::LineEnd;
-  return c == QLatin1Char(' ') || c == QLatin1Char('\t') ? Unit::Blanks : Unit::Word;
-}
+Unit UnitOf(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') ? Unit::Blanks : Unit::Word; }
 
 }  // namespace
 
 // Role and states as a read-only standard text box exposes them. Text
-// units are found around the offset asked for, never by walking the whole
-// text, so a line of fifty million characters costs only itself.
+// and its units are made from the lines they lie in, so a line of fifty
+// million characters costs only itself, and the lines of a LineSource are
+// joined only where Qt's interface wants the whole text: the value, and
+// the event that tells of a new text.
 class ReportBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
   explicit ReportBoxAccessible(ReportBox* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
@@ -39,7 +38,8 @@ class ReportBoxAccessible : public QAccessibleWidget, public QAccessibleTextInte
   }
 
   QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Value) return Box()->toPlainText();  // shared, not copied
+    // Qt asks for the whole text here: made for this call from a LineSource.
+    if (kind == QAccessible::Value) return Box()->toPlainText();
     return QAccessibleWidget::text(kind);
   }
 
@@ -47,34 +47,33 @@ class ReportBoxAccessible : public QAccessibleWidget, public QAccessibleTextInte
   void selection(int index, int* startOffset, int* endOffset) const override {
     *startOffset = *endOffset = 0;
     if (index != 0 || selectionCount() == 0) return;
-    const qsizetype anchor = Box()->offsetOf(Box()->anchorPlace());
-    const qsizetype caret = Box()->offsetOf(Box()->cursorPlace());
+    const qsizetype anchor = Box()->OffsetOf(Box()->AnchorPlace());
+    const qsizetype caret = Box()->OffsetOf(Box()->CursorPlace());
     *startOffset = Int(std::min(anchor, caret));
     *endOffset = Int(std::max(anchor, caret));
   }
-  int selectionCount() const override { return Box()->anchorPlace() != Box()->cursorPlace() ? 1 : 0; }
+  int selectionCount() const override { return Box()->AnchorPlace() != Box()->CursorPlace() ? 1 : 0; }
   void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
   void removeSelection(int index) override {
-    if (index == 0) Box()->setSelection(Box()->cursorPlace(), Box()->cursorPlace());
+    if (index == 0) Box()->SetSelection(Box()->CursorPlace(), Box()->CursorPlace());
   }
   void setSelection(int index, int startOffset, int endOffset) override {
     if (index != 0) return;
-    Box()->setSelection(Box()->placeOf(startOffset), Box()->placeOf(endOffset));
+    Box()->SetSelection(Box()->PlaceOf(startOffset), Box()->PlaceOf(endOffset));
   }
 
-  int cursorPosition() const override { return Int(Box()->offsetOf(Box()->cursorPlace())); }
+  int cursorPosition() const override { return Int(Box()->OffsetOf(Box()->CursorPlace())); }
   void setCursorPosition(int position) override {
-    const TextPlace place = Box()->placeOf(position);
-    Box()->setSelection(place, place);
+    const TextPlace place = Box()->PlaceOf(position);
+    Box()->SetSelection(place, place);
   }
 
   QString text(int startOffset, int endOffset) const override {
-    const QString& all = Box()->toPlainText();
     startOffset = std::clamp(startOffset, 0, characterCount());
     endOffset = std::clamp(endOffset, startOffset, characterCount());
-    return all.mid(startOffset, endOffset - startOffset);
+    return Box()->TextBetween(Box()->PlaceOf(startOffset), Box()->PlaceOf(endOffset));
   }
-  int characterCount() const override { return Int(Box()->toPlainText().size()); }
+  int characterCount() const override { return Int(Box()->size_); }
 
   QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
                        int* endOffset) const override {
@@ -96,17 +95,17 @@ class ReportBoxAccessible : public QAccessibleWidget, public QAccessibleTextInte
 
   QRect characterRect(int offset) const override {
     if (offset < 0 || offset > characterCount()) return {};
-    const QRect cell = Box()->cellRect(Box()->placeOf(offset));
+    const QRect cell = Box()->CellRect(Box()->PlaceOf(offset));
     return QRect(Box()->viewport()->mapToGlobal(cell.topLeft()), cell.size());
   }
   int offsetAtPoint(const QPoint& point) const override {
     const QPoint inViewport = Box()->viewport()->mapFromGlobal(point);
     if (!Box()->viewport()->rect().contains(inViewport)) return -1;
-    return Int(Box()->offsetOf(Box()->PlaceAt(inViewport)));
+    return Int(Box()->OffsetOf(Box()->PlaceAt(inViewport)));
   }
   void scrollToSubstring(int startIndex, int endIndex) override {
-    Box()->ScrollIntoView(Box()->placeOf(endIndex));
-    Box()->ScrollIntoView(Box()->placeOf(startIndex));
+    Box()->ScrollIntoView(Box()->PlaceOf(endIndex));
+    Box()->ScrollIntoView(Box()->PlaceOf(startIndex));
   }
   QString attributes(int offset, int* startOffset, int* endOffset) const override {
     // One look for the whole text.
@@ -132,26 +131,27 @@ class ReportBoxAccessible : public QAccessibleWidget, public QAccessibleTextInte
   std::pair<int, int> UnitAt(int offset, QAccessible::TextBoundaryType boundary) const {
     const int count = characterCount();
     offset = std::clamp(offset, 0, count);
-    const QString& all = Box()->toPlainText();
     switch (boundary) {
       case QAccessible::NoBoundary: return {0, count};
       case QAccessible::CharBoundary: return {offset, std::min(offset + 1, count)};
       case QAccessible::WordBoundary: {
         if (offset == count) return {count, count};
-        const Unit unit = UnitOf(all[offset]);
-        if (unit == Unit::LineEnd) return {offset, offset + 1};
-        int start = offset;
-        int end = offset + 1;
-        while (start > 0 && UnitOf(all[start - 1]) == unit) --start;
-        while (end < count && UnitOf(all[end]) == unit) ++end;
-        return {start, end};
+        const TextPlace place = Box()->PlaceOf(offset);
+        const QString line = Box()->Line(place.line);
+        if (place.column == line.size()) return {offset, offset + 1};  // the line end
+        const Unit unit = UnitOf(line[place.column]);
+        qsizetype start = place.column;
+        qsizetype end = place.column + 1;
+        while (start > 0 && UnitOf(line[start - 1]) == unit) --start;
+        while (end < line.size() && UnitOf(line[end]) == unit) ++end;
+        return {offset - Int(place.column - start), offset + Int(end - place.column)};
       }
       case QAccessible::SentenceBoundary:
       case QAccessible::ParagraphBoundary:
       case QAccessible::LineBoundary: {
-        const TextPlace place = Box()->placeOf(offset);
-        const int start = Int(Box()->offsetOf({place.line, 0}));
-        const int end = Int(Box()->offsetOf({place.line, Box()->lineLength(place.line)}));
+        const TextPlace place = Box()->PlaceOf(offset);
+        const int start = Int(Box()->OffsetOf({place.line, 0}));
+        const int end = Int(Box()->OffsetOf({place.line, Box()->LineLength(place.line)}));
         return {start, std::min(end + 1, count)};
       }
     }
@@ -179,4 +179,4 @@ void InstallReportBoxAccessibility() {
   (void)installed;
 }
 
-}  // namespace orvellan::forms
+}  // namespace orvellan::textview

@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "forms/line_source.h"
+#include "textview/line_source.h"
 
 class QMimeData;
 
-namespace orvellan::forms {
+namespace orvellan::textview {
 
 // A place in the text: line and column, both from 0.
 struct TextPlace {
@@ -44,33 +44,36 @@ class ReportBox : public QAbstractScrollArea {
   explicit ReportBox(QWidget* parent = nullptr);
 
   void setPlainText(const QString& text);
-  void setLines(std::shared_ptr<const LineSource> lines);
-  // From a LineSource, the text is made at the first call.
-  const QString& toPlainText() const;
+  void SetLines(std::shared_ptr<const LineSource> lines);
+  // From a LineSource, the text is made at each call and not kept: the box
+  // itself shows, selects, finds and answers a screen reader from lines.
+  QString toPlainText() const;
   void clear() { setPlainText(QString()); }
 
-  qsizetype lineCount() const { return static_cast<qsizetype>(lineStarts_.size()); }
+  qsizetype LineCount() const { return static_cast<qsizetype>(lineStarts_.size()); }
   // Shares the memory of a whole text, so a long line is not copied.
-  QString line(qsizetype index) const;
-  qsizetype lineLength(qsizetype index) const;
-  qsizetype longestLine() const { return longestLine_; }
+  QString Line(qsizetype index) const;
+  qsizetype LineLength(qsizetype index) const;
+  qsizetype LongestLine() const { return longestLine_; }
 
   QString selectedText() const;
+  // The text between two places, made from their lines only.
+  QString TextBetween(TextPlace first, TextPlace last) const;
   void selectAll();
   void copy() const;
 
   // The caret is the moving end of the selection, the anchor its fixed end;
   // they are equal when nothing is selected.
-  TextPlace cursorPlace() const { return cursor_; }
-  TextPlace anchorPlace() const { return anchor_; }
+  TextPlace CursorPlace() const { return cursor_; }
+  TextPlace AnchorPlace() const { return anchor_; }
   // Places are clamped into the text; the caret is scrolled into view.
-  void setSelection(TextPlace anchor, TextPlace cursor);
+  void SetSelection(TextPlace anchor, TextPlace cursor);
 
   // Offsets into toPlainText() and the places they stand for.
-  qsizetype offsetOf(const TextPlace& place) const;
-  TextPlace placeOf(qsizetype offset) const;
+  qsizetype OffsetOf(const TextPlace& place) const;
+  TextPlace PlaceOf(qsizetype offset) const;
   // The rectangle of a place's cell, in viewport coordinates.
-  QRect cellRect(const TextPlace& place) const;
+  QRect CellRect(const TextPlace& place) const;
 
   // Selects the match and scrolls it into view; after the last match a
   // search goes on from the top (and before the first, from the bottom).
@@ -110,16 +113,22 @@ class ReportBox : public QAbstractScrollArea {
   void MoveCaret(TextPlace to, bool extend, bool keepGoalColumn = false);
   bool MoveCaretByKey(QKeyEvent* event);  // false: not a caret key
   void ScrollIntoView(const TextPlace& place);
+  // The offset of the first match (forward) or the last one starting at an
+  // offset in [from, to); -1 for none. A needle's parts are cut at its LFs.
+  qsizetype Search(const QList<QStringView>& parts, Qt::CaseSensitivity caseSensitivity, qsizetype from, qsizetype to,
+                   bool forward) const;
+  // The same in one line, for columns in [from, to).
+  qsizetype SearchLine(qsizetype index, const QList<QStringView>& parts, Qt::CaseSensitivity caseSensitivity,
+                       qsizetype from, qsizetype to, bool forward) const;
   void RestartBlinking();
   void UpdateCaret();
 
   void TextChanged(const QString& old);
   bool FromSource() const { return source_ != nullptr; }
 
-  // The text, or its source until the text is asked for: then it is made
-  // and the source let go.
-  mutable QString text_;
-  mutable std::shared_ptr<const LineSource> source_;
+  // The whole text, or the source whose lines stand for it.
+  QString text_;
+  std::shared_ptr<const LineSource> source_;
   qsizetype size_ = 0;
   std::vector<qsizetype> lineStarts_{0};
   qsizetype longestLine_ = 0;
@@ -135,4 +144,4 @@ class ReportBox : public QAbstractScrollArea {
   bool caretShown_ = false;
 };
 
-}  // namespace orvellan::forms
+}  // namespace orvellan::textview

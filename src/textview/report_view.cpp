@@ -1,11 +1,11 @@
-#include "forms/report_view.h"
+#include "textview/report_view.h"
 
 #include <QAction>
 #include <QVBoxLayout>
 
-#include "forms/find_bar.h"
+#include "textview/find_bar.h"
 
-namespace orvellan::forms {
+namespace orvellan::textview {
 
 namespace {
 
@@ -32,24 +32,24 @@ ReportView::ReportView(QWidget* parent) : QWidget(parent), box_(new ReportBox(th
     addAction(action);
     return action;
   };
-  addKeys(QKeySequence::keyBindings(QKeySequence::Find), &ReportView::openFind);
-  addKeys(QKeySequence::keyBindings(QKeySequence::FindNext), [this] { find(FindStep::Next); });
-  addKeys(QKeySequence::keyBindings(QKeySequence::FindPrevious), [this] { find(FindStep::Previous); });
+  addKeys(QKeySequence::keyBindings(QKeySequence::Find), &ReportView::OpenFind);
+  addKeys(QKeySequence::keyBindings(QKeySequence::FindNext), [this] { Find(FindStep::Next); });
+  addKeys(QKeySequence::keyBindings(QKeySequence::FindPrevious), [this] { Find(FindStep::Previous); });
   // Escape is taken only while the bar is open; otherwise it goes on (to a
   // dialog that holds a report box, for one).
-  escape_ = addKeys({QKeySequence(Qt::Key_Escape)}, &ReportView::closeFind);
+  escape_ = addKeys({QKeySequence(Qt::Key_Escape)}, &ReportView::CloseFind);
   escape_->setEnabled(false);
-  connect(findBar_, &FindBar::findRequested, this, &ReportView::find);
-  connect(findBar_, &FindBar::closeRequested, this, &ReportView::closeFind);
+  connect(findBar_, &FindBar::findRequested, this, &ReportView::Find);
+  connect(findBar_, &FindBar::closeRequested, this, &ReportView::CloseFind);
 }
 
-void ReportView::openFind() {
+void ReportView::OpenFind() {
   const QString selected = box_->selectedText();
   if (!selected.isEmpty() && selected.size() < kLongestSeed && !selected.contains(QLatin1Char('\n'))) {
     findBar_->setText(selected);
   }
   ShowBar();
-  findBar_->focusText();
+  findBar_->FocusText();
 }
 
 void ReportView::ShowBar() {
@@ -57,20 +57,20 @@ void ReportView::ShowBar() {
   escape_->setEnabled(true);
 }
 
-void ReportView::closeFind() {
+void ReportView::CloseFind() {
   const bool hadFocus = findBar_->isAncestorOf(focusWidget());
   findBar_->hide();
   escape_->setEnabled(false);
   if (hadFocus || focusWidget() == nullptr) box_->setFocus(Qt::OtherFocusReason);
 }
 
-void ReportView::find(FindStep step) {
+void ReportView::Find(FindStep step) {
   if (findBar_->text().isEmpty()) {
-    openFind();
+    OpenFind();
     return;
   }
   ShowBar();  // where the result is told; the focus stays where it is
-  findBar_->showResult(box_->find(findBar_->text(), step, findBar_->caseSensitivity()), step);
+  findBar_->ShowResult(box_->find(findBar_->text(), step, findBar_->CaseSensitivity()), step);
 }
 
-}  // namespace orvellan::forms
+}  // namespace orvellan::textview

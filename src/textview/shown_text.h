@@ -4,7 +4,7 @@
 #include <QStringView>
 #include <algorithm>
 
-namespace orvellan::forms {
+namespace orvellan::textview {
 
 // A text of a file as the windows show it: characters without a glyph of
 // their own (control bytes of a damaged file) become a middle dot, so they
@@ -24,4 +24,4 @@ inline QString WithVisibleControls(QString text) {
   return text;
 }
 
-}  // namespace orvellan::forms
+}  // namespace orvellan::textview

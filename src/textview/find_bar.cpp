@@ -1,4 +1,4 @@
-#include "forms/find_bar.h"
+#include "textview/find_bar.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-namespace orvellan::forms {
+namespace orvellan::textview {
 
 FindBar::FindBar(QWidget* parent) : QWidget(parent) {
   auto* label = new QLabel(tr("Find:"), this);
@@ -71,16 +71,16 @@ QString FindBar::text() const { return edit_->text(); }
 
 void FindBar::setText(const QString& text) { edit_->setText(text); }
 
-Qt::CaseSensitivity FindBar::caseSensitivity() const {
+Qt::CaseSensitivity FindBar::CaseSensitivity() const {
   return matchCase_->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
 }
 
-void FindBar::focusText() {
+void FindBar::FocusText() {
   edit_->setFocus(Qt::ShortcutFocusReason);
   edit_->selectAll();
 }
 
-void FindBar::showResult(FindResult result, FindStep step) {
+void FindBar::ShowResult(FindResult result, FindStep step) {
   switch (result) {
     case FindResult::Found: message_->clear(); break;
     case FindResult::NotFound: message_->setText(tr("not found")); break;
@@ -91,7 +91,7 @@ void FindBar::showResult(FindResult result, FindStep step) {
   }
 }
 
-QString FindBar::message() const { return message_->text(); }
+QString FindBar::Message() const { return message_->text(); }
 
 // Enter finds the next match and Shift+Enter the previous one.
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
@@ -105,4 +105,4 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace orvellan::forms
+}  // namespace orvellan::textview

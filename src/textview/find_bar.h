@@ -2,14 +2,14 @@
 
 #include <QWidget>
 
-#include "forms/report_box.h"
+#include "textview/report_box.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
 
-namespace orvellan::forms {
+namespace orvellan::textview {
 
 // The small bar under the report that asks what to find: the text, the
 // next and previous buttons, whether case matters (it does not by
@@ -22,21 +22,21 @@ class FindBar : public QWidget {
 
   QString text() const;
   void setText(const QString& text);
-  Qt::CaseSensitivity caseSensitivity() const;
+  Qt::CaseSensitivity CaseSensitivity() const;
   // Takes the focus, with the text selected for typing over.
-  void focusText();
+  void FocusText();
   // What the search came to, in words: nothing, "not found", or that it
   // went on from the other end.
-  void showResult(FindResult result, FindStep step);
-  QString message() const;
+  void ShowResult(FindResult result, FindStep step);
+  QString Message() const;
 
-  QLineEdit* textEdit() const { return edit_; }
-  QToolButton* nextButton() const { return next_; }
-  QToolButton* previousButton() const { return previous_; }
-  QCheckBox* matchCaseBox() const { return matchCase_; }
+  QLineEdit* TextField() const { return edit_; }
+  QToolButton* NextButton() const { return next_; }
+  QToolButton* PreviousButton() const { return previous_; }
+  QCheckBox* MatchCaseBox() const { return matchCase_; }
 
  signals:
-  void findRequested(orvellan::forms::FindStep step);
+  void findRequested(orvellan::textview::FindStep step);
   void closeRequested();
 
  protected:
@@ -50,4 +50,4 @@ class FindBar : public QWidget {
   QLabel* message_;
 };
 
-}  // namespace orvellan::forms
+}  // namespace orvellan::textview

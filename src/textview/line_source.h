@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <functional>
 
-namespace orvellan::forms {
+namespace orvellan::textview {
 
 // Lines a box shows without holding them as one text: each line is made
-// when it is painted or copied. A million format errors then cost their
-// diagnostics and an index of line starts, not a text of 125 MB.
+// when it is painted, copied or searched. A million format errors then
+// cost their diagnostics and an index of line starts, not a text of 125 MB.
 class LineSource {
  public:
   virtual ~LineSource() = default;
@@ -33,4 +33,4 @@ class LineSource {
   }
 };
 
-}  // namespace orvellan::forms
+}  // namespace orvellan::textview

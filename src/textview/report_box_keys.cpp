@@ -3,9 +3,9 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
-#include "forms/report_box.h"
+#include "textview/report_box.h"
 
-namespace orvellan::forms {
+namespace orvellan::textview {
 
 namespace {
 
@@ -74,10 +74,10 @@ bool ReportBox::MoveCaretByKey(QKeyEvent* event) {
   }
   if (binding == nullptr) return false;
 
-  const qsizetype last = lineCount() - 1;
+  const qsizetype last = LineCount() - 1;
   const auto [selectionStart, selectionEnd] = std::minmax(anchor_, cursor_);
   TextPlace to = cursor_;
-  const QString text = line(to.line);
+  const QString text = Line(to.line);
   bool keepGoalColumn = false;
   switch (binding->motion) {
     case Motion::NextChar:
@@ -95,14 +95,14 @@ bool ReportBox::MoveCaretByKey(QKeyEvent* event) {
       } else if (to.column > 0) {
         --to.column;
       } else if (to.line > 0) {
-        to = {to.line - 1, lineLength(to.line - 1)};
+        to = {to.line - 1, LineLength(to.line - 1)};
       }
       break;
     case Motion::NextWord:
       // To the start of the next run of non-blanks, as a double-click sees words.
       if (to.column >= text.size() && to.line < last) {
         to = {to.line + 1, 0};
-        const QString next = line(to.line);
+        const QString next = Line(to.line);
         while (to.column < next.size() && IsBlank(next[to.column])) ++to.column;
       } else {
         while (to.column < text.size() && !IsBlank(text[to.column])) ++to.column;
@@ -110,8 +110,8 @@ bool ReportBox::MoveCaretByKey(QKeyEvent* event) {
       }
       break;
     case Motion::PreviousWord: {
-      if (to.column == 0 && to.line > 0) to = {to.line - 1, lineLength(to.line - 1)};
-      const QString here = line(to.line);
+      if (to.column == 0 && to.line > 0) to = {to.line - 1, LineLength(to.line - 1)};
+      const QString here = Line(to.line);
       while (to.column > 0 && IsBlank(here[to.column - 1])) --to.column;
       while (to.column > 0 && !IsBlank(here[to.column - 1])) --to.column;
       break;
@@ -132,17 +132,17 @@ bool ReportBox::MoveCaretByKey(QKeyEvent* event) {
       // A page moves the view with the caret, which keeps its row on screen.
       if (page) verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(down ? step : -step));
       to.line = std::clamp<qsizetype>(to.line + (down ? step : -step), 0, last);
-      to.column = std::min(goalColumn_, lineLength(to.line));
+      to.column = std::min(goalColumn_, LineLength(to.line));
       keepGoalColumn = true;
       break;
     }
     case Motion::StartOfLine: to.column = 0; break;
     case Motion::EndOfLine: to.column = text.size(); break;
     case Motion::StartOfDocument: to = {}; break;
-    case Motion::EndOfDocument: to = {last, lineLength(last)}; break;
+    case Motion::EndOfDocument: to = {last, LineLength(last)}; break;
   }
   MoveCaret(to, extend, keepGoalColumn);
   return true;
 }
 
-}  // namespace orvellan::forms
+}  // namespace orvellan::textview

@@ -1,0 +1,226 @@
+// The report with its find bar, as the user drives it with keys, and the
+// box's caret and selection as the accessibility layer is told them.
+#include <QAccessible>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QtTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include "textview/find_bar.h"
+#include "textview/report_box.h"
+#include "textview/report_view.h"
+
+using namespace orvellan::textview;
+
+namespace {
+
+// Three "Si 2p" rows in different cases, the last far to the right on a
+// line wider than the box, among a thousand others.
+QString Report() {
+  QString text;
+  for (int i = 0; i < 1000; ++i) {
+    if (i == 10) text += QStringLiteral("Si 2p  substrate\n");
+    if (i == 20) text += QStringLiteral("SI 2P  oxide\n");
+    if (i == 700) text += QString(3000, QLatin1Char('-')) + QStringLiteral("si 2p  far right\n");
+    text += QStringLiteral("C  1s  C-C  284.8\n");
+  }
+  return text;
+}
+
+struct ShownView {
+  ReportView view;
+  ShownView() {
+    view.resize(500, 300);
+    view.Box()->setPlainText(Report());
+    view.show();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    view.Box()->setFocus();
+  }
+  ReportBox& Box() { return *view.Box(); }
+  FindBar& bar() { return *view.Bar(); }
+  QString Selected() { return Box().selectedText(); }
+  qsizetype SelectedLine() { return Box().AnchorPlace().line; }
+};
+
+// Whether a place of the box is in sight.
+bool InSight(ReportBox& box, const TextPlace& place) {
+  const int top = box.verticalScrollBar()->value();
+  const int left = box.horizontalScrollBar()->value();
+  return place.line >= top && place.line < top + box.verticalScrollBar()->pageStep() && place.column >= left &&
+         place.column <= left + box.horizontalScrollBar()->pageStep();
+}
+
+}  // namespace
+
+class ReportViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void findsNextAndPreviousAndWraps();
+  void saysNotFoundInTheBar();
+  void bringsAMatchPastTheVisibleColumnsIntoSight();
+  void opensWithTheSelectionAndClosesWithEscape();
+  void tellsTheCaretAndSelectionAsTheyMove();
+};
+
+void ReportViewTest::findsNextAndPreviousAndWraps() {
+  ShownView shown;
+  QTest::keySequence(&shown.Box(), QKeySequence::Find);
+  QVERIFY(shown.bar().isVisible());
+  QVERIFY(shown.bar().TextField()->hasFocus());
+  // Typing finds as it goes, whatever the case.
+  QTest::keyClicks(shown.bar().TextField(), QStringLiteral("si 2"));
+  QCOMPARE(shown.Selected(), QStringLiteral("Si 2"));
+  QTest::keyClicks(shown.bar().TextField(), QStringLiteral("p"));
+  QCOMPARE(shown.Selected(), QStringLiteral("Si 2p"));
+  QCOMPARE(shown.SelectedLine(), 10);
+
+  struct Step {
+    QKeySequence::StandardKey key;
+    qsizetype line;
+    bool wrapped;
+  };
+  const Step steps[] = {
+      {QKeySequence::FindNext, 21, false},     {QKeySequence::FindNext, 702, false},
+      {QKeySequence::FindNext, 10, true},      {QKeySequence::FindPrevious, 702, true},
+      {QKeySequence::FindPrevious, 21, false},
+  };
+  for (const Step& step : steps) {
+    QTest::keySequence(shown.bar().TextField(), step.key);
+    QCOMPARE(shown.SelectedLine(), step.line);
+    QCOMPARE(shown.Selected().toLower(), QStringLiteral("si 2p"));
+    QVERIFY(InSight(shown.Box(), shown.Box().CursorPlace()));
+    QCOMPARE(shown.bar().Message().startsWith(QStringLiteral("Reached")), step.wrapped);
+  }
+  QVERIFY(shown.bar().Message().isEmpty());
+  // Enter and Shift+Enter in the text, and the buttons, do the same.
+  QTest::keyClick(shown.bar().TextField(), Qt::Key_Return);
+  QCOMPARE(shown.SelectedLine(), 702);
+  QTest::keyClick(shown.bar().TextField(), Qt::Key_Return, Qt::ShiftModifier);
+  QCOMPARE(shown.SelectedLine(), 21);
+  shown.bar().PreviousButton()->click();
+  QCOMPARE(shown.SelectedLine(), 10);
+  shown.bar().NextButton()->click();
+  QCOMPARE(shown.SelectedLine(), 21);
+
+  // With the case to match, only the row written as typed is found, and
+  // it is the next and the previous match of itself.
+  shown.bar().MatchCaseBox()->setChecked(true);
+  QCOMPARE(shown.SelectedLine(), 702);
+  QTest::keySequence(shown.bar().TextField(), QKeySequence::FindNext);
+  QCOMPARE(shown.SelectedLine(), 702);
+  QCOMPARE(shown.bar().Message(), QStringLiteral("Reached the end, continued from the top"));
+  QTest::keySequence(shown.bar().TextField(), QKeySequence::FindPrevious);
+  QCOMPARE(shown.SelectedLine(), 702);
+  QCOMPARE(shown.bar().Message(), QStringLiteral("Reached the top, continued from the bottom"));
+  shown.bar().MatchCaseBox()->setChecked(false);
+
+  // F3 also works from the report with the bar closed: the bar opens
+  // again to tell how the search went, and the focus stays in the report.
+  QTest::keyClick(shown.bar().TextField(), Qt::Key_Escape);
+  QVERIFY(!shown.bar().isVisible());
+  QVERIFY(shown.Box().hasFocus());
+  QTest::keySequence(&shown.Box(), QKeySequence::FindNext);
+  QCOMPARE(shown.SelectedLine(), 10);
+  QVERIFY(shown.bar().isVisible());
+  QCOMPARE(shown.bar().Message(), QStringLiteral("Reached the end, continued from the top"));
+  QVERIFY(shown.Box().hasFocus());
+}
+
+void ReportViewTest::saysNotFoundInTheBar() {
+  ShownView shown;
+  shown.Box().SetSelection({5, 2}, {5, 6});
+  QTest::keySequence(&shown.Box(), QKeySequence::Find);
+  QTest::keyClicks(shown.bar().TextField(), QStringLiteral("Zn 3d"));
+  QCOMPARE(shown.bar().Message(), QStringLiteral("not found"));
+  QTest::keySequence(shown.bar().TextField(), QKeySequence::FindNext);
+  QCOMPARE(shown.bar().Message(), QStringLiteral("not found"));
+  // The selection stays, and no box came up.
+  QCOMPARE(shown.Box().AnchorPlace(), (TextPlace{5, 2}));
+  QCOMPARE(shown.Box().CursorPlace(), (TextPlace{5, 6}));
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  QCOMPARE(QApplication::activeWindow(), &shown.view);
+  // Back to a text that is there, the message goes.
+  shown.bar().TextField()->clear();
+  QTest::keyClicks(shown.bar().TextField(), QStringLiteral("oxide"));
+  QVERIFY(shown.bar().Message().isEmpty());
+  QCOMPARE(shown.SelectedLine(), 21);
+}
+
+void ReportViewTest::bringsAMatchPastTheVisibleColumnsIntoSight() {
+  ShownView shown;
+  QTest::keySequence(&shown.Box(), QKeySequence::Find);
+  QTest::keyClicks(shown.bar().TextField(), QStringLiteral("far right"));
+  QCOMPARE(shown.Box().AnchorPlace(), (TextPlace{702, 3007}));
+  QCOMPARE(shown.Box().CursorPlace(), (TextPlace{702, 3016}));
+  QVERIFY(InSight(shown.Box(), shown.Box().AnchorPlace()));
+  QVERIFY(InSight(shown.Box(), shown.Box().CursorPlace()));
+  // And back at the start of the report, the view follows.
+  shown.bar().TextField()->setText(QStringLiteral("substrate"));
+  QTest::keySequence(shown.bar().TextField(), QKeySequence::FindNext);
+  QCOMPARE(shown.Box().AnchorPlace(), (TextPlace{10, 7}));
+  QCOMPARE(shown.Box().horizontalScrollBar()->value(), 0);
+  QVERIFY(InSight(shown.Box(), shown.Box().AnchorPlace()));
+}
+
+void ReportViewTest::opensWithTheSelectionAndClosesWithEscape() {
+  ShownView shown;
+  QVERIFY(!shown.bar().isVisible());
+  // Escape with the bar closed is left to others (a dialog holding the box).
+  QTest::keyClick(&shown.Box(), Qt::Key_Escape);
+  QVERIFY(!shown.bar().isVisible());
+
+  shown.Box().SetSelection({21, 7}, {21, 12});
+  QTest::keySequence(&shown.Box(), QKeySequence::Find);
+  QCOMPARE(shown.bar().text(), QStringLiteral("oxide"));
+  QCOMPARE(shown.bar().TextField()->selectedText(), QStringLiteral("oxide"));
+  QTest::keyClick(shown.bar().TextField(), Qt::Key_Escape);
+  QVERIFY(!shown.bar().isVisible());
+  QVERIFY(shown.Box().hasFocus());
+  QCOMPARE(shown.Box().selectedText(), QStringLiteral("oxide"));
+
+  // Escape from the report closes it too; a selection over lines is not offered.
+  shown.Box().SetSelection({20, 0}, {22, 3});
+  QTest::keySequence(&shown.Box(), QKeySequence::Find);
+  QCOMPARE(shown.bar().text(), QStringLiteral("oxide"));
+  shown.Box().setFocus();
+  QTest::keyClick(&shown.Box(), Qt::Key_Escape);
+  QVERIFY(!shown.bar().isVisible());
+}
+
+void ReportViewTest::tellsTheCaretAndSelectionAsTheyMove() {
+  static std::vector<std::pair<QAccessible::Event, int>> told;  // the event and the caret offset
+  told.clear();
+  ReportBox box;
+  box.setPlainText(QStringLiteral("Si 2p\nC 1s"));
+  box.show();
+  QVERIFY(QTest::qWaitForWindowActive(&box));
+  const auto previous = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+    if (event->type() == QAccessible::TextCaretMoved) {
+      told.emplace_back(event->type(), static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+    } else if (event->type() == QAccessible::TextSelectionChanged) {
+      told.emplace_back(event->type(), static_cast<QAccessibleTextSelectionEvent*>(event)->cursorPosition());
+    }
+  });
+  QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+  QVERIFY(platform != nullptr);
+  platform->setActive(true);  // as when a screen reader is listening
+  QTest::keyClick(&box, Qt::Key_Down);
+  QTest::keyClick(&box, Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyClick(&box, Qt::Key_Left);
+  platform->setActive(false);
+  QAccessible::installUpdateHandler(previous);
+  const std::vector<std::pair<QAccessible::Event, int>> expected = {
+      {QAccessible::TextCaretMoved, 6},
+      {QAccessible::TextSelectionChanged, 7},
+      {QAccessible::TextSelectionChanged, 6},
+  };
+  QCOMPARE(told, expected);
+}
+
+QTEST_MAIN(ReportViewTest)
+#include "report_view_test.moc"
