@@ -194,16 +194,16 @@ void MainWindow::ShowTables() { Present(tables_); }
 void MainWindow::ShowPlot() { Present(plot_); }
 
 void MainWindow::EditQuantificationSettings() {
-  QuantificationDialog dialog(lastRead_.composition, this);
+  QuantificationDialog dialog(lastRead_.settings, this);
   dialogs_.RunModal(dialog);
-  if (dialog.result() != QDialog::Accepted || dialog.Options() == lastRead_.composition) return;
-  lastRead_.composition = dialog.Options();
+  if (dialog.result() != QDialog::Accepted || dialog.Options() == lastRead_.settings) return;
+  lastRead_ = MakeReadShown(lastRead_.path, lastRead_.result, lastRead_.separator, dialog.Options());
   if (tables_ != nullptr) tables_->Follow(lastRead_);
   if (plot_ != nullptr) plot_->Follow(lastRead_);
 }
 
 void MainWindow::FollowRead(std::shared_ptr<const ReadResult> result) {
-  lastRead_ = {currentFile_, std::move(result), separator_, lastRead_.composition};
+  lastRead_ = MakeReadShown(currentFile_, std::move(result), separator_, lastRead_.settings);
   if (tables_ != nullptr) tables_->Follow(lastRead_);
   if (plot_ != nullptr) plot_->Follow(lastRead_);
 }

@@ -48,7 +48,7 @@ class MainWindow : public QMainWindow {
   TablesWindow* Tables() const { return tables_; }
   QAction* PlotAction() const { return plotAction_; }
   QAction* QuantificationAction() const { return quantificationAction_; }
-  const CompositionOptions& QuantificationSettings() const { return lastRead_.composition; }
+  const CompositionOptions& QuantificationSettings() const { return lastRead_.settings; }
   PlotWindow* Plot() const { return plot_; }
 
   // One slot a menu command.

@@ -115,11 +115,11 @@ bool PlotWindow::ShowsChart() const { return pages_->currentWidget() == view_; }
 
 void PlotWindow::Follow(const ReadShown& shown) {
   shown_ = shown;
-  composition_ = shown_.result ? ComputeComposition(*shown_.result, shown_.composition) : Composition{};
   {
     const QSignalBlocker yBlocker(yChoice_);
     const int atomic = yChoice_->findData(static_cast<int>(PlotY::AtomicPercent));
-    const bool calculable = shown_.result && shown_.result->status == ReadStatus::Read && composition_.Calculable();
+    const bool calculable = shown_.result && shown_.result->status == ReadStatus::Read &&
+                            shown_.composition && shown_.composition->Calculable();
     if (calculable && atomic < 0) {
       yChoice_->addItem(YChoiceText(PlotY::AtomicPercent), static_cast<int>(PlotY::AtomicPercent));
     } else if (!calculable && atomic >= 0) {
@@ -157,7 +157,7 @@ void PlotWindow::Redraw() {
     const int x = xChoice_->currentData().toInt();
     const auto y = static_cast<PlotY>(yChoice_->currentData().toInt());
     plot = MakePlot(*shown_.result, y, x < 0 ? std::nullopt : std::optional<LabelKind>(static_cast<LabelKind>(x)),
-                    &composition_);
+                    shown_.composition.get());
     if (plot.Empty()) {
       note = y == PlotY::AtomicPercent
                  ? QStringLiteral("Nothing to plot: no experiment's composition is calculable (see Tables > Composition).")

@@ -47,7 +47,6 @@ class PlotWindow : public QWidget {
 
   UserDialogs& dialogs_;
   ReadShown shown_;
-  Composition composition_;  // of the read shown, under its settings
   QComboBox* yChoice_;
   QComboBox* xChoice_;
   QStackedWidget* pages_;

@@ -193,22 +193,6 @@ void FrozenTable::FitFrozenWidth() {
   frozen_->setFixedWidth(width);
 }
 
-QString CompanionNote(const ReadShown& shown) {
-  if (!shown.result) return QStringLiteral("No file read yet: open one with File > Open...");
-  const QString name = QFileInfo(shown.path).fileName();
-  switch (shown.result->status) {
-    case ReadStatus::Read: return {};
-    case ReadStatus::IllegalHeader:
-    case ReadStatus::IllegalVersion:
-      return QStringLiteral("Nothing to show: %1 was refused (%2).")
-          .arg(name, QString::fromLatin1(RefusalMessage(shown.result->status)));
-    case ReadStatus::Failed:
-      return QStringLiteral("Nothing to show: %1 could not be read (%2).")
-          .arg(name, QString::fromLocal8Bit(Description(*shown.result->failure)));
-  }
-  return {};
-}
-
 TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), dialogs_(dialogs) {
   setObjectName(QStringLiteral("tablesWindow"));
@@ -297,13 +281,13 @@ void TablesWindow::Follow(const ReadShown& shown) {
 }
 
 void TablesWindow::ShowComposition(const ReadResult* result) {
-  if (result == nullptr) {
+  if (result == nullptr || !shown_.composition) {
     compositionNote_->clear();
     compositionTable_->hide();
     compositionModel_->SetTable({}, 0);
     return;
   }
-  const Composition composition = ComputeComposition(*result, shown_.composition);
+  const Composition& composition = *shown_.composition;
   QString note;
   if (composition.Calculable()) {
     note = QStringLiteral("At.% for a homogeneous sample, n \u221D I / (\u03C3 \u00B7 \u03BB \u00B7 T \u00B7 L). "

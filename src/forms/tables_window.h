@@ -5,10 +5,8 @@
 #include <array>
 #include <memory>
 
-#include "common/numbers.h"
 #include "export/data_table.h"
-#include "quantify/composition.h"
-#include "reader/read_result.h"
+#include "forms/read_shown.h"
 
 class QAction;
 class QItemSelectionModel;
@@ -20,15 +18,6 @@ class QTableView;
 namespace orvellan::forms {
 
 class UserDialogs;
-
-// What the main window last read, for its companion windows. The result is
-// shared, never copied: a hostile file's diagnostics are large.
-struct ReadShown {
-  QString path;  // as the main window names it
-  std::shared_ptr<const ReadResult> result;  // none before the first read
-  DecimalSeparator separator = '.';
-  CompositionOptions composition;  // the user's quantification settings
-};
 
 // A TextTable as a model: read-only texts, numbers right-aligned from the
 // first value column on.
@@ -121,7 +110,7 @@ class TablesWindow : public QWidget {
   void SaveCsv();
 
  private:
-  void ShowComposition(const ReadResult* result);  // none: nothing read
+  void ShowComposition(const ReadResult* result);  // none: nothing to show
   UserDialogs& dialogs_;
   ReadShown shown_;
   QLabel* note_;
@@ -138,9 +127,5 @@ class TablesWindow : public QWidget {
   QPushButton* saveCsv_;
   QAction* saveCsvAction_;
 };
-
-// The note a companion window shows instead of data, or an empty text when
-// the read has data to show.
-QString CompanionNote(const ReadShown& shown);
 
 }  // namespace orvellan::forms

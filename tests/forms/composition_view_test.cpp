@@ -33,8 +33,8 @@ namespace {
 
 ReadShown Read(const char* example, CompositionOptions options = {}, DecimalSeparator separator = '.') {
   const QString path = Example(example);
-  return {path, std::make_shared<ReadResult>(ReadExchangeFile(QFile::encodeName(path).toStdString(), separator)),
-          separator, options};
+  return MakeReadShown(path, std::make_shared<ReadResult>(ReadExchangeFile(QFile::encodeName(path).toStdString(), separator)),
+                       separator, options);
 }
 
 QString Cell(const QAbstractItemModel& model, int row, int column) {
@@ -157,7 +157,8 @@ void CompositionViewTest::tablesSayWhyAndWhatWouldHelp() {
   file.write("TANDOR;1.1\r\nCROS;Scof\r\nIMFP;None\r\nANGL;None\r\nTRAN;None\r\nCONT;None\r\nELEM\r\n"
              "Si;2p;;99.3;0.817\r\nO;1s;;532.9\r\nINTE\r\n10;-1\r\n10;20\r\nEND\r\n");
   file.close();
-  tables.Follow({path, std::make_shared<ReadResult>(ReadExchangeFile(QFile::encodeName(path).toStdString(), '.')), '.', {}});
+  tables.Follow(MakeReadShown(
+      path, std::make_shared<ReadResult>(ReadExchangeFile(QFile::encodeName(path).toStdString(), '.')), '.', {}));
   const TextTableModel& model = *tables.CompositionModel();
   QCOMPARE(Cell(model, 0, 1), QStringLiteral("100.00"));
   QCOMPARE(Cell(model, 0, 2), QStringLiteral("left out: negative intensity"));

@@ -32,8 +32,8 @@ using namespace orvellan::forms;
 namespace {
 
 ReadShown Read(const QString& path, DecimalSeparator separator = '.') {
-  return {path, std::make_shared<ReadResult>(ReadExchangeFile(QFile::encodeName(path).toStdString(), separator)),
-          separator, {}};
+  return MakeReadShown(path, std::make_shared<ReadResult>(ReadExchangeFile(QFile::encodeName(path).toStdString(), separator)),
+                       separator, {});
 }
 
 QStringList Items(const QComboBox& box) {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "common/numbers.h"
+#include "quantify/composition.h"
+#include "reader/read_result.h"
+
+namespace orvellan::forms {
+
+// What the main window last read, for its companion windows. The result and
+// its composition are made once per read and shared, never copied: a
+// hostile file's diagnostics are large.
+struct ReadShown {
+  QString path;                              // as the main window names it
+  std::shared_ptr<const ReadResult> result;  // none before the first read
+  DecimalSeparator separator = '.';
+  CompositionOptions settings;                    // the user's quantification settings
+  std::shared_ptr<const Composition> composition;  // of the result under them; none before the first read
+};
+
+// A read as the windows show it, its composition computed here.
+ReadShown MakeReadShown(QString path, std::shared_ptr<const ReadResult> result, DecimalSeparator separator,
+                        const CompositionOptions& settings);
+
+// The note a companion window shows instead of data, or an empty text when
+// the read has data to show.
+QString CompanionNote(const ReadShown& shown);
+
+}  // namespace orvellan::forms
