@@ -1,6 +1,7 @@
 #include "json_report.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -367,23 +368,38 @@ class ErrorEntries {
   }
 
   void AddRun(const DiagnosticRun& run) {
-    const Diagnostic first{run.firstLine, run.kind, run.detail};
-    message_.clear();
-    AppendMessage(message_, first);
-    messageJson_.clear();
-    AppendJsonWindows1252(messageJson_, message_);
-    if (!run.firstLine) {
-      for (std::uint32_t step = 0; step < run.count; ++step) Add(std::nullopt, messageJson_);
-      return;
-    }
-    Add(run.firstLine, messageJson_);
+    const Words& words = WordsOf(run.kind, run.detail);
+    Start(run.firstLine);
+    entry_ += '"';
+    entry_ += words.before;
+    AppendJsonWindows1252Characters(entry_, run.detail);
+    entry_ += words.after;
+    entry_ += "\"}";
+    Put();
     for (std::uint32_t step = 1; step < run.count; ++step) {
-      NextLine();
+      if (run.firstLine) NextLine();
       Put();
     }
   }
 
  private:
+  // A kind's words around its detail, escaped once: a million entries of
+  // one kind each escape only their detail.
+  struct Words {
+    std::string before;
+    std::string after;
+  };
+  const Words& WordsOf(DiagnosticKind kind, std::string_view detail) {
+    std::optional<Words>& words = words_[static_cast<std::size_t>(kind)];
+    if (!words) {
+      const MessageParts parts = PartsOf({std::nullopt, kind, detail});
+      words.emplace();
+      AppendJsonWindows1252Characters(words->before, parts.before);
+      AppendJsonWindows1252Characters(words->after, parts.after);
+    }
+    return *words;
+  }
+
   // {"line":N,"message": with the digits' place noted.
   void Start(std::optional<long long> line) {
     entry_ = "{\"line\":";
@@ -424,8 +440,7 @@ class ErrorEntries {
 
   BufferedOutput& out_;
   std::string entry_;
-  std::string message_;
-  std::string messageJson_;
+  std::array<std::optional<Words>, static_cast<std::size_t>(DiagnosticKind::EntriesNotListed) + 1> words_;
   std::size_t digitsAt_ = 0;
   std::size_t digitsEnd_ = 0;
   bool written_ = false;

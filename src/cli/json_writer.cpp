@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <cstring>
+
 #include "common/numbers.h"
 #include "common/text.h"
 
@@ -12,6 +15,27 @@ namespace {
 constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
 bool Plain(unsigned char byte) { return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\'; }
+
+// Where the first byte that is not Plain lies at or after i. Eight bytes a
+// step while none can be one (a message of 40 plain bytes is the usual
+// case, a million times over); the bytewise loop finds the exact place.
+std::size_t PlainUntil(const char* bytes, std::size_t i, std::size_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes + i, 8);
+    const std::uint64_t quote = w ^ (kOnes * '"');
+    const std::uint64_t backslash = w ^ (kOnes * '\\');
+    // A byte of 0x80 or more, below 0x20, or equal to 0 after the xor
+    // sets its high bit here (a borrow may flag bytes after it, too).
+    const std::uint64_t special =
+        w | ((w - kOnes * 0x20) & ~w) | ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash);
+    if (special & kHighs) break;
+  }
+  while (i < size && Plain(static_cast<unsigned char>(bytes[i]))) ++i;
+  return i;
+}
 
 // An ASCII byte, escaped where JSON needs it.
 void AppendAscii(std::string& out, unsigned char byte) {
@@ -60,8 +84,7 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
   std::size_t i = 0;
   while (i < size) {
-    std::size_t plain = i;
-    while (plain < size && Plain(bytes[plain])) ++plain;
+    const std::size_t plain = PlainUntil(utf8.data(), i, size);
     out.append(utf8.data() + i, plain - i);
     i = plain;
     if (i == size) break;
@@ -96,10 +119,14 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
 
 void AppendJsonWindows1252(std::string& out, std::string_view bytes) {
   out += '"';
+  AppendJsonWindows1252Characters(out, bytes);
+  out += '"';
+}
+
+void AppendJsonWindows1252Characters(std::string& out, std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
-    std::size_t plain = i;
-    while (plain < bytes.size() && Plain(static_cast<unsigned char>(bytes[plain]))) ++plain;
+    const std::size_t plain = PlainUntil(bytes.data(), i, bytes.size());
     out.append(bytes.data() + i, plain - i);
     i = plain;
     if (i == bytes.size()) break;
@@ -119,7 +146,6 @@ void AppendJsonWindows1252(std::string& out, std::string_view bytes) {
     }
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
-  out += '"';
 }
 
 void AppendJsonNumber(std::string& out, double value) {

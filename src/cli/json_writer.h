@@ -23,6 +23,8 @@ void AppendJsonString(std::string& out, std::string_view utf8);
 // The same for a text of the exchange file's code page (Windows-1252), whose
 // bytes always make a character each.
 void AppendJsonWindows1252(std::string& out, std::string_view bytes);
+// The same without the quotes, for a string written in pieces.
+void AppendJsonWindows1252Characters(std::string& out, std::string_view bytes);
 
 // A decimal that reads back to the same double, as the document writes it: a
 // whole number keeps ".0" (4.0), exponents have a sign and two digits or

@@ -229,6 +229,17 @@ TEST(JsonWriter, EscapesStringsAsTheDocumentDoes) {
       }
     }
   }
+  // Longer texts are scanned eight bytes a step: each edge byte at each place.
+  for (const unsigned char edge : edges) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      std::string text(20, 'a');
+      text[at] = static_cast<char>(edge);
+      ASSERT_EQ(StreamedString(text), Dumped(text)) << int{edge} << " at " << at;
+      std::string streamed;
+      AppendJsonWindows1252(streamed, text);
+      ASSERT_EQ(streamed, Dumped(Windows1252ToUtf8(text))) << int{edge} << " at " << at;
+    }
+  }
   for (const std::string_view valid : {"\u00E9t\u00E9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80 and \xF4\x8F\xBF\xBF", "plain text"}) {
     EXPECT_EQ(StreamedString(valid), Dumped(std::string(valid)));
   }
