@@ -1,6 +1,16 @@
 #pragma once
 
+// RapidJSON 1.1.0's stack adds an offset to its null pointer before its
+// first allocation (Tencent/rapidjson#1724, fixed after that release), which
+// clang's UndefinedBehaviorSanitizer stops on; its functions alone go
+// without that check.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((no_sanitize("pointer-overflow"))), apply_to = function)
+#endif
 #include <rapidjson/writer.h>
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 
 #include <optional>
 #include <string>
