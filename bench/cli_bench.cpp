@@ -1,6 +1,6 @@
 // vlxreport against cat on the same 50 MB file: whole processes, output to
 // /dev/null, best of three each, one after the other; and vlxreport's peak
-// memory.
+// memory. The report, and the JSON of two files of a million format errors.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -43,14 +43,27 @@ Run RunQuietly(std::vector<std::string> args) {
   return {seconds, static_cast<double>(usage.ru_maxrss) / 1024.0};
 }
 
-void BM_VlxreportAgainstCat(benchmark::State& state, const char* vlxreport) {
+const std::string& OverLimitRowsPath() {
   static const std::string path =
       orvellan::bench::WriteTempFile("orvellan-bench-overlimit.vlx", orvellan::bench::OverLimitRowsFile());
+  return path;
+}
+
+const std::string& UnknownKeywordsPath() {
+  static const std::string path =
+      orvellan::bench::WriteTempFile("orvellan-bench-unknown.vlx", orvellan::bench::UnknownKeywordsFile());
+  return path;
+}
+
+void BM_VlxreportAgainstCat(benchmark::State& state, const char* vlxreport, const std::string& (*file)(),
+                            const char* option) {
+  const std::string& path = file();
   for (auto _ : state) {
     double cat = 1e9, report = 1e9, peak = 0;
     for (int i = 0; i < 3; ++i) {
       cat = std::min(cat, RunQuietly({"cat", path}).seconds);
-      const Run run = RunQuietly({vlxreport, path});
+      const Run run = RunQuietly(*option ? std::vector<std::string>{vlxreport, option, path}
+                                         : std::vector<std::string>{vlxreport, path});
       report = std::min(report, run.seconds);
       peak = std::max(peak, run.peakMegabytes);
     }
@@ -64,10 +77,21 @@ void BM_VlxreportAgainstCat(benchmark::State& state, const char* vlxreport) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::RegisterBenchmark("BM_VlxreportAgainstCat", BM_VlxreportAgainstCat, VLXREPORT_PATH)
-      ->UseManualTime()
-      ->Iterations(1)
-      ->Unit(benchmark::kMillisecond);
+  const struct {
+    const char* name;
+    const std::string& (*file)();
+    const char* option;
+  } cases[] = {
+      {"BM_VlxreportAgainstCat", OverLimitRowsPath, ""},
+      {"BM_VlxreportJsonOverLimitRows", OverLimitRowsPath, "--json"},
+      {"BM_VlxreportJsonUnknownKeywords", UnknownKeywordsPath, "--json"},
+  };
+  for (const auto& c : cases) {
+    benchmark::RegisterBenchmark(c.name, BM_VlxreportAgainstCat, VLXREPORT_PATH, c.file, c.option)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -42,6 +42,7 @@ void CheckInput(std::string_view bytes) {
   const std::string json =
       FileJson("fuzz.vlx", result).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   Require(nlohmann::json::accept(json), "JSON reads back");
+  Require(FileJsonLine("fuzz.vlx", result) == json + '\n', "streamed JSON as the document's");
 
   // A composition is a share of 100 or absent, whatever the options.
   // Steep and odd options too: the factors must never overflow into a share.
@@ -71,6 +72,8 @@ void CheckInput(std::string_view bytes) {
   const std::string withComposition =
       FileJson("fuzz.vlx", result, composition).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   Require(nlohmann::json::accept(withComposition), "JSON with composition reads back");
+  Require(FileJsonLine("fuzz.vlx", result, &composition) == withComposition + '\n',
+          "streamed JSON with composition as the document's");
 
   // The error list's quick writer writes what the plain one writes line by line.
   const std::string quickLines =

@@ -28,7 +28,14 @@ class BufferedOutput {
     used_ += text.size();
     return *this;
   }
-  BufferedOutput& operator<<(char c) { return *this << std::string_view(&c, 1); }
+  BufferedOutput& operator<<(char c) {
+    Put(c);
+    return *this;
+  }
+  void Put(char c) {
+    if (used_ == kSize) Flush();
+    buffer_[used_++] = c;
+  }
   BufferedOutput& operator<<(long long number) {
     char text[24];
     return *this << std::string_view(text, static_cast<std::size_t>(std::to_chars(text, text + sizeof text, number).ptr - text));

@@ -1,12 +1,17 @@
 #include "json_report.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "common/numbers.h"
 #include "common/text.h"
 #include "composition_text.h"
+#include "json_writer.h"
 #include "reader/exchange_reader.h"
 
 namespace orvellan {
@@ -70,8 +75,8 @@ Json Elements(const std::vector<Element>& elements) {
   return array;
 }
 
-Json Experiments(const ReadResult& result) {
-  // Arrays run over the elements, or further where a row held more values.
+// Arrays run over the elements, or further where a row held more values.
+std::size_t ValuesWidth(const ReadResult& result) {
   std::size_t width = static_cast<std::size_t>(result.elementCount);
   for (const Experiment& experiment : result.experiments) {
     for (const ElementValues& values : experiment.values) {
@@ -80,6 +85,11 @@ Json Experiments(const ReadResult& result) {
       }
     }
   }
+  return width;
+}
+
+Json Experiments(const ReadResult& result) {
+  const std::size_t width = ValuesWidth(result);
   Json array = Json::array();
   for (const Experiment& experiment : result.experiments) {
     Json labels = Json::object();
@@ -107,6 +117,14 @@ const char* StatusOf(const ReadResult& result) {
   return "unreadable";
 }
 
+std::string FailureMessage(const FileFailure& failure) {
+  std::string message = Description(failure);
+  if (const auto* error = std::get_if<SystemError>(&failure)) {
+    message += " (error " + std::to_string(error->number) + ")";
+  }
+  return message;
+}
+
 Json Errors(const ReadResult& result) {
   Json entries = Json::array();
   switch (result.status) {
@@ -119,14 +137,9 @@ Json Errors(const ReadResult& result) {
     case ReadStatus::IllegalVersion:
       entries.push_back({{"line", nullptr}, {"message", RefusalMessage(result.status)}});
       break;
-    case ReadStatus::Failed: {
-      std::string message = Description(*result.failure);
-      if (const auto* error = std::get_if<SystemError>(&*result.failure)) {
-        message += " (error " + std::to_string(error->number) + ")";
-      }
-      entries.push_back({{"line", nullptr}, {"message", message}});
+    case ReadStatus::Failed:
+      entries.push_back({{"line", nullptr}, {"message", FailureMessage(*result.failure)}});
       break;
-    }
   }
   return entries;
 }
@@ -138,7 +151,8 @@ Json Reasons(const ReadResult& result, const std::vector<Refusal>& refusals) {
 }
 
 // Four decimals: the file's singles carry no more.
-Json Percent(double value) { return std::round(value * 1e4) / 1e4; }
+double Rounded(double value) { return std::round(value * 1e4) / 1e4; }
+Json Percent(double value) { return Rounded(value); }
 
 void AddComposition(Json& file, const ReadResult& result, const Composition& composition) {
   file["composition"] = {{"factors", FactorLines(composition)},
@@ -193,6 +207,345 @@ Json FileJson(const std::string& path, const ReadResult& result) {
   file["experiment_count"] = result.experimentCount;
   file["errors"] = Errors(result);
   return file;
+}
+
+// The same objects, written as they are made.
+
+namespace {
+
+void WriteParameter(JsonWriter& w, const std::optional<Method>& method) {
+  if (!method) {
+    w.Null();
+    return;
+  }
+  w.StartObject();
+  w.Key("method");
+  w.Text(method->word);
+  w.Key("code");
+  w.Integer(method->code);
+  if (const auto* energy = std::get_if<ExcitationEnergy>(&method->value)) {
+    w.Key("energy");
+    w.Single(energy->value);
+  } else if (const auto* exponent = std::get_if<Exponent>(&method->value)) {
+    w.Key("exponent");
+    w.Single(exponent->value);
+  } else if (const auto* materialClass = std::get_if<MaterialClass>(&method->value)) {
+    w.Key("material_class");
+    w.StartObject();
+    w.Key("word");
+    w.Text(materialClass->word);
+    w.Key("code");
+    w.Integer(materialClass->code);
+    w.EndObject();
+  } else if (const auto* file = std::get_if<TransmissionFile>(&method->value)) {
+    w.Key("file");
+    w.Text(file->name);
+  }
+  w.EndObject();
+}
+
+void WriteElements(JsonWriter& w, const std::vector<Element>& elements) {
+  w.StartArray();
+  for (const Element& e : elements) {
+    w.StartObject();
+    w.Key("symbol");
+    w.Text(e.symbol);
+    w.Key("line");
+    w.Text(e.line);
+    w.Key("state");
+    w.Text(e.state);
+    w.Key("binding_energy");
+    w.Optional(e.bindingEnergy);
+    w.Key("cross_section");
+    w.Optional(e.crossSection);
+    w.Key("asymmetry");
+    w.Optional(e.asymmetry);
+    w.Key("atomic_weight");
+    w.Optional(e.atomicWeight);
+    w.Key("valence");
+    w.Optional(e.valence);
+    w.Key("oxidation_state");
+    w.Optional(e.oxidationState);
+    w.EndObject();
+  }
+  w.EndArray();
+}
+
+void WriteStrings(JsonWriter& w, const std::vector<std::string>& texts) {
+  w.StartArray();
+  for (const std::string& text : texts) w.String(text);
+  w.EndArray();
+}
+
+void WriteReasons(JsonWriter& w, const ReadResult& result, const std::vector<Refusal>& refusals) {
+  w.StartArray();
+  for (const Refusal& refusal : refusals) w.String(RefusalText(result, refusal));
+  w.EndArray();
+}
+
+// An experiment's composition, after its values.
+void WriteExperimentComposition(JsonWriter& w, const ReadResult& result, const Composition& composition,
+                                std::size_t e) {
+  const bool fileCalculable = composition.Calculable();
+  if (!fileCalculable || e >= composition.experiments.size() || !composition.experiments[e].Calculable()) {
+    w.Key("atomic_percent");
+    w.Null();
+    w.Key("atomic_percent_by_element");
+    w.Null();
+    w.Key("not_calculable");
+    // A file-level refusal holds for every experiment.
+    WriteReasons(w, result,
+                 fileCalculable && e < composition.experiments.size() ? composition.experiments[e].notCalculable
+                                                                      : composition.notCalculable);
+    return;
+  }
+  const ExperimentComposition& shares = composition.experiments[e];
+  w.Key("atomic_percent");
+  w.StartArray();
+  for (const auto& share : shares.atomicPercent) {
+    if (share) {
+      w.Number(Rounded(*share));
+    } else {
+      w.Null();
+    }
+  }
+  w.EndArray();
+  w.Key("atomic_percent_by_element");
+  w.StartObject();
+  // As a document's member: a symbol given twice keeps its first place and
+  // its last value.
+  const std::vector<ElementShare>& elements = shares.elements;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    const auto same = [&](const ElementShare& other) { return other.symbol == elements[i].symbol; };
+    if (std::any_of(elements.begin(), elements.begin() + static_cast<std::ptrdiff_t>(i), same)) continue;
+    const auto last = std::find_if(elements.rbegin(), elements.rend(), same);
+    w.Key(elements[i].symbol);
+    w.Number(Rounded(last->atomicPercent));
+  }
+  w.EndObject();
+  w.Key("not_calculable");
+  w.StartArray();
+  w.EndArray();
+}
+
+void WriteExperiments(JsonWriter& w, const ReadResult& result, const Composition* composition) {
+  const std::size_t width = ValuesWidth(result);
+  w.StartArray();
+  for (std::size_t e = 0; e < result.experiments.size(); ++e) {
+    const Experiment& experiment = result.experiments[e];
+    w.StartObject();
+    w.Key("labels");
+    w.StartObject();
+    for (std::size_t k = 0; k < experiment.labels.size(); ++k) {
+      w.Key(kLabelNames[k]);
+      if (experiment.labels[k]) {
+        w.Text(*experiment.labels[k]);
+      } else {
+        w.Null();
+      }
+    }
+    w.EndObject();
+    for (std::size_t q = 0; q < experiment.values.size(); ++q) {
+      w.Key(kQuantityNames[q]);
+      w.StartArray();
+      for (std::size_t j = 0; j < width; ++j) w.Optional(experiment.values[q][j]);
+      w.EndArray();
+    }
+    if (composition) WriteExperimentComposition(w, result, *composition, e);
+    w.EndObject();
+  }
+  w.EndArray();
+}
+
+// The entries of a read, one object each. An entry of a run differs from
+// the one before only in its line number, counted up in place.
+class ErrorEntries {
+ public:
+  explicit ErrorEntries(BufferedOutput& out) : out_(out) {}
+
+  void Add(std::optional<long long> line, std::string_view messageJson) {
+    Start(line);
+    entry_ += messageJson;
+    entry_ += '}';
+    Put();
+  }
+
+  void AddRun(const DiagnosticRun& run) {
+    const Words& words = WordsOf(run.kind, run.detail);
+    Start(run.firstLine);
+    entry_ += '"';
+    entry_ += words.before;
+    AppendJsonWindows1252Characters(entry_, run.detail);
+    entry_ += words.after;
+    entry_ += "\"}";
+    Put();
+    for (std::uint32_t step = 1; step < run.count; ++step) {
+      if (run.firstLine) NextLine();
+      Put();
+    }
+  }
+
+ private:
+  // A kind's words around its detail, escaped once: a million entries of
+  // one kind each escape only their detail.
+  struct Words {
+    std::string before;
+    std::string after;
+  };
+  const Words& WordsOf(DiagnosticKind kind, std::string_view detail) {
+    std::optional<Words>& words = words_[static_cast<std::size_t>(kind)];
+    if (!words) {
+      const MessageParts parts = PartsOf({std::nullopt, kind, detail});
+      words.emplace();
+      AppendJsonWindows1252Characters(words->before, parts.before);
+      AppendJsonWindows1252Characters(words->after, parts.after);
+    }
+    return *words;
+  }
+
+  // {"line":N,"message": with the digits' place noted.
+  void Start(std::optional<long long> line) {
+    entry_ = "{\"line\":";
+    digitsAt_ = entry_.size();
+    if (line) {
+      char digits[24];
+      entry_.append(digits, std::to_chars(digits, digits + sizeof digits, *line).ptr);
+    } else {
+      entry_ += "null";
+    }
+    digitsEnd_ = entry_.size();
+    entry_ += ",\"message\":";
+  }
+
+  void NextLine() {
+    for (std::size_t i = digitsEnd_; i-- > digitsAt_;) {
+      if (entry_[i] != '9') {
+        ++entry_[i];
+        return;
+      }
+      entry_[i] = '0';
+    }
+    // 99...9 to 100...0: one digit more
+    entry_.insert(digitsAt_, 1, '1');
+    ++digitsEnd_;
+  }
+
+  void Put() {
+    if (written_) out_.Put(',');
+    written_ = true;
+    if (entry_.size() <= BufferedOutput::Capacity()) {
+      std::memcpy(out_.Room(entry_.size()), entry_.data(), entry_.size());
+      out_.Commit(entry_.size());
+    } else {
+      out_ << std::string_view(entry_);
+    }
+  }
+
+  BufferedOutput& out_;
+  std::string entry_;
+  std::array<std::optional<Words>, static_cast<std::size_t>(DiagnosticKind::EntriesNotListed) + 1> words_;
+  std::size_t digitsAt_ = 0;
+  std::size_t digitsEnd_ = 0;
+  bool written_ = false;
+};
+
+void WriteErrors(JsonWriter& w, const ReadResult& result) {
+  w.StartArray();
+  switch (result.status) {
+    case ReadStatus::Read: {
+      ErrorEntries entries(w.Output());
+      result.diagnostics.ForEachRun([&](const DiagnosticRun& run) { entries.AddRun(run); });
+      break;
+    }
+    case ReadStatus::IllegalHeader:
+    case ReadStatus::IllegalVersion:
+    case ReadStatus::Failed: {
+      std::string message;
+      AppendJsonString(message, result.status == ReadStatus::Failed ? FailureMessage(*result.failure)
+                                                                    : std::string(RefusalMessage(result.status)));
+      ErrorEntries(w.Output()).Add(std::nullopt, message);
+      break;
+    }
+  }
+  w.EndArray();
+}
+
+void WriteFile(BufferedOutput& out, const std::string& path, const ReadResult& result,
+               const Composition* composition) {
+  JsonWriter w(out);
+  w.StartObject();
+  w.Key("file");
+  w.String(path);
+  w.Key("status");
+  w.String(StatusOf(result));
+  w.Key("format_version");
+  w.Optional(result.version);
+  w.Key("title");
+  if (result.title) {
+    w.Text(*result.title);
+  } else {
+    w.Null();
+  }
+  w.Key("parameters");
+  w.StartObject();
+  for (const auto& [key, slot] : kMethods) {
+    w.Key(key);
+    WriteParameter(w, result.parameters.*slot);
+  }
+  w.EndObject();
+  w.Key("labels");
+  w.StartArray();
+  for (std::size_t k = 0; k < result.labelsDeclared.size(); ++k) {
+    if (result.labelsDeclared[k]) w.String(kLabelNames[k]);
+  }
+  w.EndArray();
+  w.Key("elements");
+  WriteElements(w, result.elements);
+  w.Key("experiments");
+  WriteExperiments(w, result, composition);
+  w.Key("element_count");
+  w.Integer(result.elementCount);
+  w.Key("experiment_count");
+  w.Integer(result.experimentCount);
+  w.Key("errors");
+  WriteErrors(w, result);
+  if (composition) {
+    w.Key("composition");
+    w.StartObject();
+    w.Key("factors");
+    WriteStrings(w, FactorLines(*composition));
+    w.Key("not_calculable");
+    WriteReasons(w, result, composition->notCalculable);
+    w.EndObject();
+  }
+  w.EndObject();
+  out << '\n';
+}
+
+}  // namespace
+
+void WriteFileJson(BufferedOutput& out, const std::string& path, const ReadResult& result) {
+  WriteFile(out, path, result, nullptr);
+}
+
+void WriteFileJson(BufferedOutput& out, const std::string& path, const ReadResult& result,
+                   const Composition& composition) {
+  WriteFile(out, path, result, &composition);
+}
+
+std::string FileJsonLine(const std::string& path, const ReadResult& result, const Composition* composition) {
+  char* bytes = nullptr;
+  std::size_t size = 0;
+  std::FILE* stream = open_memstream(&bytes, &size);
+  if (stream == nullptr) std::abort();
+  {
+    BufferedOutput out(stream);
+    WriteFile(out, path, result, composition);
+  }
+  std::fclose(stream);
+  std::string line(bytes, size);
+  std::free(bytes);
+  return line;
 }
 
 }  // namespace orvellan

@@ -38,8 +38,11 @@ int ExitStatusOf(const ReadResult& result) {
 int ReportFileAsJson(const std::string& path, DecimalSeparator separator,
                      const std::optional<CompositionOptions>& composition, BufferedOutput& out) {
   const ReadResult result = ReadExchangeFile(path, separator);
-  const auto json = composition ? FileJson(path, result, ComputeComposition(result, *composition)) : FileJson(path, result);
-  out << json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  if (composition) {
+    WriteFileJson(out, path, result, ComputeComposition(result, *composition));
+  } else {
+    WriteFileJson(out, path, result);
+  }
   return ExitStatusOf(result);
 }
 

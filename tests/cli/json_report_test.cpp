@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "byte_sources.h"
+#include "common/numbers.h"
+#include "common/text.h"
+#include "json_writer.h"
 #include "reader/exchange_reader.h"
 
 namespace orvellan {
@@ -137,6 +143,171 @@ TEST(JsonReport, RefusedAndUnreadableFilesSayWhy) {
   // A path that is no regular file has no error number to give.
   const Json device = Json::parse(FileJson("/dev/zero", ReadExchangeFile("/dev/zero", '.')).dump());
   EXPECT_EQ(device["errors"][0], (Json{{"line", nullptr}, {"message", "Not a regular file"}}));
+}
+
+// What the document writes for one value: the streaming writer's reference.
+std::string Dumped(const nlohmann::ordered_json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// Where two long lines part, with some context; empty when they are equal.
+std::string Difference(const std::string& streamed, const std::string& document) {
+  if (streamed == document) return "";
+  const std::size_t at = static_cast<std::size_t>(
+      std::mismatch(streamed.begin(), streamed.end(), document.begin(), document.end()).first - streamed.begin());
+  const std::size_t from = at < 80 ? 0 : at - 80;
+  return "at " + std::to_string(at) + ": streamed ..." + streamed.substr(from, 160) + "\n document ..." +
+         document.substr(from, 160);
+}
+
+std::string StreamedNumber(double value) {
+  std::string out;
+  AppendJsonNumber(out, value);
+  return out;
+}
+
+std::string StreamedString(std::string_view utf8) {
+  std::string out;
+  AppendJsonString(out, utf8);
+  return out;
+}
+
+TEST(JsonWriter, WritesNumbersAsTheDocumentDoes) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {284.8, "284.8"},
+      {0.75, "0.75"},
+      {4.0, "4.0"},
+      {-2.0, "-2.0"},
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {0.0001, "0.0001"},
+      {1e-05, "1e-05"},
+      {1.5e-300, "1.5e-300"},
+      {1e+14, "100000000000000.0"},
+      {1e+15, "1e+15"},
+      {-1e+30, "-1e+30"},
+      {kInf, "null"},
+      {-kInf, "null"},
+      {std::nan(""), "null"},
+      // A single's shortest decimal where the digits are not the shortest.
+      {ShortestDecimalValue(0x1.b1c892p-124f), "7.967344000000001e-38"},
+      {ShortestDecimalValue(std::numeric_limits<float>::max()), "3.4028235e+38"},
+      {ShortestDecimalValue(std::numeric_limits<float>::denorm_min()), "1e-45"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StreamedNumber(c.value), c.text);
+    EXPECT_EQ(StreamedNumber(c.value), Dumped(c.value));
+  }
+}
+
+TEST(JsonWriter, EscapesStringsAsTheDocumentDoes) {
+  // Every string of one and two bytes, then strings of up to four bytes
+  // over the bytes where escaping or UTF-8 decoding changes its course.
+  for (int a = 0; a < 256; ++a) {
+    const std::string one(1, static_cast<char>(a));
+    ASSERT_EQ(StreamedString(one), Dumped(one)) << a;
+    for (int b = 0; b < 256; ++b) {
+      const std::string two{static_cast<char>(a), static_cast<char>(b)};
+      ASSERT_EQ(StreamedString(two), Dumped(two)) << a << ' ' << b;
+    }
+  }
+  const unsigned char edges[] = {0x00, 0x01, 0x08, 0x09, 0x0A, 0x0C, 0x0D, 0x1F, 0x20, 0x22, 0x2F, 0x5C, 0x7F,
+                                 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC,
+                                 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF, 'a'};
+  std::string text(4, ' ');
+  for (const unsigned char a : edges) {
+    for (const unsigned char b : edges) {
+      for (const unsigned char c : edges) {
+        for (const unsigned char d : edges) {
+          text = {static_cast<char>(a), static_cast<char>(b), static_cast<char>(c), static_cast<char>(d)};
+          ASSERT_EQ(StreamedString(text), Dumped(text)) << Json::binary({a, b, c, d}).dump();
+        }
+      }
+    }
+  }
+  // Longer texts are scanned eight bytes a step: each edge byte at each place.
+  for (const unsigned char edge : edges) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      std::string text(20, 'a');
+      text[at] = static_cast<char>(edge);
+      ASSERT_EQ(StreamedString(text), Dumped(text)) << int{edge} << " at " << at;
+      std::string streamed;
+      AppendJsonWindows1252(streamed, text);
+      ASSERT_EQ(streamed, Dumped(Windows1252ToUtf8(text))) << int{edge} << " at " << at;
+    }
+  }
+  for (const std::string_view valid : {"\u00E9t\u00E9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80 and \xF4\x8F\xBF\xBF", "plain text"}) {
+    EXPECT_EQ(StreamedString(valid), Dumped(std::string(valid)));
+  }
+}
+
+TEST(JsonWriter, ConvertsWindows1252AsTheDocumentDoes) {
+  for (int a = 0; a < 256; ++a) {
+    for (int b = 0; b < 256; b += 17) {
+      const std::string bytes{'x', static_cast<char>(a), static_cast<char>(b)};
+      std::string streamed;
+      AppendJsonWindows1252(streamed, bytes);
+      ASSERT_EQ(streamed, Dumped(Windows1252ToUtf8(bytes))) << a << ' ' << b;
+    }
+  }
+}
+
+// The streamed line against the document's dump, for reads whose JSON
+// takes every path: runs of entries whose line numbers gain a digit,
+// entries without a line, hostile texts, refusals and failures.
+TEST(JsonReport, StreamsTheDocumentsBytes) {
+  std::string overLimit = "TANDOR;1.1\r\nTITL;rows \"past\" the\\limit\x01\x96\r\nELEM\r\n";
+  for (int row = 0; row < 1200; ++row) overLimit += row % 500 == 7 ? "No\xFFkey\t\"word\";1\r\n" : "C;1s;;284.8\r\n";
+  std::string runFirst = "TANDOR;1.1\r\nTITL;t\r\nELEM\r\n";
+  for (int row = 0; row < 30; ++row) runFirst += "O;1s\r\n";
+  const std::string inputs[] = {
+      overLimit,
+      runFirst,
+      "TANDOR;1.1\r\nLABE;Name;Time;Tilt;Temp\r\nELEM\r\nSi;2p;\x80\x81;99.3;0.817;;28.086;4;-2\r\n"
+      "INTE\r\n\x93quoted\x94;1,5;0;25;1e-05;2;3\r\nENER\r\na;;;;99.31\r\nFWHM\r\nb;;;;1e30\r\n",
+      "TANDOR;1.0\r\nEXCI;Other;1253.6\r\nIMFP;JABL;Inorganic\r\nTRAN;File;t\x01.dat\r\nCROS;bogus\r\n",
+      "TANDOR;1e99\r\n",
+      "VLX;1.1\r\n",
+      "",
+  };
+  for (const std::string& bytes : inputs) {
+    const ReadResult result = ReadBytes(bytes);
+    const Composition composition = ComputeComposition(result, {});
+    for (const std::string path : {"memory.vlx", "bad\xC3(\xFF\x01\".vlx"}) {
+      EXPECT_EQ(Difference(FileJsonLine(path, result), Dumped(FileJson(path, result)) + '\n'), "");
+      EXPECT_EQ(Difference(FileJsonLine(path, result, &composition), Dumped(FileJson(path, result, composition)) + '\n'),
+                "");
+    }
+  }
+  for (const char* path : {"/no/such/file.vlx", "/dev/zero"}) {
+    const ReadResult result = ReadExchangeFile(path, '.');
+    EXPECT_EQ(Difference(FileJsonLine(path, result), Dumped(FileJson(path, result)) + '\n'), "");
+  }
+}
+
+TEST(JsonReport, StreamsTheExamplesWithEveryOption) {
+  CompositionOptions withOptions;
+  withOptions.angleDegrees = 54.7;
+  withOptions.seahDenchForJabl = true;
+  withOptions.fatExponent = -0.5;
+  withOptions.workFunction = 4.5;
+  for (const auto& entry : std::filesystem::directory_iterator(EXAMPLES_DIR)) {
+    SCOPED_TRACE(entry.path().string());
+    const std::string path = entry.path().string();
+    for (const char separator : {'.', ','}) {
+      const ReadResult result = ReadExchangeFile(path, separator);
+      EXPECT_EQ(Difference(FileJsonLine(path, result), Dumped(FileJson(path, result)) + '\n'), "");
+      for (const CompositionOptions& options : {CompositionOptions{}, withOptions}) {
+        const Composition composition = ComputeComposition(result, options);
+        EXPECT_EQ(Difference(FileJsonLine(path, result, &composition), Dumped(FileJson(path, result, composition)) + '\n'),
+                  "");
+      }
+    }
+  }
 }
 
 }  // namespace

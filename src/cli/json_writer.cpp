@@ -1,0 +1,161 @@
+#include "json_writer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <cstring>
+
+#include "common/numbers.h"
+#include "common/text.h"
+
+namespace orvellan {
+
+namespace {
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+bool Plain(unsigned char byte) { return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\'; }
+
+// Where the first byte that is not Plain lies at or after i. Eight bytes a
+// step while none can be one (a message of 40 plain bytes is the usual
+// case, a million times over); the bytewise loop finds the exact place.
+std::size_t PlainUntil(const char* bytes, std::size_t i, std::size_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes + i, 8);
+    const std::uint64_t quote = w ^ (kOnes * '"');
+    const std::uint64_t backslash = w ^ (kOnes * '\\');
+    // A byte of 0x80 or more, below 0x20, or equal to 0 after the xor
+    // sets its high bit here (a borrow may flag bytes after it, too).
+    const std::uint64_t special =
+        w | ((w - kOnes * 0x20) & ~w) | ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash);
+    if (special & kHighs) break;
+  }
+  while (i < size && Plain(static_cast<unsigned char>(bytes[i]))) ++i;
+  return i;
+}
+
+// An ASCII byte, escaped where JSON needs it.
+void AppendAscii(std::string& out, unsigned char byte) {
+  switch (byte) {
+    case '\b': out += "\\b"; return;
+    case '\t': out += "\\t"; return;
+    case '\n': out += "\\n"; return;
+    case '\f': out += "\\f"; return;
+    case '\r': out += "\\r"; return;
+    case '"': out += "\\\""; return;
+    case '\\': out += "\\\\"; return;
+    default: break;
+  }
+  if (byte < 0x20) {
+    constexpr char kHex[] = "0123456789abcdef";
+    out += "\\u00";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+    return;
+  }
+  out += static_cast<char>(byte);
+}
+
+// Bytes of a character started by a lead byte, and the range its second
+// byte must lie in (the others lie in 0x80..0xBF); 0 for no lead byte.
+struct Lead {
+  int length;
+  unsigned char low, high;
+};
+Lead LeadOf(unsigned char byte) {
+  if (byte >= 0xC2 && byte <= 0xDF) return {2, 0x80, 0xBF};
+  if (byte == 0xE0) return {3, 0xA0, 0xBF};
+  if (byte == 0xED) return {3, 0x80, 0x9F};  // no surrogates
+  if (byte >= 0xE1 && byte <= 0xEF) return {3, 0x80, 0xBF};
+  if (byte == 0xF0) return {4, 0x90, 0xBF};
+  if (byte >= 0xF1 && byte <= 0xF3) return {4, 0x80, 0xBF};
+  if (byte == 0xF4) return {4, 0x80, 0x8F};  // up to U+10FFFF
+  return {0, 0, 0};
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view utf8) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t size = utf8.size();
+  out += '"';
+  std::size_t i = 0;
+  while (i < size) {
+    const std::size_t plain = PlainUntil(utf8.data(), i, size);
+    out.append(utf8.data() + i, plain - i);
+    i = plain;
+    if (i == size) break;
+    if (bytes[i] < 0x80) {
+      AppendAscii(out, bytes[i++]);
+      continue;
+    }
+    const Lead lead = LeadOf(bytes[i]);
+    if (lead.length == 0) {
+      out += kReplacement;
+      ++i;
+      continue;
+    }
+    // A byte that cannot go on the character ends the piece and is read
+    // again; a piece cut off by the end is one replacement.
+    int taken = 1;
+    while (taken < lead.length && i + taken < size) {
+      const unsigned char next = bytes[i + taken];
+      const bool fits = taken == 1 ? next >= lead.low && next <= lead.high : next >= 0x80 && next <= 0xBF;
+      if (!fits) break;
+      ++taken;
+    }
+    if (taken == lead.length) {
+      out.append(utf8.data() + i, static_cast<std::size_t>(taken));
+    } else {
+      out += kReplacement;
+    }
+    i += static_cast<std::size_t>(taken);
+  }
+  out += '"';
+}
+
+void AppendJsonWindows1252(std::string& out, std::string_view bytes) {
+  out += '"';
+  AppendJsonWindows1252Characters(out, bytes);
+  out += '"';
+}
+
+void AppendJsonWindows1252Characters(std::string& out, std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::size_t plain = PlainUntil(bytes.data(), i, bytes.size());
+    out.append(bytes.data() + i, plain - i);
+    i = plain;
+    if (i == bytes.size()) break;
+    const auto byte = static_cast<unsigned char>(bytes[i++]);
+    if (byte < 0x80) {
+      AppendAscii(out, byte);
+      continue;
+    }
+    // Every code point of the code page lies in the Basic Multilingual
+    // Plane, above the controls that JSON escapes.
+    const char32_t c = Windows1252CodePoint(byte);
+    if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+    } else {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void AppendJsonNumber(std::string& out, double value) {
+  // The document's own serializer: its digits are not always the shortest
+  // (the single 0x1.b1c892p-124 gives 7.967344000000001e-38, where the
+  // shortest is 7.967344e-38), and the line must equal the document's.
+  // A file holds a few thousand numbers at most.
+  out += nlohmann::json(value).dump();
+}
+
+void JsonWriter::Single(float value) { Number(ShortestDecimalValue(value)); }
+
+}  // namespace orvellan
