@@ -125,20 +125,33 @@ std::string FailureMessage(const FileFailure& failure) {
   return message;
 }
 
+// The kind of the one entry a refused or unreadable file gets.
+std::string_view StatusKey(ReadStatus status) {
+  switch (status) {
+    case ReadStatus::Read: break;
+    case ReadStatus::IllegalHeader: return "illegal_header";
+    case ReadStatus::IllegalVersion: return "illegal_version";
+    case ReadStatus::Failed: return "unreadable";
+  }
+  return "";
+}
+
 Json Errors(const ReadResult& result) {
   Json entries = Json::array();
   switch (result.status) {
     case ReadStatus::Read:
       for (const Diagnostic& d : result.diagnostics) {
-        entries.push_back({{"line", Optional(d.line)}, {"message", Text(Message(d))}});
+        entries.push_back({{"line", Optional(d.line)}, {"kind", DiagnosticKey(d.kind)}, {"message", Text(Message(d))}});
       }
       break;
     case ReadStatus::IllegalHeader:
     case ReadStatus::IllegalVersion:
-      entries.push_back({{"line", nullptr}, {"message", RefusalMessage(result.status)}});
+      entries.push_back(
+          {{"line", nullptr}, {"kind", StatusKey(result.status)}, {"message", RefusalMessage(result.status)}});
       break;
     case ReadStatus::Failed:
-      entries.push_back({{"line", nullptr}, {"message", FailureMessage(*result.failure)}});
+      entries.push_back(
+          {{"line", nullptr}, {"kind", StatusKey(result.status)}, {"message", FailureMessage(*result.failure)}});
       break;
   }
   return entries;
@@ -146,7 +159,9 @@ Json Errors(const ReadResult& result) {
 
 Json Reasons(const ReadResult& result, const std::vector<Refusal>& refusals) {
   Json reasons = Json::array();
-  for (const Refusal& refusal : refusals) reasons.push_back(RefusalText(result, refusal));
+  for (const Refusal& refusal : refusals) {
+    reasons.push_back({{"kind", RefusalKey(refusal.kind)}, {"reason", RefusalText(result, refusal)}});
+  }
   return reasons;
 }
 
@@ -279,7 +294,14 @@ void WriteStrings(JsonWriter& w, const std::vector<std::string>& texts) {
 
 void WriteReasons(JsonWriter& w, const ReadResult& result, const std::vector<Refusal>& refusals) {
   w.StartArray();
-  for (const Refusal& refusal : refusals) w.String(RefusalText(result, refusal));
+  for (const Refusal& refusal : refusals) {
+    w.StartObject();
+    w.Key("kind");
+    w.String(RefusalKey(refusal.kind));
+    w.Key("reason");
+    w.String(RefusalText(result, refusal));
+    w.EndObject();
+  }
   w.EndArray();
 }
 
@@ -363,8 +385,8 @@ class ErrorEntries {
  public:
   explicit ErrorEntries(BufferedOutput& out) : out_(out) {}
 
-  void Add(std::optional<long long> line, std::string_view messageJson) {
-    Start(line);
+  void Add(std::optional<long long> line, std::string_view key, std::string_view messageJson) {
+    Start(line, key);
     entry_ += messageJson;
     entry_ += '}';
     Put();
@@ -372,7 +394,7 @@ class ErrorEntries {
 
   void AddRun(const DiagnosticRun& run) {
     const Words& words = WordsOf(run.kind, run.detail);
-    Start(run.firstLine);
+    Start(run.firstLine, DiagnosticKey(run.kind));
     entry_ += '"';
     entry_ += words.before;
     AppendJsonWindows1252Characters(entry_, run.detail);
@@ -403,8 +425,8 @@ class ErrorEntries {
     return *words;
   }
 
-  // {"line":N,"message": with the digits' place noted.
-  void Start(std::optional<long long> line) {
+  // {"line":N,"kind":"KEY","message": with the digits' place noted.
+  void Start(std::optional<long long> line, std::string_view key) {
     entry_ = "{\"line\":";
     digitsAt_ = entry_.size();
     if (line) {
@@ -414,7 +436,9 @@ class ErrorEntries {
       entry_ += "null";
     }
     digitsEnd_ = entry_.size();
-    entry_ += ",\"message\":";
+    entry_ += ",\"kind\":\"";
+    entry_ += key;  // a key needs no escaping
+    entry_ += "\",\"message\":";
   }
 
   void NextLine() {
@@ -463,7 +487,7 @@ void WriteErrors(JsonWriter& w, const ReadResult& result) {
       std::string message;
       AppendJsonString(message, result.status == ReadStatus::Failed ? FailureMessage(*result.failure)
                                                                     : std::string(RefusalMessage(result.status)));
-      ErrorEntries(w.Output()).Add(std::nullopt, message);
+      ErrorEntries(w.Output()).Add(std::nullopt, StatusKey(result.status), message);
       break;
     }
   }

@@ -8,37 +8,47 @@ namespace orvellan {
 
 namespace {
 
-// The words of each kind's message before and after its detail, in the
-// order of DiagnosticKind.
+// Each kind's stable key and the words of its message before and after its
+// detail, in the order of DiagnosticKind.
 struct MessageWords {
   DiagnosticKind kind;
+  std::string_view key;
   std::string_view before;
   std::string_view after;
 };
 
 constexpr std::array kMessages{
-    MessageWords{DiagnosticKind::UnknownKeyword, "Unknown keyword: ", ""},
-    MessageWords{DiagnosticKind::IllegalExcitationCode, "Illegal excitation code", ""},
-    MessageWords{DiagnosticKind::InvalidExcitationEnergy, "Invalid excitation energy", ""},
-    MessageWords{DiagnosticKind::IllegalCrossSectionSet, "Illegal cross section set", ""},
-    MessageWords{DiagnosticKind::IllegalImfpMethod, "Illegal IMFP method", ""},
-    MessageWords{DiagnosticKind::IllegalImfpMaterialClass, "Illegal IMFP material class", ""},
-    MessageWords{DiagnosticKind::IllegalAngularCorrection, "Illegal angular correction method", ""},
-    MessageWords{DiagnosticKind::IllegalTransmissionCorrection, "Illegal transmission correction", ""},
-    MessageWords{DiagnosticKind::IllegalContaminationCorrection, "Illegal contamination correction method", ""},
-    MessageWords{DiagnosticKind::IllegalLabelSet, "Illegal label set", ""},
-    MessageWords{DiagnosticKind::TooManyElements, "Too many elements", ""},
-    MessageWords{DiagnosticKind::ElementSectionNotFirst, "Element section must precede experiment sections", ""},
-    MessageWords{DiagnosticKind::TooManyIntensityRows, "Too many experiments in INTENSITY section", ""},
-    MessageWords{DiagnosticKind::TooManyEnergyRows, "Too many experiments in ENERGY section", ""},
-    MessageWords{DiagnosticKind::TooManyFwhmRows, "Too many experiments in FWHM section", ""},
-    MessageWords{DiagnosticKind::TitleNotFound, "TITLE keyword not found", ""},
-    MessageWords{DiagnosticKind::ElementSectionNotFound, "Element section not found", ""},
-    MessageWords{DiagnosticKind::NoExperimentSection, "No experiment section (Intensity, Energy, FWHM) found", ""},
-    MessageWords{DiagnosticKind::UnequalExperimentCounts, "Number of experiments not equal in sections", ""},
-    MessageWords{DiagnosticKind::EndNotFound, "END keyword not found", ""},
-    MessageWords{DiagnosticKind::ReportCut, "Report too long: cut after ", ""},
-    MessageWords{DiagnosticKind::EntriesNotListed, "", " more errors not listed"},
+    MessageWords{DiagnosticKind::UnknownKeyword, "unknown_keyword", "Unknown keyword: ", ""},
+    MessageWords{DiagnosticKind::IllegalExcitationCode, "illegal_excitation_code", "Illegal excitation code", ""},
+    MessageWords{DiagnosticKind::InvalidExcitationEnergy, "invalid_excitation_energy", "Invalid excitation energy", ""},
+    MessageWords{DiagnosticKind::IllegalCrossSectionSet, "illegal_cross_section_set", "Illegal cross section set", ""},
+    MessageWords{DiagnosticKind::IllegalImfpMethod, "illegal_imfp_method", "Illegal IMFP method", ""},
+    MessageWords{DiagnosticKind::IllegalImfpMaterialClass, "illegal_imfp_material_class",
+                 "Illegal IMFP material class", ""},
+    MessageWords{DiagnosticKind::IllegalAngularCorrection, "illegal_angular_correction",
+                 "Illegal angular correction method", ""},
+    MessageWords{DiagnosticKind::IllegalTransmissionCorrection, "illegal_transmission_correction",
+                 "Illegal transmission correction", ""},
+    MessageWords{DiagnosticKind::IllegalContaminationCorrection, "illegal_contamination_correction",
+                 "Illegal contamination correction method", ""},
+    MessageWords{DiagnosticKind::IllegalLabelSet, "illegal_label_set", "Illegal label set", ""},
+    MessageWords{DiagnosticKind::TooManyElements, "too_many_elements", "Too many elements", ""},
+    MessageWords{DiagnosticKind::ElementSectionNotFirst, "element_section_not_first",
+                 "Element section must precede experiment sections", ""},
+    MessageWords{DiagnosticKind::TooManyIntensityRows, "too_many_intensity_rows",
+                 "Too many experiments in INTENSITY section", ""},
+    MessageWords{DiagnosticKind::TooManyEnergyRows, "too_many_energy_rows",
+                 "Too many experiments in ENERGY section", ""},
+    MessageWords{DiagnosticKind::TooManyFwhmRows, "too_many_fwhm_rows", "Too many experiments in FWHM section", ""},
+    MessageWords{DiagnosticKind::TitleNotFound, "title_not_found", "TITLE keyword not found", ""},
+    MessageWords{DiagnosticKind::ElementSectionNotFound, "element_section_not_found", "Element section not found", ""},
+    MessageWords{DiagnosticKind::NoExperimentSection, "no_experiment_section",
+                 "No experiment section (Intensity, Energy, FWHM) found", ""},
+    MessageWords{DiagnosticKind::UnequalExperimentCounts, "unequal_experiment_counts",
+                 "Number of experiments not equal in sections", ""},
+    MessageWords{DiagnosticKind::EndNotFound, "end_not_found", "END keyword not found", ""},
+    MessageWords{DiagnosticKind::ReportCut, "report_cut", "Report too long: cut after ", ""},
+    MessageWords{DiagnosticKind::EntriesNotListed, "entries_not_listed", "", " more errors not listed"},
 };
 
 constexpr bool InKindOrder() {
@@ -50,6 +60,8 @@ constexpr bool InKindOrder() {
 static_assert(InKindOrder());
 
 }  // namespace
+
+std::string_view DiagnosticKey(DiagnosticKind kind) { return kMessages[static_cast<std::size_t>(kind)].key; }
 
 MessageParts PartsOf(const Diagnostic& diagnostic) {
   const MessageWords& words = kMessages[static_cast<std::size_t>(diagnostic.kind)];

@@ -51,6 +51,9 @@ struct MessageParts {
   std::string_view after;
 };
 MessageParts PartsOf(const Diagnostic& diagnostic);
+
+// The kind as scripts match it, e.g. "unknown_keyword"; never changes.
+std::string_view DiagnosticKey(DiagnosticKind kind);
 std::string Message(const Diagnostic& diagnostic);
 void AppendMessage(std::string& out, const Diagnostic& diagnostic);
 

@@ -123,18 +123,22 @@ TEST(JsonReport, NeverShowsWhatAnEarlierFileLeft) {
 TEST(JsonReport, ConvertsTextsFromWindows1252) {
   const Json json = BytesJson("TANDOR;1.1\r\nTITL;25\xB0" "C \x96 300\xB0" "C\r\nFo\xF6;1\r\n");
   EXPECT_EQ(json["title"], "25\u00B0C \u2013 300\u00B0C");
-  EXPECT_EQ(json["errors"][0], (Json{{"line", 3}, {"message", "Unknown keyword: Fo\u00F6"}}));
-  EXPECT_EQ(json["errors"][1], (Json{{"line", nullptr}, {"message", "Element section not found"}}));
+  EXPECT_EQ(json["errors"][0],
+            (Json{{"line", 3}, {"kind", "unknown_keyword"}, {"message", "Unknown keyword: Fo\u00F6"}}));
+  EXPECT_EQ(json["errors"][1],
+            (Json{{"line", nullptr}, {"kind", "element_section_not_found"}, {"message", "Element section not found"}}));
 }
 
 TEST(JsonReport, RefusedAndUnreadableFilesSayWhy) {
   const Json refused = BytesJson("TANDOR;1.2\r\nTITL;t\r\n");
   EXPECT_EQ(refused["status"], "refused");
   EXPECT_EQ(refused["format_version"], 1.2);
-  EXPECT_EQ(refused["errors"], (Json{{{"line", nullptr}, {"message", "Illegal exchange file version"}}}));
+  EXPECT_EQ(refused["errors"],
+            (Json{{{"line", nullptr}, {"kind", "illegal_version"}, {"message", "Illegal exchange file version"}}}));
   const Json header = BytesJson("VLX;1.1\r\n");
   EXPECT_TRUE(header["format_version"].is_null());
   EXPECT_EQ(header["errors"][0]["message"], "Illegal exchange file header");
+  EXPECT_EQ(header["errors"][0]["kind"], "illegal_header");
 
   const Json unreadable = Json::parse(FileJson("/no/such/file.vlx", ReadExchangeFile("/no/such/file.vlx", '.')).dump());
   EXPECT_EQ(unreadable["status"], "unreadable");
@@ -142,7 +146,7 @@ TEST(JsonReport, RefusedAndUnreadableFilesSayWhy) {
   EXPECT_EQ(unreadable["errors"][0]["message"], "No such file or directory (error 2)");
   // A path that is no regular file has no error number to give.
   const Json device = Json::parse(FileJson("/dev/zero", ReadExchangeFile("/dev/zero", '.')).dump());
-  EXPECT_EQ(device["errors"][0], (Json{{"line", nullptr}, {"message", "Not a regular file"}}));
+  EXPECT_EQ(device["errors"][0], (Json{{"line", nullptr}, {"kind", "unreadable"}, {"message", "Not a regular file"}}));
 }
 
 // What the document writes for one value: the streaming writer's reference.

@@ -274,8 +274,8 @@ TEST(Vlxreport, ComputesTheCompositionWithTheOptionsGiven) {
 
   const RunResult polymer = testing_support::Run(
       VLXREPORT_PATH, {"--json", "--composition", "--jabl=seah-dench", "polyimide_film_v10.vlx"}, kExamples);
-  EXPECT_NE(polymer.out.find("\"composition\":{\"factors\":[],\"not_calculable\":[\"the contamination correction "
-                             "\u201CKelt\u201D needs"),
+  EXPECT_NE(polymer.out.find("\"composition\":{\"factors\":[],\"not_calculable\":[{\"kind\":\"contamination_correction\","
+                             "\"reason\":\"the contamination correction \u201CKelt\u201D needs"),
             std::string::npos)
       << polymer.out;
   EXPECT_EQ(polymer.out.find("JABL"), polymer.out.rfind("JABL"));  // in its parameter only: no reason names it

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace orvellan {
@@ -79,6 +81,18 @@ TEST(Diagnostics, CountWhatPassesTheLimits) {
   EXPECT_EQ(details.size(), 2u);
   EXPECT_EQ(details.Unlisted(), 1u);
   EXPECT_EQ(details[1].detail, "short");
+}
+
+// Scripts match these keys: each kind has one of its own, in snake_case.
+TEST(Diagnostics, EveryKindHasAKeyOfItsOwn) {
+  std::vector<std::string_view> keys;
+  for (int k = 0; k <= static_cast<int>(DiagnosticKind::EntriesNotListed); ++k) {
+    const std::string_view key = DiagnosticKey(static_cast<DiagnosticKind>(k));
+    EXPECT_TRUE(!key.empty() && key.find_first_not_of("abcdefghijklmnopqrstuvwxyz_") == std::string_view::npos) << key;
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 0) << key;
+    keys.push_back(key);
+  }
+  EXPECT_EQ(DiagnosticKey(DiagnosticKind::UnknownKeyword), "unknown_keyword");
 }
 
 }  // namespace
