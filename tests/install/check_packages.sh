@@ -20,7 +20,12 @@ rm -f "$build"/*.deb
 cli="$build/vlxreport_${version}_${arch}.deb"
 viewer="$build/orvellan_${version}_${arch}.deb"
 
-lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$cli" "$viewer"
+# Spelling in the binaries is left out: its only hits are machine code, the
+# first bytes of a word like "Experiment" as an instruction's immediate operand
+# followed by the next instruction's prefix byte 0x4C ("ExperimeL"), and they
+# come and go with every change to the code. The texts are checked in the tests.
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic \
+  --suppress-tags spelling-error-in-binary "$cli" "$viewer"
 
 fail() { echo "$*" >&2; exit 1; }
 depends=$(dpkg-deb -f "$cli" Depends)
