@@ -71,77 +71,64 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"bad_version.vlx", "bad_version.vlx: Illegal exchange file version\n", 2}),
     [](const auto& info) { return fs::path(info.param.fixture).stem().string(); });
 
-struct ExampleCase {
-  std::string example;
-  std::string separator;
-};
-
-void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.example << " under " << c.separator; }
-
-class ExampleReportTest : public ::testing::TestWithParam<ExampleCase> {};
-
-// Every example reads without a format error, and its report under either
-// separator is the golden one.
-TEST_P(ExampleReportTest, MatchesTheGoldenReport) {
-  const ExampleCase& c = GetParam();
-  const RunResult run = testing_support::Run(VLXREPORT_PATH, {"--crlf", "--decimal-separator=" + c.separator, c.example}, kExamples);
-  const std::string name = fs::path(c.example).stem().string() + (c.separator == "." ? ".point" : ".comma");
-  EXPECT_TRUE(SameBytes(GoldenReport(kGolden / (name + ".report"), run.out), run.out));
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.exitCode, 0);
-}
-
 const char* const kExampleFiles[] = {"si_wafer_native_oxide.vlx", "angle_resolved_sio2_on_si.vlx",
                                      "tin_coated_steel_depth_profile.vlx", "polyimide_film_v10.vlx",
                                      "sio2_on_si_depth_profile.vlx"};
 
-std::vector<ExampleCase> AllExamplesUnderBothSeparators() {
+// What vlxreport writes of a file, and the golden it is kept in.
+struct GoldenOutput {
+  const char* name;
+  std::vector<std::string> options;
+  const char* golden;  // after the example's stem
+};
+
+// The report under either separator with its own line ends; the JSON; the
+// tidy CSV, the same whatever the separator the file was read under; the
+// composition as text and in JSON.
+const GoldenOutput kGoldenOutputs[] = {
+    {"report_point", {"--crlf", "--decimal-separator=."}, ".point.report"},
+    {"report_comma", {"--crlf", "--decimal-separator=,"}, ".comma.report"},
+    {"json", {"--json", "--decimal-separator=."}, ".json"},
+    {"csv_point", {"--csv", "--decimal-separator=."}, ".csv"},
+    {"csv_comma", {"--csv", "--decimal-separator=,"}, ".csv"},
+    {"composition", {"--composition", "--decimal-separator=."}, ".composition"},
+    {"composition_json", {"--json", "--composition", "--decimal-separator=."}, ".composition.json"},
+};
+
+struct ExampleCase {
+  const char* example;
+  const GoldenOutput* output;
+};
+
+void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.example << ", " << c.output->name; }
+
+std::vector<ExampleCase> EveryExampleAndOutput() {
   std::vector<ExampleCase> cases;
   for (const char* example : kExampleFiles) {
-    cases.push_back({example, "."});
-    cases.push_back({example, ","});
+    for (const GoldenOutput& output : kGoldenOutputs) cases.push_back({example, &output});
   }
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ExampleReportTest, ::testing::ValuesIn(AllExamplesUnderBothSeparators()),
-                         [](const auto& info) {
-                           return fs::path(info.param.example).stem().string() +
-                                  (info.param.separator == "." ? "_point" : "_comma");
-                         });
+class ExampleGoldenTest : public ::testing::TestWithParam<ExampleCase> {};
 
-class ExampleJsonTest : public ::testing::TestWithParam<const char*> {};
-
-// The JSON export of every example, byte for byte.
-TEST_P(ExampleJsonTest, MatchesTheGoldenJson) {
-  const std::string example = GetParam();
-  const RunResult run = testing_support::Run(VLXREPORT_PATH, {"--json", "--decimal-separator=.", example}, kExamples);
-  const std::string name = fs::path(example).stem().string() + ".json";
-  EXPECT_TRUE(SameBytes(GoldenReport(kGolden / name, run.out), run.out));
+// Every example reads without a format error, and every output of it is the
+// golden one, byte for byte.
+TEST_P(ExampleGoldenTest, MatchesTheGolden) {
+  const ExampleCase& c = GetParam();
+  std::vector<std::string> arguments = c.output->options;
+  arguments.emplace_back(c.example);
+  const RunResult run = testing_support::Run(VLXREPORT_PATH, arguments, kExamples);
+  const fs::path golden = kGolden / (fs::path(c.example).stem().string() + c.output->golden);
+  EXPECT_TRUE(SameBytes(GoldenReport(golden, run.out), run.out));
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exitCode, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ExampleJsonTest, ::testing::ValuesIn(kExampleFiles),
-                         [](const auto& info) { return fs::path(info.param).stem().string(); });
-
-class ExampleCsvTest : public ::testing::TestWithParam<const char*> {};
-
-// The tidy CSV of every example, byte for byte, whatever the separator the
-// file was read under.
-TEST_P(ExampleCsvTest, MatchesTheGoldenCsv) {
-  const std::string example = GetParam();
-  const std::string name = fs::path(example).stem().string() + ".csv";
-  for (const char* separator : {"--decimal-separator=.", "--decimal-separator=,"}) {
-    const RunResult run = testing_support::Run(VLXREPORT_PATH, {"--csv", separator, example}, kExamples);
-    EXPECT_TRUE(SameBytes(GoldenReport(kGolden / name, run.out), run.out)) << separator;
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.exitCode, 0);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Examples, ExampleCsvTest, ::testing::ValuesIn(kExampleFiles),
-                         [](const auto& info) { return fs::path(info.param).stem().string(); });
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleGoldenTest, ::testing::ValuesIn(EveryExampleAndOutput()),
+                         [](const auto& info) {
+                           return fs::path(info.param.example).stem().string() + "_" + info.param.output->name;
+                         });
 
 // A comma locale generated into a folder of the test's own, so the test
 // needs no locale installed on the machine.
@@ -234,26 +221,6 @@ TEST(Vlxreport, WritesOneCsvTableForSeveralFiles) {
   EXPECT_EQ(Vlxreport({"--csv", "errors.vlx"}).exitCode, 1);
   EXPECT_EQ(Vlxreport({"--csv", "complete.vlx"}).exitCode, 0);
 }
-
-class ExampleCompositionTest : public ::testing::TestWithParam<const char*> {};
-
-// The composition of every example: the factors and tables, or the reasons
-// it is not calculable, byte for byte; in JSON the same numbers.
-TEST_P(ExampleCompositionTest, MatchesTheGoldenComposition) {
-  const std::string example = GetParam();
-  const std::string stem = fs::path(example).stem().string();
-  const RunResult run = testing_support::Run(VLXREPORT_PATH, {"--composition", "--decimal-separator=.", example}, kExamples);
-  EXPECT_TRUE(SameBytes(GoldenReport(kGolden / (stem + ".composition"), run.out), run.out));
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.exitCode, 0);
-
-  const RunResult json =
-      testing_support::Run(VLXREPORT_PATH, {"--json", "--composition", "--decimal-separator=.", example}, kExamples);
-  EXPECT_TRUE(SameBytes(GoldenReport(kGolden / (stem + ".composition.json"), json.out), json.out));
-}
-
-INSTANTIATE_TEST_SUITE_P(Examples, ExampleCompositionTest, ::testing::ValuesIn(kExampleFiles),
-                         [](const auto& info) { return fs::path(info.param).stem().string(); });
 
 TEST(Vlxreport, ComputesTheCompositionWithTheOptionsGiven) {
   const std::string wafer = "si_wafer_native_oxide.vlx";
