@@ -97,10 +97,12 @@ std::optional<QuickDigits> QuickDigitsOf(double value, int decimals, int minInte
 }
 
 // Writes the value as the pattern shows it into text (room for 400
-// characters) and returns the length; with no text, only the length.
-std::size_t WriteNumber(char* text, double value, const NumberPattern& pattern, DecimalSeparator separator) {
+// characters) and returns the length.
+// Inline in AppendNumber, as the typical read has 2,900 of them.
+[[gnu::always_inline]] inline std::size_t WriteNumber(char* text, double value, const NumberPattern& pattern,
+                                                      DecimalSeparator separator) {
   if (pattern.starForNegative() && value < 0) {
-    if (text != nullptr) text[0] = '*';
+    text[0] = '*';
     return 1;
   }
   value += 0.0;  // -0 prints like 0
@@ -109,7 +111,6 @@ std::size_t WriteNumber(char* text, double value, const NumberPattern& pattern, 
   if (const std::optional<QuickDigits> digits = QuickDigitsOf(value, decimals, minIntegerDigits)) {
     const int count = digits->count;
     const std::size_t size = static_cast<std::size_t>(digits->negative + count + (decimals > 0 ? 1 : 0));
-    if (text == nullptr) return size;
     // Written in place from the last digit: copies of a few bytes would
     // each be a call.
     char* out = text + size;
@@ -132,8 +133,7 @@ std::size_t WriteNumber(char* text, double value, const NumberPattern& pattern, 
     return size;
   }
 
-  char scratch[400];
-  return WriteExactFixed(text != nullptr ? text : scratch, value, decimals, minIntegerDigits, separator);
+  return WriteExactFixed(text, value, decimals, minIntegerDigits, separator);
 }
 
 }  // namespace
@@ -157,7 +157,20 @@ void AppendNumber(std::string& report, double value, const NumberPattern& patter
 }
 
 std::size_t NumberCellSize(double value, const NumberPattern& pattern, long long width) {
-  const std::size_t size = WriteNumber(nullptr, value, pattern, '.');
+  // WriteNumber's lengths without its digits; apart, so that AppendNumber
+  // keeps WriteNumber inline.
+  std::size_t size = 1;
+  if (!pattern.starForNegative() || value >= 0) {
+    value += 0.0;
+    const int decimals = pattern.decimals();
+    const int minIntegerDigits = std::max(1, pattern.minIntegerDigits());
+    if (const std::optional<QuickDigits> digits = QuickDigitsOf(value, decimals, minIntegerDigits)) {
+      size = static_cast<std::size_t>(digits->negative + digits->count + (decimals > 0 ? 1 : 0));
+    } else {
+      char text[400];
+      size = WriteExactFixed(text, value, decimals, minIntegerDigits, '.');
+    }
+  }
   return width > static_cast<long long>(size) ? static_cast<std::size_t>(width) : size;
 }
 
