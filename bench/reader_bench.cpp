@@ -46,14 +46,35 @@ BENCHMARK(BM_PlainBufferedRead)->Unit(benchmark::kMillisecond);
 void BM_ReadLargeFile(benchmark::State& state) {
   const std::string& path = LargePath();
   for (auto _ : state) {
-    const ReadResult result = ReadExchangeFile(path, '.');
+    std::string report;
+    FixedPitchReport sink(report);
+    const ReadResult result = ReadExchangeFile(path, '.', &sink);
     benchmark::DoNotOptimize(result);
+    benchmark::DoNotOptimize(report);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kLargeBytes));
 }
 BENCHMARK(BM_ReadLargeFile)->Unit(benchmark::kMillisecond);
 
+// With the report in a string, as the viewer reads.
 void BM_ReadTypicalFile(benchmark::State& state) {
+  const std::string& path = TypicalPath();
+  ReadResult result;
+  for (auto _ : state) {
+    std::string report;
+    FixedPitchReport sink(report);
+    result = ReadExchangeFile(path, '.', &sink);
+    benchmark::DoNotOptimize(result);
+    benchmark::DoNotOptimize(report);
+  }
+  if (!result.diagnostics.empty() || result.experimentCount != 40 || result.elementCount != 20) {
+    state.SkipWithError("not typical");
+  }
+}
+BENCHMARK(BM_ReadTypicalFile)->Unit(benchmark::kMicrosecond);
+
+// With no report, as vlxreport --json, --csv and --composition read.
+void BM_ReadTypicalFileUnreported(benchmark::State& state) {
   const std::string& path = TypicalPath();
   ReadResult result;
   for (auto _ : state) {
@@ -64,14 +85,16 @@ void BM_ReadTypicalFile(benchmark::State& state) {
     state.SkipWithError("not typical");
   }
 }
-BENCHMARK(BM_ReadTypicalFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadTypicalFileUnreported)->Unit(benchmark::kMicrosecond);
 
 // The same without the file system: what the reader itself costs.
 void BM_ReadTypicalBytes(benchmark::State& state) {
   const std::string bytes = bench::TypicalFile();
   for (auto _ : state) {
     MemorySource source(bytes);
-    const ReadResult result = ReadExchange(source, '.');
+    std::string report;
+    FixedPitchReport sink(report);
+    const ReadResult result = ReadExchange(source, '.', &sink);
     benchmark::DoNotOptimize(result);
   }
 }

@@ -18,6 +18,7 @@
 #include "export/data_table.h"
 #include "json_report.h"
 #include "reader/exchange_reader.h"
+#include "report/report_sink.h"
 #include "version.h"
 
 namespace {
@@ -54,15 +55,18 @@ void WriteFailure(BufferedOutput& err, const std::string& path, const FileFailur
 
 int ReportFile(const std::string& path, DecimalSeparator separator, bool crlf, BufferedOutput& out,
                BufferedOutput& err) {
-  const ReadResult result = ReadExchangeFile(path, separator);
+  // Written as it is made, a few lines at a time: never held whole.
+  FixedPitchReport report([&](std::string_view lines) {
+    if (crlf) {
+      out << lines;
+    } else {
+      ForEachPieceWithLf(lines, [&](std::string_view piece) { out << piece; });
+    }
+  });
+  const ReadResult result = ReadExchangeFile(path, separator, &report);
   if (result.status == ReadStatus::Failed) {
     WriteFailure(err, path, *result.failure);
     return kExitRefused;
-  }
-  if (crlf) {
-    out << result.report;
-  } else {
-    ForEachPieceWithLf(result.report, [&](std::string_view piece) { out << piece; });
   }
   out.Flush();  // the report stands before its errors
   if (result.status != ReadStatus::Read) {

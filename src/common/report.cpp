@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace orvellan {
 
@@ -67,9 +68,39 @@ constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 1e4, 1e5, 1e6, 1e7, 1e8, 1e
   return size;
 }
 
+// What the quick path writes: the rounded magnitude as an integer and its
+// digit count. Nothing when only the exact path can write the value.
+struct QuickDigits {
+  unsigned long long whole;
+  int count;  // with the zeros the pattern asks for in front
+  bool negative;
+};
+
+std::optional<QuickDigits> QuickDigitsOf(double value, int decimals, int minIntegerDigits) {
+  // A single times 10^decimals (up to 1000) is exact in a double, so
+  // rounding that product to an integer is the exact rounding of the
+  // single's value, ties to even as printf does it.
+  const double scaled = value * kPowersOfTen[decimals];
+  if (decimals > 3 || std::fabs(value) > FLT_MAX || static_cast<double>(static_cast<float>(value)) != value ||
+      std::fabs(scaled) >= 1e15) {
+    return std::nullopt;
+  }
+  // Adding and taking away 1.5 * 2^52 rounds to an integer, ties to even,
+  // as nearbyint does, without a call.
+  constexpr double kRounder = 6755399441055744.0;
+  const double magnitude = std::fabs(scaled);
+  const auto whole = static_cast<unsigned long long>((magnitude + kRounder) - kRounder);
+  int count = 1;
+  for (unsigned long long power = 10; power <= whole; power *= 10) ++count;
+  count = std::max(count, decimals + minIntegerDigits);
+  return QuickDigits{whole, count, value < 0};  // negative also when it rounds to zero, as printf does
+}
+
 // Writes the value as the pattern shows it into text (room for 400
 // characters) and returns the length.
-std::size_t WriteNumber(char* text, double value, const NumberPattern& pattern, DecimalSeparator separator) {
+// Inline in AppendNumber, as the typical read has 2,900 of them.
+[[gnu::always_inline]] inline std::size_t WriteNumber(char* text, double value, const NumberPattern& pattern,
+                                                      DecimalSeparator separator) {
   if (pattern.starForNegative() && value < 0) {
     text[0] = '*';
     return 1;
@@ -77,25 +108,13 @@ std::size_t WriteNumber(char* text, double value, const NumberPattern& pattern, 
   value += 0.0;  // -0 prints like 0
   const int decimals = pattern.decimals();
   const int minIntegerDigits = std::max(1, pattern.minIntegerDigits());
-  // A single times 10^decimals (up to 1000) is exact in a double, so
-  // rounding that product to an integer is the exact rounding of the
-  // single's value, ties to even as printf does it.
-  const double scaled = value * kPowersOfTen[decimals];
-  if (decimals <= 3 && std::fabs(value) <= FLT_MAX && static_cast<double>(static_cast<float>(value)) == value &&
-      std::fabs(scaled) < 1e15) {
-    // Adding and taking away 1.5 * 2^52 rounds to an integer, ties to even,
-    // as nearbyint does, without a call.
-    constexpr double kRounder = 6755399441055744.0;
-    const double magnitude = std::fabs(scaled);
-    auto whole = static_cast<unsigned long long>((magnitude + kRounder) - kRounder);
-    int count = 1;  // digits, with the zeros the pattern asks for in front
-    for (unsigned long long power = 10; power <= whole; power *= 10) ++count;
-    count = std::max(count, decimals + minIntegerDigits);
+  if (const std::optional<QuickDigits> digits = QuickDigitsOf(value, decimals, minIntegerDigits)) {
+    const int count = digits->count;
+    const std::size_t size = static_cast<std::size_t>(digits->negative + count + (decimals > 0 ? 1 : 0));
     // Written in place from the last digit: copies of a few bytes would
     // each be a call.
-    const bool negative = value < 0;  // also when it rounds to zero, as printf does
-    const std::size_t size = static_cast<std::size_t>(negative + count + (decimals > 0 ? 1 : 0));
     char* out = text + size;
+    unsigned long long whole = digits->whole;
     if (whole <= 0xFFFFFFFFu) {  // the usual case: 32-bit division is cheaper
       auto small = static_cast<std::uint32_t>(whole);
       for (int i = 0; i < count; ++i) {
@@ -110,7 +129,7 @@ std::size_t WriteNumber(char* text, double value, const NumberPattern& pattern, 
         whole /= 10;
       }
     }
-    if (negative) text[0] = '-';
+    if (digits->negative) text[0] = '-';
     return size;
   }
 
@@ -135,6 +154,24 @@ void AppendNumber(std::string& report, double value, const NumberPattern& patter
   if (static_cast<long long>(blanks + size) < width) report.append(static_cast<std::size_t>(width) - size - blanks, ' ');
   std::memset(cell + kMostBlanks - blanks, ' ', blanks);
   report.append(cell + kMostBlanks - blanks, blanks + size);
+}
+
+std::size_t NumberCellSize(double value, const NumberPattern& pattern, long long width) {
+  // WriteNumber's lengths without its digits; apart, so that AppendNumber
+  // keeps WriteNumber inline.
+  std::size_t size = 1;
+  if (!pattern.starForNegative() || value >= 0) {
+    value += 0.0;
+    const int decimals = pattern.decimals();
+    const int minIntegerDigits = std::max(1, pattern.minIntegerDigits());
+    if (const std::optional<QuickDigits> digits = QuickDigitsOf(value, decimals, minIntegerDigits)) {
+      size = static_cast<std::size_t>(digits->negative + digits->count + (decimals > 0 ? 1 : 0));
+    } else {
+      char text[400];
+      size = WriteExactFixed(text, value, decimals, minIntegerDigits, '.');
+    }
+  }
+  return width > static_cast<long long>(size) ? static_cast<std::size_t>(width) : size;
 }
 
 }  // namespace orvellan

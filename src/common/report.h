@@ -80,4 +80,7 @@ std::string FormatNumber(double value, const NumberPattern& pattern, DecimalSepa
 void AppendNumber(std::string& report, double value, const NumberPattern& pattern, DecimalSeparator separator,
                   long long width);
 
+// How many characters AppendNumber appends, without writing them.
+std::size_t NumberCellSize(double value, const NumberPattern& pattern, long long width);
+
 }  // namespace orvellan

@@ -234,7 +234,10 @@ void MainWindow::ReadCurrentFile() {
   statusBar()->repaint();
 
   BusyCursor busy;
-  const auto read = std::make_shared<ReadResult>(ReadExchangeFile(QFile::encodeName(currentFile_).toStdString(), separator_));
+  std::string report;  // the box needs it whole
+  FixedPitchReport reportSink(report);
+  const auto read =
+      std::make_shared<ReadResult>(ReadExchangeFile(QFile::encodeName(currentFile_).toStdString(), separator_, &reportSink));
   ReadResult& result = *read;
   FollowRead(read);
   if (result.status == ReadStatus::Failed) {
@@ -251,7 +254,7 @@ void MainWindow::ReadCurrentFile() {
 
   // The box keeps the report's bytes and converts the lines it shows: a
   // hostile file's report is 120 MB as UTF-16, against 60 MB of bytes.
-  reportBox_->SetLines(std::make_shared<ReportLines>(std::move(result.report)));
+  reportBox_->SetLines(std::make_shared<ReportLines>(std::move(report)));
   Panel(3)->setText(QString::number(result.elementCount));
   Panel(4)->setText(QString::number(result.experimentCount));
   busy.Release();

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include "common/report.h"
 #include "common/text.h"
 #include "reader/handlers.h"
 #include "reader/line_reader.h"
@@ -39,10 +38,7 @@ struct KeywordEntry {
   std::optional<Section> sectionAfter;  // nothing: the section stays
 };
 
-void HandleEnd(LineContext& line) {
-  line.Report() += kLineEnd;
-  AddReportLine(line.Report(), 1, "END", "");
-}
+void HandleEnd(LineContext& line) { line.report.End(); }
 
 // Compared in this order; the first match decides.
 constexpr std::array kKeywordTable{
@@ -108,7 +104,7 @@ namespace {
 
 void HandleUnknownKeyword(LineContext& line) {
   line.Error(DiagnosticKind::UnknownKeyword, line.Field(1));
-  AddReportLine(line.Report(), 2, "**********", line.Field(1));
+  line.report.UnknownKeyword(line.Field(1));
 }
 
 // One line after the header. Returns false after END.
@@ -134,13 +130,9 @@ bool DispatchLine(LineContext& line) {
   return true;
 }
 
-// Keeps the report within kReportLimit after every line.
-void CapReport(LineContext& line) {
-  if (line.state.reportCut) {
-    line.Report().resize(std::min(line.Report().size(), line.state.reportCutAt));
-  } else if (line.Report().size() > kReportLimit) {
-    CutReport(line);
-  }
+// Lists the report's cut after the line that made it.
+void ListCut(ReportSink& report, Diagnostics& diagnostics) {
+  if (report.TakeCut()) diagnostics.Add(std::nullopt, DiagnosticKind::ReportCut, std::to_string(kReportLimit >> 20) + " MB");
 }
 
 // The version field read as the header check reads it, in single
@@ -158,7 +150,7 @@ bool VersionAccepted(float fileVersion) {
 
 // The header line: the magic word and the version. Returns false when the
 // file is refused.
-bool CheckHeader(std::string_view line, ReaderState& state, ReadResult& result) {
+bool CheckHeader(std::string_view line, ReaderState& state, ReadResult& result, ReportSink& report) {
   Fields& fields = state.fields;
   SplitFields(line, fields);
   std::string_view magic = fields(1);
@@ -171,8 +163,7 @@ bool CheckHeader(std::string_view line, ReaderState& state, ReadResult& result) 
   if (result.version) state.fileVersion = *result.version;
   if (!result.version || !VersionAccepted(state.fileVersion)) {
     result.status = ReadStatus::IllegalVersion;
-    result.report = std::string(magic) + "   ";
-    result.report += fields(2);
+    report.RefusedVersion(magic, fields(2));
     return false;
   }
   return true;
@@ -185,22 +176,6 @@ void Fail(ReadResult& result, FileFailure failure) {
 }
 
 }  // namespace
-
-void CutReport(LineContext& line) {
-  std::string& report = line.Report();
-  const std::size_t lastLineEnd = std::string_view(report).substr(0, kReportLimit).rfind(kLineEnd);
-  report.resize(lastLineEnd == std::string::npos ? 0 : lastLineEnd + kLineEnd.size());
-  line.state.reportCut = true;
-  line.state.reportCutAt = report.size();
-  line.result.diagnostics.Add(std::nullopt, DiagnosticKind::ReportCut, std::to_string(kReportLimit >> 20) + " MB");
-}
-
-bool LineContext::RoomInReport(std::size_t n) {
-  if (state.reportCut) return false;
-  if (result.report.size() + n <= kReportLimit) return true;
-  CutReport(*this);
-  return false;
-}
 
 long long RunFinalChecks(const ReaderState& state, Diagnostics& diagnostics) {
   if (!state.titleFound) diagnostics.Add(std::nullopt, DiagnosticKind::TitleNotFound);
@@ -263,7 +238,9 @@ std::string_view RefusalMessage(ReadStatus status) {
 
 namespace {
 
-ReadResult Read(ByteSource& source, DecimalSeparator separator, bool quickRows) {
+ReadResult Read(ByteSource& source, DecimalSeparator separator, bool quickRows, ReportSink* sink) {
+  ReportCounter counter;
+  ReportSink& report = sink != nullptr ? *sink : counter;
   ReadResult result;
   ReaderState state;
   LineReader input(source);
@@ -274,11 +251,11 @@ ReadResult Read(ByteSource& source, DecimalSeparator separator, bool quickRows) 
     Fail(result, *failure);
     return result;
   }
-  if (!CheckHeader(line, state, result)) return result;
+  if (!CheckHeader(line, state, result, report)) return result;
 
-  LineContext context{state, result, separator, input.LinesRead(), {}};
-  AddReportLine(result.report, 1, "Version", state.fields(2), "Value", QualifierText(state.fileVersion));
-  CapReport(context);
+  LineContext context{state, result, report, separator, input.LinesRead(), {}};
+  report.Version(state.fields(2), state.fileVersion);
+  ListCut(report, result.diagnostics);
 
   while (!input.AtEnd()) {
     line = input.NextLine();
@@ -291,7 +268,7 @@ ReadResult Read(ByteSource& source, DecimalSeparator separator, bool quickRows) 
     context.text = line;
     context.lineNumber = input.LinesRead();
     const bool goOn = DispatchLine(context);
-    if (state.reportCut || result.report.size() > kReportLimit) CapReport(context);  // rarely: not a call a line
+    ListCut(report, result.diagnostics);
     if (!goOn) break;
     // Rows past the limit, a million in a hostile file, are only counted
     // and listed: what the dispatch would do for each, without it.
@@ -318,18 +295,22 @@ ReadResult Read(ByteSource& source, DecimalSeparator separator, bool quickRows) 
 
 }  // namespace
 
-ReadResult ReadExchange(ByteSource& source, DecimalSeparator separator) { return Read(source, separator, true); }
+ReadResult ReadExchange(ByteSource& source, DecimalSeparator separator, ReportSink* report) {
+  return Read(source, separator, true, report);
+}
 
-ReadResult ReadExchangePlain(ByteSource& source, DecimalSeparator separator) { return Read(source, separator, false); }
+ReadResult ReadExchangePlain(ByteSource& source, DecimalSeparator separator, ReportSink* report) {
+  return Read(source, separator, false, report);
+}
 
-ReadResult ReadExchangeFile(const std::string& path, DecimalSeparator separator) {
+ReadResult ReadExchangeFile(const std::string& path, DecimalSeparator separator, ReportSink* report) {
   FileSource source;
   if (auto failure = source.Open(path)) {
     ReadResult result;
     Fail(result, *failure);
     return result;
   }
-  return ReadExchange(source, separator);
+  return ReadExchange(source, separator, report);
 }
 
 }  // namespace orvellan

@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "reader/file_source.h"
 #include "reader/read_result.h"
+#include "report/report_sink.h"
 
 // Reads one exchange file into a fresh result: nothing of an earlier read
 // survives, and the reader never shows anything or ends the program.
@@ -18,14 +19,18 @@ inline constexpr int kHighestVersion = 110;
 // Why a file was refused, without the blanks the viewer's box adds.
 std::string_view RefusalMessage(ReadStatus status);
 
-ReadResult ReadExchangeFile(const std::string& path, DecimalSeparator separator);
+// What the report shows goes to the sink as it is read, in file order; with
+// no sink no report is made, but its bytes are counted so that the error
+// list holds the report's cut where a read with a report lists it. A read
+// that fails has told the sink what it read before it failed.
+ReadResult ReadExchangeFile(const std::string& path, DecimalSeparator separator, ReportSink* report = nullptr);
 
 // The same for the bytes a source hands out, read as a file's content.
-ReadResult ReadExchange(ByteSource& source, DecimalSeparator separator);
+ReadResult ReadExchange(ByteSource& source, DecimalSeparator separator, ReportSink* report = nullptr);
 
 // The same read with every line through the dispatch, also the rows past a
 // section's limit that ReadExchange takes in a quicker loop: the plain
 // reference the tests compare it with.
-ReadResult ReadExchangePlain(ByteSource& source, DecimalSeparator separator);
+ReadResult ReadExchangePlain(ByteSource& source, DecimalSeparator separator, ReportSink* report = nullptr);
 
 }  // namespace orvellan

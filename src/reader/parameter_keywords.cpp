@@ -4,7 +4,6 @@
 #include <span>
 #include <variant>
 
-#include "common/report.h"
 #include "common/text.h"
 #include "reader/handlers.h"
 
@@ -89,28 +88,13 @@ MethodValue TakeArgument(LineContext& line, Argument argument) {
   return {};
 }
 
-// The indented line under the keyword's line that shows field 3.
-void WriteArgumentLine(LineContext& line, const MethodValue& value) {
-  const std::string_view field = line.Field(3);
-  std::string& report = line.Report();
-  if (const auto* energy = std::get_if<ExcitationEnergy>(&value)) {
-    AddReportLine(report, 2, "Energy", field, "Value", QualifierText(energy->value));
-  } else if (const auto* materialClass = std::get_if<MaterialClass>(&value)) {
-    AddReportLine(report, 2, "Class", field, "Code", QualifierText(materialClass->code));
-  } else if (const auto* exponent = std::get_if<Exponent>(&value)) {
-    AddReportLine(report, 2, "Exponent", field, "Value", QualifierText(exponent->value));
-  } else if (std::holds_alternative<TransmissionFile>(value)) {
-    AddReportLine(report, 2, "File", field);
-  }
-}
-
 void HandleMethodKeyword(LineContext& line, const MethodTable& keyword) {
   const MethodWord* word = FindWord(keyword.words, line.Field(2));
   if (word == nullptr) line.Error(keyword.illegalWord);
   Method method{std::string(line.Field(2)), word != nullptr ? word->code : std::int16_t{0}, {}};
   method.value = TakeArgument(line, word != nullptr ? word->argument : Argument::None);
-  AddReportLine(line.Report(), 1, keyword.reportName, line.Field(2), "Code", QualifierText(method.code));
-  WriteArgumentLine(line, method.value);
+  line.report.Method(keyword.reportName, line.Field(2), method.code);
+  line.report.MethodArgument(line.Field(3), method.value);
   line.result.parameters.*keyword.slot = std::move(method);
 }
 
@@ -118,15 +102,10 @@ void HandleMethodKeyword(LineContext& line, const MethodTable& keyword) {
 
 void HandleTitle(LineContext& line) {
   line.result.title = std::string(line.Field(2));
-  AddReportLine(line.Report(), 1, "TITLE", line.Field(2));
+  line.report.Title(line.Field(2));
 }
 
-void HandleParameters(LineContext& line) {
-  line.Report() += kLineEnd;
-  AddReportLine(line.Report(), 1, "PARAMETERS", "");
-  line.Report() += std::string(50, '-');
-  line.Report() += kLineEnd;
-}
+void HandleParameters(LineContext& line) { line.report.ParametersHead(); }
 
 void HandleExcitation(LineContext& line) { HandleMethodKeyword(line, kExcitation); }
 void HandleCrossSection(LineContext& line) { HandleMethodKeyword(line, kCrossSection); }

@@ -126,8 +126,8 @@ struct ReadResult {
   int elementCount = 0;                            // as the viewer shows them
   int experimentCount = 0;
 
-  // The report: CR LF line ends, fixed-pitch columns.
-  std::string report;
+  // The report is not kept here: the read tells it to a sink
+  // (report/report_sink.h). The report's cut is listed all the same.
   Diagnostics diagnostics;
 
   bool LabelDeclared(LabelKind kind) const { return labelsDeclared[static_cast<std::size_t>(kind)]; }

@@ -9,15 +9,10 @@
 #include "common/numbers.h"
 #include "reader/fields.h"
 #include "reader/read_result.h"
+#include "report/report_sink.h"
 
 // What one read keeps while it runs, and what every keyword handler gets.
 namespace orvellan {
-
-// What a damaged or hostile file may make the report hold: a million
-// element rows and ten thousand section keywords would make 90 GB of dash
-// lines. Past this limit the read goes on, but the report is cut. (The
-// diagnostics have a limit of their own.)
-inline constexpr std::size_t kReportLimit = std::size_t{64} << 20;
 
 // The sections whose lines after the keyword are rows.
 enum class Section { None, Elements, Intensity, Energy, Fwhm };
@@ -39,8 +34,6 @@ struct ReaderState {
   Fields fields;              // of the current line, once split
   bool fieldsSplit = false;   // the current line is split into fields
   std::uint64_t keyword = 0;  // the line's four-letter word, packed into a number
-  bool reportCut = false;     // the report reached kReportLimit
-  std::size_t reportCutAt = 0;
 
   SectionTally& Tally(Section s) { return tallies[static_cast<std::size_t>(s) - 1]; }
   const SectionTally& Tally(Section s) const { return tallies[static_cast<std::size_t>(s) - 1]; }
@@ -57,6 +50,7 @@ std::optional<DiagnosticKind> PastLimitEntry(const ReaderState& state);
 struct LineContext {
   ReaderState& state;
   ReadResult& result;
+  ReportSink& report;  // what the line shows goes there
   DecimalSeparator separator;
   long long lineNumber = 0;
   std::string_view text;
@@ -70,11 +64,6 @@ struct LineContext {
   }
   std::string_view Field(int k) { return AllFields()(k); }
   int FieldCount() { return AllFields().FieldCount; }
-  std::string& Report() { return result.report; }
-  // Whether n more characters fit in the report; when they do not, the
-  // report is cut here. For the one line that can be longer than its input
-  // line.
-  bool RoomInReport(std::size_t n);
   void Error(DiagnosticKind kind, std::string_view detail = {}) { result.diagnostics.Add(lineNumber, kind, detail); }
 };
 
@@ -92,10 +81,6 @@ std::uint64_t QuickLineWord(std::string_view line);
 inline constexpr int kEmptyWord = -1;
 inline constexpr int kNoKeyword = -2;
 int KeywordIndex(std::uint64_t word);
-
-// Ends the report at its last whole line within kReportLimit, says so in
-// one entry, and keeps it there for the rest of the read.
-void CutReport(LineContext& line);
 
 // The checks after the file is read: title, element section, experiment
 // sections and END, in this order. Returns the reference count of

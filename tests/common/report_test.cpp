@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "test_support.h"
 
@@ -144,6 +145,31 @@ TEST(AppendNumber, PadsToTheWidthOrPushesRight) {
     AppendNumber(report, c.value, "###0.0;\\*", '.', c.width);
     const std::string expected = c.expected != nullptr ? c.expected : std::string(79, ' ') + "*";
     EXPECT_EQ(report, "x" + expected) << c.value << " in " << c.width;
+  }
+}
+
+// A read without a report counts the cells' sizes instead of writing them:
+// the count must be what AppendNumber writes, on both paths and past the
+// width, for every pattern the report uses.
+TEST(NumberCellSize, IsWhatAppendNumberAppends) {
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  const NumberPattern patterns[] = {"###0.0;\\*", "#0.000;\\*", "##0.00;\\*", "#0;\\*", "######0.0;\\*",
+                                    "#####0.00;\\*", "#0.000", "000.0000"};
+  std::vector<double> values = {0.0, -0.0, -1.0, 0.05, -0.004, 9.95, 99.95, 1e15, -1e30, 1e38, 3.4028235e38,
+                                1e-45, 123456789.0, 0.1, 1e300};
+  for (int i = 0; i < 5000; ++i) {
+    const float value = std::bit_cast<float>(bits(random));
+    if (std::isfinite(value)) values.push_back(value);
+  }
+  for (const NumberPattern& pattern : patterns) {
+    for (const double value : values) {
+      for (const long long width : {0LL, 2LL, 6LL, 9LL, 80LL}) {
+        std::string cell;
+        AppendNumber(cell, value, pattern, ',', width);
+        EXPECT_EQ(NumberCellSize(value, pattern, width), cell.size()) << value << " in " << width;
+      }
+    }
   }
 }
 

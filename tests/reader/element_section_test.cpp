@@ -88,7 +88,7 @@ TEST(ElementSection, StoresTwentyRowsAndCountsTheRest) {
   ASSERT_EQ(read.result.elements.size(), 20u);
   EXPECT_EQ(read.result.elements[19].symbol, "E2");
   EXPECT_EQ(read.result.elements[19].bindingEnergy, 20.0f);
-  const std::string& report = read.result.report;
+  const std::string& report = read.report;
   EXPECT_NE(report.find("E2 1s" + Blanks(15) + "20.0"), std::string::npos);
   EXPECT_EQ(report.find("22.0"), std::string::npos);
   // The rejected rows still count for the dash line of a later section.

@@ -78,18 +78,18 @@ TEST(ReadExchange, ChecksHeaderAndVersion) {
       EXPECT_EQ(read.result.version, c.version);
     }
     if (c.status == ReadStatus::Read) {
-      EXPECT_EQ(read.result.report.substr(0, c.report.size()), c.report);
+      EXPECT_EQ(read.report.substr(0, c.report.size()), c.report);
     } else {
-      EXPECT_TRUE(SameBytes(c.report, read.result.report));
+      EXPECT_TRUE(SameBytes(c.report, read.report));
       EXPECT_TRUE(read.result.diagnostics.empty());
       EXPECT_EQ(read.result.elementCount, 0);
       EXPECT_EQ(read.result.experimentCount, 0);
     }
   }
   // A version a hair above 1.0 is not 1.0: its intensity section is captioned as 1.1's.
-  EXPECT_NE(Read("TANDOR;1.000000059604644775390625000001\r\nINTE\r\n1\r\n").result.report.find("\r\nINTENSITY"),
+  EXPECT_NE(Read("TANDOR;1.000000059604644775390625000001\r\nINTE\r\n1\r\n").report.find("\r\nINTENSITY"),
             std::string::npos);
-  EXPECT_NE(Read("TANDOR;1.0\r\nINTE\r\n1\r\n").result.report.find("\r\nEXPERIMENT"), std::string::npos);
+  EXPECT_NE(Read("TANDOR;1.0\r\nINTE\r\n1\r\n").report.find("\r\nEXPERIMENT"), std::string::npos);
   EXPECT_EQ(RefusalMessage(ReadStatus::IllegalHeader), "Illegal exchange file header");
   EXPECT_EQ(RefusalMessage(ReadStatus::IllegalVersion), "Illegal exchange file version");
 }
@@ -172,13 +172,23 @@ TEST(ReadExchange, RowsPastTheLimitsReadAsWhenEachIsDispatched) {
         if (next < crlf.size()) bytes += lineEnd;
       }
       MemorySource plainSource(bytes);
-      const ReadResult plain = ReadExchangePlain(plainSource, '.');
+      std::string plainReport;
+      FixedPitchReport plainSink(plainReport);
+      const ReadResult plain = ReadExchangePlain(plainSource, '.', &plainSink);
       MemorySource quickSource(bytes);
-      EXPECT_TRUE(ReadExchange(quickSource, '.') == plain) << bytes.substr(0, 200);
+      std::string quickReport;
+      FixedPitchReport quickSink(quickReport);
+      EXPECT_TRUE(ReadExchange(quickSource, '.', &quickSink) == plain) << bytes.substr(0, 200);
+      EXPECT_EQ(quickReport, plainReport);
+      MemorySource unreported(bytes);
+      EXPECT_TRUE(ReadExchange(unreported, '.') == plain) << bytes.substr(0, 200);
       if (bytes.size() > 100'000) continue;
       for (std::size_t blockSize : {1, 2, 3, 7, 64}) {
         BlockSource blocks(bytes, blockSize);
-        EXPECT_TRUE(ReadExchange(blocks, '.') == plain) << blockSize << " " << bytes.substr(0, 200);
+        std::string blockReport;
+        FixedPitchReport blockSink(blockReport);
+        EXPECT_TRUE(ReadExchange(blocks, '.', &blockSink) == plain) << blockSize << " " << bytes.substr(0, 200);
+        EXPECT_EQ(blockReport, plainReport) << blockSize;
       }
     }
   }
@@ -194,7 +204,7 @@ TEST(ReadExchange, ReportsUnknownKeywordsOutsideSections) {
   EXPECT_EQ(d[3], (Diagnostic{9, DiagnosticKind::UnknownKeyword, "ENDING"}));
   EXPECT_EQ(Message(d[1]), "Unknown keyword: bar baz");
   // The report holds the indented star lines in the order of the file.
-  const std::string report = read.result.report;
+  const std::string report = read.report;
   EXPECT_NE(report.find("   **********   Foo" + Blanks(13) + "\r\n   **********   bar baz" + Blanks(9) + "\r\n"),
             std::string::npos);
   EXPECT_TRUE(report.ends_with("\r\nEND" + Blanks(29) + "\r\n"));
@@ -203,7 +213,7 @@ TEST(ReadExchange, ReportsUnknownKeywordsOutsideSections) {
 TEST(ReadExchange, StopsAtEndAndIgnoresLinesWithEmptyFieldOne) {
   Read read("TANDOR;1.1\r\n;x\r\n   \r\n\tFoo\r\nTITL;t\r\nELEM\r\nC;1s\r\nINTE\r\n1\r\nEND\r\nFoo\r\nBar\r\n");
   EXPECT_TRUE(read.result.diagnostics.empty());
-  EXPECT_TRUE(read.result.report.ends_with("\r\nEND" + Blanks(29) + "\r\n"));
+  EXPECT_TRUE(read.report.ends_with("\r\nEND" + Blanks(29) + "\r\n"));
 }
 
 TEST(ReadExchange, ReadsALastLineOfOneCharacter) {
@@ -275,9 +285,11 @@ TEST(ReadExchangeFile, AFailedOpenComesBackAsAFailureOnly) {
 
   EXPECT_EQ(ReadExchangeFile(dir.path().string(), '.').failure, FileFailure(SystemError{EISDIR}));
   const auto file = dir.File("complete.vlx", kComplete);
-  const ReadResult read = ReadExchangeFile(file.string(), '.');
+  std::string report;
+  FixedPitchReport sink(report);
+  const ReadResult read = ReadExchangeFile(file.string(), '.', &sink);
   EXPECT_EQ(read.status, ReadStatus::Read);
-  EXPECT_TRUE(read.report.starts_with(VersionLine("1.1", "1.1")));
+  EXPECT_TRUE(report.starts_with(VersionLine("1.1", "1.1")));
 }
 
 }  // namespace
@@ -296,7 +308,7 @@ TEST(ReadExchange, CutsAReportThatWouldOutgrowMemory) {
   bytes += "1\r\nPARA\r\nFoo\r\nEND\r\n";
   readtest::Read read(bytes);
   EXPECT_EQ(read.result.status, ReadStatus::Read);
-  const std::string& report = read.result.report;
+  const std::string& report = read.report;
   EXPECT_LE(report.size(), kReportLimit);
   EXPECT_GT(report.size(), kReportLimit - 1'000'000);
   EXPECT_TRUE(report.ends_with("\r\n"));
@@ -305,6 +317,61 @@ TEST(ReadExchange, CutsAReportThatWouldOutgrowMemory) {
   EXPECT_EQ(messages.back(), "Unknown keyword: Foo");  // reading went on to the end
   EXPECT_TRUE(report.ends_with("\r\n"));
   EXPECT_EQ(read.result.elementCount, 20);
+  MemorySource unreported(bytes);  // no report made, the same cut listed
+  EXPECT_EQ(ReadExchange(unreported, '.'), read.result);
+}
+
+// The report as a string, as pieces handed on, and only counted: the same
+// bytes, cut at the same line end, and the cut listed at the same place of
+// the error list, wherever the limit falls.
+TEST(ReadExchange, CutsTheReportAlikeInEverySink) {
+  const std::string files[] = {
+      "TANDOR;1.1\r\nTITL;t\r\nPARA\r\nEXCI;OTHER;1486.6\r\nIMFP;JABL;POLY\r\nTRAN;FILE;t.dat\r\nLABE;TIME;X;NAME\r\n"
+      "LABE\r\nELEM\r\nSi;2p;oxide;103.4;0.817;1.03;28.086;4;4\r\nO;1s;;531;-2;x;16\r\nINTE\r\n1;a;100.5;-3\r\n"
+      "2;b;1e30;;7\r\nFoo;1\r\nENER\r\n1;a;99.1\r\nFWHM\r\n1\r\nBar\r\nEND\r\n",
+      "TANDOR;1.0\r\nELEM\r\nC\r\nC\r\nC\r\nINTE\r\nINTE\r\nQux\r\nINTE\r\n1;2\r\n",
+  };
+  for (const std::string& bytes : files) {
+    std::string whole;
+    FixedPitchReport wholeSink(whole);
+    MemorySource wholeSource(bytes);
+    ReadExchange(wholeSource, '.', &wholeSink);
+    for (std::size_t limit = 0; limit <= whole.size() + 1; ++limit) {
+      SCOPED_TRACE(limit);
+      std::string kept;
+      FixedPitchReport keptSink(kept, limit);
+      MemorySource keptSource(bytes);
+      const ReadResult read = ReadExchange(keptSource, '.', &keptSink);
+
+      std::string passed;
+      std::size_t largestPiece = 0;
+      FixedPitchReport passedSink(
+          [&](std::string_view piece) {
+            EXPECT_TRUE(piece.ends_with("\r\n"));
+            largestPiece = std::max(largestPiece, piece.size());
+            passed += piece;
+          },
+          limit);
+      MemorySource passedSource(bytes);
+      EXPECT_EQ(ReadExchange(passedSource, '.', &passedSink), read);
+      EXPECT_EQ(passed, kept);
+      EXPECT_LT(largestPiece, 600u);  // a few lines, never the report
+
+      ReportCounter counter(limit);
+      MemorySource countedSource(bytes);
+      EXPECT_EQ(ReadExchange(countedSource, '.', &counter), read);
+
+      const std::size_t lastLineEnd = std::string_view(whole).substr(0, limit).rfind("\r\n");
+      const bool cut = whole.size() > limit;
+      EXPECT_EQ(kept, cut ? whole.substr(0, lastLineEnd == std::string::npos ? 0 : lastLineEnd + 2) : whole);
+      const auto messages = Read(bytes).AllErrors();
+      std::vector<std::string> keptMessages;
+      for (const Diagnostic& d : read.diagnostics) keptMessages.push_back(Message(d));
+      EXPECT_EQ(std::count(keptMessages.begin(), keptMessages.end(), "Report too long: cut after 64 MB"), cut ? 1 : 0);
+      std::erase(keptMessages, "Report too long: cut after 64 MB");
+      EXPECT_EQ(keptMessages, messages);
+    }
+  }
 }
 
 TEST(ReadExchange, CountsErrorsBeyondAMillion) {

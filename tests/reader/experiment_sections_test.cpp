@@ -135,7 +135,7 @@ TEST(ExperimentSections, KeepValuesAndSharedLabels) {
   EXPECT_EQ(x[0].Label(LabelKind::Name), "a3");
   EXPECT_EQ(x[1].Label(LabelKind::Name), "b");
   EXPECT_EQ(x[0].Label(LabelKind::Time), std::nullopt);
-  EXPECT_NE(read.result.report.find(Label("a") + kPlaceholder), std::string::npos);
+  EXPECT_NE(read.report.find(Label("a") + kPlaceholder), std::string::npos);
 }
 
 TEST(ExperimentSections, MarkCellsThatAreNoNumber) {
@@ -155,7 +155,7 @@ TEST(ExperimentSections, RowsBeforeTheElementSectionAreKeptWithOneError) {
   EXPECT_EQ(read.LineErrors(), std::vector<std::string>{"Element section must precede experiment sections"});
   EXPECT_EQ(read.result.diagnostics[0].line, 3);
   EXPECT_EQ(read.result.experiments.at(1).Values(Quantity::Intensity)[0], 2.0f);
-  EXPECT_NE(read.result.report.find(kNoLabels + "      1.0\r\n"), std::string::npos);
+  EXPECT_NE(read.report.find(kNoLabels + "      1.0\r\n"), std::string::npos);
 
   Read noElements(File({"TITL;t", "FWHM", "1", "2", "END"}));
   EXPECT_EQ(noElements.AllErrors(), (std::vector<std::string>{"Element section must precede experiment sections",
@@ -170,8 +170,8 @@ TEST(ExperimentSections, StoreFortyRowsAndCountTheRest) {
   EXPECT_EQ(read.AllErrors(), std::vector<std::string>(2, "Too many experiments in INTENSITY section"));
   ASSERT_EQ(read.result.experiments.size(), 40u);
   EXPECT_EQ(read.result.experiments[39].Values(Quantity::Intensity)[0], 40.0f);
-  EXPECT_EQ(read.result.report.find("     41.0"), std::string::npos);
-  EXPECT_NE(read.result.report.find("\r\nEXPERIMENT "), std::string::npos);
+  EXPECT_EQ(read.report.find("     41.0"), std::string::npos);
+  EXPECT_NE(read.report.find("\r\nEXPERIMENT "), std::string::npos);
   EXPECT_EQ(read.result.experimentCount, 40);
 }
 

@@ -236,7 +236,7 @@ TEST(ParameterKeywords, EndARowSectionEvenWhenTheyLookLikeARow) {
   // named so; the row after it is then outside any section.
   Read read(File({"ELEM", "C;1s", "INTE", "Parameters 1;5", "x;1"}));
   EXPECT_EQ(read.LineErrors(), std::vector<std::string>{"Unknown keyword: x"});
-  EXPECT_NE(read.result.report.find("PARAMETERS"), std::string::npos);
+  EXPECT_NE(read.report.find("PARAMETERS"), std::string::npos);
 }
 
 }  // namespace

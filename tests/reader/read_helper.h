@@ -12,10 +12,12 @@ namespace orvellan::readtest {
 // One read of in-memory bytes.
 struct Read {
   ReadResult result;
+  std::string report;
 
   explicit Read(std::string_view bytes, char separator = '.') {
     MemorySource source(bytes);
-    result = ReadExchange(source, separator);
+    FixedPitchReport sink(report);
+    result = ReadExchange(source, separator, &sink);
   }
 
   // Messages of the entries found on a line (not those of the final checks).
@@ -35,8 +37,8 @@ struct Read {
 
   // The report without its first line (the version line).
   std::string ReportAfterVersion() const {
-    const auto end = result.report.find("\r\n");
-    return end == std::string::npos ? std::string() : result.report.substr(end + 2);
+    const auto end = report.find("\r\n");
+    return end == std::string::npos ? std::string() : report.substr(end + 2);
   }
 };
 

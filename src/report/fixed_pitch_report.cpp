@@ -1,0 +1,268 @@
+#include "report/report_sink.h"
+
+#include <variant>
+
+#include "common/report.h"
+#include "common/text.h"
+
+namespace orvellan {
+
+namespace {
+
+constexpr std::string_view kElementHeader = "Line   State       B.E.     Cross    Asym.    At.W.  Val.  Ox.";
+
+// An element row's number columns, right-aligned in their width and each
+// followed by its gap.
+struct ElementColumn {
+  std::optional<float> Element::*single;
+  std::optional<std::int16_t> Element::*integer;
+  NumberPattern pattern;
+  int width;
+  std::string_view gap;
+};
+
+constexpr ElementColumn kElementColumns[] = {
+    {&Element::bindingEnergy, nullptr, "###0.0;\\*", 6, "   "},
+    {&Element::crossSection, nullptr, "#0.000;\\*", 6, "    "},
+    {&Element::asymmetry, nullptr, "#0.000;\\*", 6, "   "},
+    {&Element::atomicWeight, nullptr, "##0.00;\\*", 6, "   "},
+    {nullptr, &Element::valence, "#0;\\*", 2, "   "},
+    {nullptr, &Element::oxidationState, "#0;\\*", 2, kLineEnd},
+};
+
+constexpr std::string_view kLabelPlaceholder = "< - - - - - - >";
+constexpr std::string_view kLabelHeader = "Name            Time            Tilt            Temperature     ";
+
+struct ExperimentSection {
+  std::string_view title;
+  std::string_view headerEnd;
+  NumberPattern pattern;
+};
+
+// By Quantity.
+constexpr ExperimentSection kSections[] = {
+    {"INTENSITY", " Intensity", "######0.0;\\*"},
+    {"ENERGY", " Energy", "#####0.00;\\*"},
+    {"FWHM", " FWHM", "#####0.00;\\*"},
+};
+
+// A cell the file gave no value for shows as a negative value does.
+constexpr double kNoValue = -1.0;
+
+std::size_t Pad(long long n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
+
+}  // namespace
+
+void ReportBytes::Fixed(std::string_view text, std::size_t n) { AppendFixed(*bytes, text, n); }
+
+void ReportBytes::Number(double value, const NumberPattern& pattern, DecimalSeparator separator, long long width) {
+  AppendNumber(*bytes, value, pattern, separator, width);
+}
+
+void ReportBytes::MarkCut(std::size_t limit) {
+  const std::size_t lastLineEnd = std::string_view(*bytes).substr(0, limit).rfind(kLineEnd);
+  kept = lastLineEnd == std::string::npos ? 0 : lastLineEnd + kLineEnd.size();
+}
+
+// One report line: style 2 indents by three blanks; name and value each fill
+// 16 characters (longer ones are neither cut nor followed by a blank);
+// "(qualifierName: qualifierText)" follows only when qualifierName is given.
+template <typename Text>
+void ReportLayout<Text>::Line(int style, std::string_view name, std::string_view value,
+                              std::string_view qualifierName, std::string_view qualifierText) {
+  const long long indent = style == 2 ? 3 : 0;
+  text_.Fill(Pad(indent), ' ');
+  text_.Put(name);
+  text_.Fill(Pad(16 - indent - static_cast<long long>(name.size())), ' ');
+  text_.Put(value);
+  text_.Fill(Pad(16 - static_cast<long long>(value.size())), ' ');
+  if (!qualifierName.empty()) {
+    text_.Put('(');
+    text_.Put(qualifierName);
+    text_.Put(": ");
+    text_.Put(qualifierText);
+    text_.Put(')');
+  }
+  text_.Put(kLineEnd);
+}
+
+template <typename Text>
+bool ReportLayout<Text>::Room(std::size_t n) {
+  if (passed_ + text_.Size() + n <= limit_) return true;
+  Cut();
+  return false;
+}
+
+template <typename Text>
+void ReportLayout<Text>::Cut() {
+  text_.MarkCut(limit_ - passed_);
+  cut_ = true;
+  TellCut();
+}
+
+// After each thing: whole lines only, so the cut falls on a line end.
+template <typename Text>
+void ReportLayout<Text>::Done() {
+  if (!cut_ && passed_ + text_.Size() > limit_) Cut();
+  if (cut_) text_.KeepCut();
+  Pass();
+}
+
+template <typename Text>
+void ReportLayout<Text>::Version(std::string_view field, float version) {
+  if (cut_) return;
+  Line(1, "Version", field, "Value", QualifierText(version));
+  Done();
+}
+
+template <typename Text>
+void ReportLayout<Text>::RefusedVersion(std::string_view magic, std::string_view field) {
+  text_.Put(magic);
+  text_.Put("   ");
+  text_.Put(field);
+  Pass();
+}
+
+template <typename Text>
+void ReportLayout<Text>::Title(std::string_view title) {
+  if (cut_) return;
+  Line(1, "TITLE", title);
+  Done();
+}
+
+template <typename Text>
+void ReportLayout<Text>::ParametersHead() {
+  if (cut_) return;
+  text_.Put(kLineEnd);
+  Line(1, "PARAMETERS", "");
+  text_.Fill(50, '-');
+  text_.Put(kLineEnd);
+  Done();
+}
+
+template <typename Text>
+void ReportLayout<Text>::Method(std::string_view name, std::string_view word, std::int16_t code) {
+  if (cut_) return;
+  Line(1, name, word, "Code", QualifierText(code));
+  Done();
+}
+
+template <typename Text>
+void ReportLayout<Text>::MethodArgument(std::string_view field, const MethodValue& value) {
+  if (cut_) return;
+  if (const auto* energy = std::get_if<ExcitationEnergy>(&value)) {
+    Line(2, "Energy", field, "Value", QualifierText(energy->value));
+  } else if (const auto* materialClass = std::get_if<MaterialClass>(&value)) {
+    Line(2, "Class", field, "Code", QualifierText(materialClass->code));
+  } else if (const auto* exponent = std::get_if<Exponent>(&value)) {
+    Line(2, "Exponent", field, "Value", QualifierText(exponent->value));
+  } else if (std::holds_alternative<TransmissionFile>(value)) {
+    Line(2, "File", field);
+  }
+  Done();
+}
+
+template <typename Text>
+void ReportLayout<Text>::Label(bool firstOfLine, std::string_view word, std::int16_t set) {
+  if (cut_) return;
+  Line(1, firstOfLine ? "Labels" : "", word, "Set", QualifierText(set));
+  Done();
+}
+
+template <typename Text>
+void ReportLayout<Text>::NoLabels() {
+  if (cut_) return;
+  Line(1, "Labels", "");
+  Done();
+}
+
+template <typename Text>
+void ReportLayout<Text>::ElementsHead() {
+  if (cut_) return;
+  text_.Put(kLineEnd);
+  Line(1, "ELEMENTS", "");
+  text_.Put(kElementHeader);
+  text_.Put(kLineEnd);
+  text_.Fill(65, '-');
+  text_.Put(kLineEnd);
+  Done();
+}
+
+template <typename Text>
+void ReportLayout<Text>::ElementRow(const Element& element, DecimalSeparator separator) {
+  if (cut_) return;
+  text_.Fixed(element.symbol, 2);
+  text_.Put(' ');
+  text_.Fixed(element.line, 3);
+  text_.Put(' ');
+  text_.Fixed(element.state, 10);
+  text_.Put(' ');
+  for (const ElementColumn& column : kElementColumns) {
+    const double value = column.single != nullptr ? (element.*column.single).value_or(kNoValue)
+                                                  : (element.*column.integer).value_or(kNoValue);
+    text_.Number(value, column.pattern, separator, column.width);
+    text_.Put(column.gap);
+  }
+  Done();
+}
+
+template <typename Text>
+void ReportLayout<Text>::ExperimentHead(Quantity quantity, bool versionOneZero, long long elementRows) {
+  if (cut_) return;
+  const ExperimentSection& section = kSections[static_cast<std::size_t>(quantity)];
+  text_.Put(kLineEnd);
+  Line(1, quantity == Quantity::Intensity && versionOneZero ? "EXPERIMENT" : section.title, "");
+  text_.Put(kLabelHeader);
+  text_.Put(section.headerEnd);
+  text_.Put(kLineEnd);
+  // Not made at all past the limit: ten thousand heads of a million rows
+  // would be 90 GB of dashes.
+  const auto dashes = static_cast<std::size_t>(65 + 9 * elementRows);
+  if (Room(dashes)) text_.Fill(dashes, '-');
+  text_.Put(kLineEnd);
+  Done();
+}
+
+template <typename Text>
+void ReportLayout<Text>::ExperimentRow(const Experiment& experiment, Quantity quantity, int values,
+                                       DecimalSeparator separator) {
+  if (cut_) return;
+  for (const std::optional<std::string>& label : experiment.labels) {
+    text_.Fixed(label ? std::string_view(*label) : kLabelPlaceholder, 15);
+    text_.Put(' ');
+  }
+  const NumberPattern& pattern = kSections[static_cast<std::size_t>(quantity)].pattern;
+  const ElementValues& cells = experiment.Values(quantity);
+  for (int j = 0; j < values; ++j) {
+    text_.Number(cells[static_cast<std::size_t>(j)].value_or(kNoValue), pattern, separator, 9);
+  }
+  text_.Put(kLineEnd);
+  Done();
+}
+
+template <typename Text>
+void ReportLayout<Text>::UnknownKeyword(std::string_view word) {
+  if (cut_) return;
+  Line(2, "**********", word);
+  Done();
+}
+
+template <typename Text>
+void ReportLayout<Text>::End() {
+  if (cut_) return;
+  text_.Put(kLineEnd);
+  Line(1, "END", "");
+  Done();
+}
+
+template class ReportLayout<ReportBytes>;
+template class ReportLayout<ReportSize>;
+
+void FixedPitchReport::Pass() {
+  if (!writer_ || pending_.empty()) return;
+  writer_(pending_);
+  passed_ += pending_.size();
+  pending_.clear();
+}
+
+}  // namespace orvellan
