@@ -118,11 +118,9 @@ int ReportFileAsCsv(const std::string& path, DecimalSeparator separator, Buffere
 }
 
 // Rows of the composition's CSV.
-int ReportCompositionAsCsv(const std::string& path, DecimalSeparator separator, const CompositionOptions& options,
+int ReportCompositionAsCsv(const std::string& path, DecimalSeparator separator, CompositionCsvWriter& csv,
                            BufferedOutput& out, BufferedOutput& err) {
-  return ReportReadFile(path, separator, out, err, true, [&](const ReadResult& result) {
-    out << CompositionCsvRows(path, result, ComputeComposition(result, options));
-  });
+  return ReportReadFile(path, separator, out, err, true, [&](const ReadResult& result) { csv.Add(path, result); });
 }
 
 // The composition in place of the report.
@@ -303,7 +301,12 @@ int main(int argc, char** argv) {
   BufferedOutput out(stdout);
   BufferedOutput err(stderr);
   int status = kExitClean;
-  if (csv) out << (composition ? CompositionCsvHeader(compositionOptions) : TidyCsvHeader());
+  std::optional<CompositionCsvWriter> compositionCsv;
+  if (csv && composition) {
+    compositionCsv.emplace(compositionOptions, [&out](std::string_view part) { out << part; });
+  } else if (csv) {
+    out << TidyCsvHeader();
+  }
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (thicknessMode) {
       if (!json && paths.size() > 1) out << (i > 0 ? "\n==> " : "==> ") << paths[i] << " <==\n";
@@ -317,7 +320,7 @@ int main(int argc, char** argv) {
       continue;
     }
     if (csv) {
-      status = std::max(status, composition ? ReportCompositionAsCsv(paths[i], separator, compositionOptions, out, err)
+      status = std::max(status, compositionCsv ? ReportCompositionAsCsv(paths[i], separator, *compositionCsv, out, err)
                                             : ReportFileAsCsv(paths[i], separator, out, err));
       out.Flush();
       err.Flush();

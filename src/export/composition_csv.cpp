@@ -139,4 +139,19 @@ std::string CompositionCsvRows(std::string_view path, const ReadResult& result, 
   return out;
 }
 
+CompositionCsvWriter::CompositionCsvWriter(CompositionOptions options, std::function<void(std::string_view)> write)
+    : options_(std::move(options)), write_(std::move(write)) {
+  write_(CompositionCsvHeader(options_));
+}
+
+void CompositionCsvWriter::Add(std::string_view path, const ReadResult& result) {
+  if (result.status != ReadStatus::Read) return;
+  write_(CompositionCsvRows(path, result, ComputeComposition(result, options_)));
+}
+
+void CompositionCsvWriter::Add(std::string_view path, const ReadResult& result, const Composition& composition) {
+  if (composition.options != options_) return Add(path, result);
+  write_(CompositionCsvRows(path, result, composition));
+}
+
 }  // namespace orvellan

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "export/comparison.h"
+#include "export/composition_csv.h"
+#include "export/composition_table.h"
+#include "reader/exchange_reader.h"
+
+namespace {
+
+using namespace orvellan;
+using Points = std::vector<std::pair<double, double>>;
+
+// A read file of the rows given (symbol, line, state), one experiment per
+// tilt, each row's intensity 100 * (row + 1) + experiment.
+ComparedFile Made(std::string path, std::optional<std::string> title, std::vector<Element> rows,
+                  std::vector<std::string> tilts) {
+  ReadResult result;
+  result.title = std::move(title);
+  result.labelsDeclared = {true, false, true, false};  // Name, Tilt
+  result.elements = std::move(rows);
+  for (std::size_t e = 0; e < tilts.size(); ++e) {
+    Experiment experiment;
+    experiment.labels.tilt = tilts[e];
+    for (std::size_t j = 0; j < result.elements.size(); ++j) {
+      experiment.intensity.values[j] = static_cast<float>(100 * (j + 1) + e);
+    }
+    result.experiments.push_back(experiment);
+  }
+  const std::string name = path.substr(path.rfind('/') + 1);
+  return KeepForComparison(path, name, std::move(result), {}, {});
+}
+
+ComparedFile NotRead(std::string path, ReadStatus status, std::string why) {
+  ReadResult result;
+  result.status = status;
+  const std::string name = path.substr(path.rfind('/') + 1);
+  return KeepForComparison(path, name, std::move(result), {}, std::move(why));
+}
+
+const Element kSiOxide{.symbol = "Si", .line = "2p", .state = "SiO2"};
+const Element kSiBulk{.symbol = "Si", .line = "2p", .state = "bulk"};
+const Element kO{.symbol = "O", .line = "1s", .state = "SiO2"};
+
+TEST(Comparison, NamesEachFileByItsTitleElseItsName) {
+  struct Case {
+    const char* what;
+    std::vector<ComparedFile> files;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"titles, and a file without one",
+       {Made("/a/x.vlx", "Wafer", {}, {}), Made("/a/y.vlx", std::nullopt, {}, {}), Made("/a/z.vlx", "", {}, {})},
+       {"Wafer", "y.vlx", "z.vlx"}},
+      {"a shared title takes the file name",
+       {Made("/a/x.vlx", "Wafer", {}, {}), Made("/a/y.vlx", "Wafer", {}, {}), Made("/a/z.vlx", "Film", {}, {})},
+       {"Wafer (x.vlx)", "Wafer (y.vlx)", "Film"}},
+      {"a shared title and name take the path",
+       {Made("/a/x.vlx", "Wafer", {}, {}), Made("/b/x.vlx", "Wafer", {}, {})},
+       {"Wafer (/a/x.vlx)", "Wafer (/b/x.vlx)"}},
+      {"untitled files of one name",
+       {Made("/a/x.vlx", std::nullopt, {}, {}), Made("/b/x.vlx", std::nullopt, {}, {})},
+       {"/a/x.vlx", "/b/x.vlx"}},
+      {"a file not read has its name",
+       {NotRead("/a/bad.vlx", ReadStatus::IllegalHeader, "refused"), Made("/a/x.vlx", "Wafer", {}, {})},
+       {"bad.vlx", "Wafer"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LegendNames(c.files), c.names) << c.what;
+}
+
+// Rows are the same row by symbol, line and state; the others say they
+// lack it; a file not read is in no list of the plot's.
+TEST(Comparison, DrawsTheRowOfEveryFileThatHasIt) {
+  const std::vector<ComparedFile> files = {
+      Made("/a/one.vlx", "One", {kSiBulk, kSiOxide}, {"0", "30"}),
+      Made("/a/two.vlx", "Two", {kO, kSiOxide}, {"0", "45,5", "60"}),
+      Made("/a/three.vlx", "Three", {kSiBulk, kO}, {"10"}),
+      NotRead("/a/gone.vlx", ReadStatus::Failed, "could not be read"),
+  };
+  EXPECT_EQ(ComparedRowHeadings(files), (std::vector<std::string>{"Si 2p (bulk)", "Si 2p (SiO2)", "O 1s (SiO2)"}));
+  EXPECT_EQ(ComparedSymbols(files), (std::vector<std::string>{"Si", "O"}));
+  EXPECT_EQ(CommonNumericLabelKinds(files), std::vector<LabelKind>{LabelKind::Tilt});
+
+  const ComparePlot byTilt = MakeComparePlot(files, {CompareY::Intensity, "Si 2p (SiO2)"}, LabelKind::Tilt);
+  EXPECT_EQ(byTilt.plot.xTitle, "Tilt");
+  EXPECT_EQ(byTilt.plot.yTitle, "Intensity of Si 2p (SiO2)");
+  ASSERT_EQ(byTilt.plot.series.size(), 2u);
+  EXPECT_EQ(byTilt.plot.series[0].name, "One");
+  EXPECT_EQ(byTilt.plot.series[0].points, (Points{{0.0, 200.0}, {30.0, 201.0}}));  // the second row
+  EXPECT_EQ(byTilt.plot.series[1].name, "Two");
+  EXPECT_EQ(byTilt.plot.series[1].points, (Points{{0.0, 200.0}, {45.5, 201.0}, {60.0, 202.0}}));
+  EXPECT_EQ(byTilt.lacking, std::vector<std::string>{"Three"});
+  EXPECT_TRUE(byTilt.withoutValue.empty());
+
+  // Against the experiment: as many places as the longest file has.
+  const ComparePlot byExperiment = MakeComparePlot(files, {CompareY::Energy, "Si 2p (bulk)"}, std::nullopt);
+  EXPECT_EQ(byExperiment.plot.categories, (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_TRUE(byExperiment.plot.series.empty());  // no file gives an energy
+  EXPECT_EQ(byExperiment.withoutValue,
+            (std::vector<std::string>{"One: no experiment gives a value", "Three: no experiment gives a value"}));
+  EXPECT_EQ(byExperiment.lacking, std::vector<std::string>{"Two"});
+
+  // A label that is a name in one file is no common axis.
+  std::vector<ComparedFile> named = files;
+  named[1].result.experiments[1].labels.tilt = "steep";
+  EXPECT_TRUE(CommonNumericLabelKinds(named).empty());
+}
+
+// The at.% and ratios are the engine's own, matched by symbol whatever its
+// case; a file whose composition cannot be computed says why.
+TEST(Comparison, DrawsTheEnginesAtomicPercentAndRatios) {
+  CompositionOptions options;
+  options.ratios = {"O/Si"};
+  std::vector<ComparedFile> files;
+  for (const char* name : {"sio2_on_si_depth_profile.vlx", "si_wafer_native_oxide.vlx", "polyimide_film_v10.vlx"}) {
+    const std::string path = std::string(EXAMPLES_DIR) + "/" + name;
+    files.push_back(KeepForComparison(path, name, ReadExchangeFile(path, '.'), options, {}));
+  }
+  ASSERT_TRUE(files[0].composition.Calculable());
+  ASSERT_FALSE(files[1].composition.Calculable());  // REIL without an angle
+  const std::vector<std::string> names = LegendNames(files);
+
+  const ComparePlot silicon = MakeComparePlot(files, {CompareY::AtomicPercent, "SI"}, LabelKind::Time);
+  ASSERT_EQ(silicon.plot.series.size(), 1u);
+  EXPECT_EQ(silicon.plot.series[0].name, names[0]);
+  const Composition& own = files[0].composition;
+  Points expected;
+  for (std::size_t e = 0; e < own.experiments.size(); ++e) {
+    for (const ElementShare& share : own.experiments[e].elements) {
+      if (share.symbol == "Si") {
+        expected.emplace_back(*LabelNumber(*files[0].result.experiments[e].labels.time), share.atomicPercent);
+      }
+    }
+  }
+  EXPECT_EQ(silicon.plot.series[0].points, expected);
+  EXPECT_EQ(silicon.lacking, std::vector<std::string>{names[2]});
+  ASSERT_EQ(silicon.withoutValue.size(), 1u);
+  EXPECT_TRUE(silicon.withoutValue[0].starts_with(names[1] + ": not calculable: ")) << silicon.withoutValue[0];
+
+  const ComparePlot ratio = MakeComparePlot(files, {CompareY::Ratio, "O/Si"}, std::nullopt);
+  EXPECT_EQ(ratio.plot.yTitle, "Ratio O/Si");
+  ASSERT_EQ(ratio.plot.series.size(), 1u);
+  for (const auto& [x, value] : ratio.plot.series[0].points) {
+    const auto& given = own.experiments[static_cast<std::size_t>(x) - 1].ratios[0];
+    ASSERT_TRUE(given);
+    EXPECT_EQ(value, given->value);
+  }
+  EXPECT_EQ(ratio.plot.series[0].points.size(), 10u);  // the last experiment has no O
+}
+
+TEST(Comparison, SummarisesEveryFileAndExperimentWithWhyACellIsEmpty) {
+  CompositionOptions options;
+  options.exclude = {"C"};
+  std::vector<ComparedFile> files;
+  for (const char* name : {"sio2_on_si_depth_profile.vlx", "si_wafer_native_oxide.vlx"}) {
+    const std::string path = std::string(EXAMPLES_DIR) + "/" + name;
+    files.push_back(KeepForComparison(path, name, ReadExchangeFile(path, ','), options, {}));
+  }
+  files.push_back(NotRead("/a/gone.vlx", ReadStatus::Failed, "could not be read (No such file or directory, error 2)"));
+
+  const TextTable table = CompareSummaryTable(files, ',');
+  EXPECT_EQ(table.header, (std::vector<std::string>{"File", "Title", "Experiment", "Name", "Time", "C", "O", "Si",
+                                                    "Reason"}));
+  const std::size_t experiments = files[0].result.experiments.size() + files[1].result.experiments.size();
+  ASSERT_EQ(table.rows.size(), experiments + 1);
+
+  // A calculable experiment: the engine's sums, C left out and saying so.
+  const std::vector<std::string>& first = table.rows[0];
+  EXPECT_EQ(first[0], "sio2_on_si_depth_profile.vlx");
+  EXPECT_EQ(first[2], "1");
+  EXPECT_EQ(first[3], "as received");
+  EXPECT_EQ(first[4], "0");
+  EXPECT_EQ(first[5], "");
+  EXPECT_EQ(first[8], "C left out: excluded");
+  for (const ElementShare& share : files[0].composition.experiments[0].elements) {
+    const std::size_t column = share.symbol == "O" ? 6 : 7;
+    EXPECT_EQ(first[column], Percent(share.atomicPercent, ',')) << share.symbol;
+  }
+  // A file that is not calculable: its rows, empty, each with the reason.
+  const std::vector<std::string>& wafer = table.rows[files[0].result.experiments.size()];
+  EXPECT_EQ(wafer[0], "si_wafer_native_oxide.vlx");
+  EXPECT_EQ(wafer[2], "1");
+  EXPECT_EQ(wafer[3], "spot 1");
+  for (std::size_t c = 5; c < 8; ++c) EXPECT_EQ(wafer[c], "") << c;
+  EXPECT_TRUE(wafer[8].starts_with("not calculable: ")) << wafer[8];
+  // A file not read: one row, and why.
+  EXPECT_EQ(table.rows.back(),
+            (std::vector<std::string>{"gone.vlx", "", "", "", "", "", "", "", "could not be read (No such file or directory, error 2)"}));
+}
+
+// A composition made under other settings is never written as this CSV's.
+TEST(CompositionCsvWriter, RecomputesACompositionOfOtherSettings) {
+  const std::string path = std::string(EXAMPLES_DIR) + "/sio2_on_si_depth_profile.vlx";
+  const ReadResult result = ReadExchangeFile(path, '.');
+  CompositionOptions asked;
+  asked.exclude = {"C"};
+  const auto write = [&](const std::function<void(CompositionCsvWriter&)>& add) {
+    std::string csv;
+    CompositionCsvWriter writer(asked, [&csv](std::string_view part) { csv += part; });
+    add(writer);
+    return csv;
+  };
+  const std::string fresh = write([&](CompositionCsvWriter& w) { w.Add(path, result); });
+  EXPECT_EQ(write([&](CompositionCsvWriter& w) { w.Add(path, result, ComputeComposition(result, {})); }), fresh);
+  EXPECT_EQ(write([&](CompositionCsvWriter& w) { w.Add(path, result, ComputeComposition(result, asked)); }), fresh);
+  EXPECT_NE(fresh.find("excluded"), std::string::npos);
+}
+
+}  // namespace
