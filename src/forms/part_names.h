@@ -47,6 +47,15 @@ inline constexpr QLatin1StringView kChartView("chartView");
 inline constexpr QLatin1StringView kBandNote("bandNote");  // what the shaded bands span
 inline constexpr QLatin1StringView kSaveImage("saveImage");
 
+// CompareWindow (with kXChoice, kPlotNote, kChartView and kSaveCsv as above)
+inline constexpr QLatin1StringView kCompareNote("compareNote");    // reading, or no files
+inline constexpr QLatin1StringView kNotReadNote("notReadNote");    // the files not read, and why
+inline constexpr QLatin1StringView kCompareTabs("compareTabs");    // Plot, Summary
+inline constexpr QLatin1StringView kQuantityChoice("quantityChoice");
+inline constexpr QLatin1StringView kSubjectChoice("subjectChoice");  // the element row, element or ratio
+inline constexpr QLatin1StringView kLackingNote("lackingNote");    // the files that draw no line, and why
+inline constexpr QLatin1StringView kSummaryTable("summaryTable");
+
 // QuantificationDialog
 inline constexpr QLatin1StringView kPreset("preset");
 inline constexpr QLatin1StringView kSavePreset("savePreset");

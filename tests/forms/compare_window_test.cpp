@@ -1,0 +1,272 @@
+#include <QAbstractItemModel>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineSeries>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "fake_dialogs.h"
+#include "file_size_limit.h"
+#include "find_part.h"
+#include "test_files.h"
+#include "forms/compare_window.h"
+#include "forms/part_names.h"
+
+using namespace orvellan;
+using namespace orvellan::forms;
+
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList Entries(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QString Cell(const QAbstractItemModel& model, int row, int column) {
+  return model.data(model.index(row, column), Qt::DisplayRole).toString();
+}
+
+int Column(const QAbstractItemModel& model, const QString& heading) {
+  for (int c = 0; c < model.columnCount(); ++c) {
+    if (model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == heading) return c;
+  }
+  return -1;
+}
+
+// Sets the files and waits until they are shown.
+bool Show(CompareWindow& window, const QStringList& paths, const CompositionOptions& options = {}) {
+  QSignalSpy shown(&window, &CompareWindow::FilesShown);
+  window.SetFiles(paths, '.', options);
+  return shown.wait(60'000);
+}
+
+// Each line's point count by its legend name.
+QMap<QString, int> Lines(const CompareWindow& window) {
+  QMap<QString, int> lines;
+  for (QAbstractSeries* series : FindPart<QChartView>(window, part_names::kChartView)->chart()->series()) {
+    if (auto* line = qobject_cast<QLineSeries*>(series)) lines.insert(line->name(), static_cast<int>(line->count()));
+  }
+  return lines;
+}
+
+void Choose(const CompareWindow& window, QLatin1StringView name, const QString& text) {
+  auto* choice = FindPart<QComboBox>(window, name);
+  const int at = choice->findText(text);
+  QVERIFY2(at >= 0, qPrintable(text));
+  choice->setCurrentIndex(at);
+}
+
+QStringList AllExamples() {
+  QStringList paths;
+  for (const QString& name : QDir(kExamples).entryList({QStringLiteral("*.vlx")}, QDir::Files, QDir::Name)) {
+    paths << kExamples + QLatin1Char('/') + name;
+  }
+  return paths;
+}
+
+const QString kWaferTitle = QStringLiteral("Si(100) wafer with native oxide, as received");
+const QString kArxpsTitle = QStringLiteral("ARXPS of 2 nm thermal SiO2 on Si, Mg Ka");
+const QString kProfileTitle = QStringLiteral("Thermal SiO2 (20 nm) on Si(100), Ar+ sputter depth profile 3 keV, Al Ka");
+
+}  // namespace
+
+class CompareWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void drawsALinePerFileNamedByItsTitle();
+  void listsFilesNotReadAndDrawsThemNowhere();
+  void summarisesEveryFileAndExperiment();
+  void showsOnlyTheLastSetOfFiles();
+  void savesTheCsvThatVlxreportWrites();
+  void keepsTheOldCsvWhenTheSaveFails();
+};
+
+// The Si 2p (SiO2) row is in three examples; two copies of one share a
+// title, and a file without one goes by its name.
+void CompareWindowTest::drawsALinePerFileNamedByItsTitle() {
+  QTemporaryDir dir;
+  QVERIFY(QFile::copy(Example("si_wafer_native_oxide.vlx"), dir.filePath(QStringLiteral("wafer_a.vlx"))));
+  QVERIFY(QFile::copy(Example("si_wafer_native_oxide.vlx"), dir.filePath(QStringLiteral("wafer_b.vlx"))));
+  WriteFile(dir.filePath(QStringLiteral("untitled.vlx")),
+            "TANDOR;1.1\r\nELEMENTS\r\nSi;2p;SiO2;103.4\r\nO;1s;oxide;532.9\r\nINTENSITY\r\n10;20\r\n30;40\r\nEND\r\n");
+  FakeDialogs dialogs;
+  CompareWindow window(dialogs, nullptr);
+  QVERIFY(Show(window, {Example("angle_resolved_sio2_on_si.vlx"), dir.filePath(QStringLiteral("wafer_a.vlx")),
+                        dir.filePath(QStringLiteral("wafer_b.vlx")), dir.filePath(QStringLiteral("untitled.vlx")),
+                        Example("sio2_on_si_depth_profile.vlx"), Example("polyimide_film_v10.vlx")}));
+  Choose(window, part_names::kQuantityChoice, QStringLiteral("Intensity"));
+  Choose(window, part_names::kSubjectChoice, QStringLiteral("Si 2p (SiO2)"));
+  Choose(window, part_names::kXChoice, QStringLiteral("Experiment"));
+
+  const QMap<QString, int> lines = Lines(window);
+  QCOMPARE(lines.keys(), (QStringList{kArxpsTitle, kWaferTitle + QStringLiteral(" (wafer_a.vlx)"),
+                                      kWaferTitle + QStringLiteral(" (wafer_b.vlx)"), kProfileTitle,
+                                      QStringLiteral("untitled.vlx")}));
+  QCOMPARE(lines.value(kArxpsTitle), 5);  // ARXPS-1 to ARXPS-5
+  QCOMPARE(lines.value(QStringLiteral("untitled.vlx")), 2);
+  auto* lacking = FindPart<QLabel>(window, part_names::kLackingNote);
+  QVERIFY(lacking->isVisibleTo(&window));
+  QCOMPARE(lacking->text(), QStringLiteral("No Si 2p (SiO2) row in: Polyimide film, heated in vacuum 25\u00B0C to 300\u00B0C"));
+
+  // Another row: the same files by the same names.
+  Choose(window, part_names::kSubjectChoice, QStringLiteral("O 1s (SiO2)"));
+  QCOMPARE(Lines(window).keys(), (QStringList{kArxpsTitle, kProfileTitle}));
+  // Tilt and Time are in one file each: only the experiment is common.
+  QCOMPARE(FindPart<QComboBox>(window, part_names::kXChoice)->count(), 1);
+}
+
+void CompareWindowTest::listsFilesNotReadAndDrawsThemNowhere() {
+  FakeDialogs dialogs;
+  CompareWindow window(dialogs, nullptr);
+  const QString missing = kExamples + QStringLiteral("/no_such_file.vlx");
+  QVERIFY(Show(window, {Fixture("bad_header.vlx"), Example("si_wafer_native_oxide.vlx"), missing}));
+  QVERIFY(dialogs.messages.empty());  // listed in the window, no box
+  auto* notRead = FindPart<QLabel>(window, part_names::kNotReadNote);
+  QVERIFY(notRead->isVisibleTo(&window));
+  QCOMPARE(notRead->text(), QStringLiteral("Not read, so drawn nowhere:\n"
+                                           "   bad_header.vlx: refused (Illegal exchange file header)\n"
+                                           "   no_such_file.vlx: could not be read (No such file or directory, error 2)"));
+  Choose(window, part_names::kQuantityChoice, QStringLiteral("Intensity"));
+  QCOMPARE(Lines(window).keys(), QStringList{kWaferTitle});
+  QVERIFY(FindPart<QLabel>(window, part_names::kLackingNote)->text().isEmpty());
+
+  // Nothing read at all: the plot says so instead of drawing empty axes.
+  QVERIFY(Show(window, {Fixture("bad_header.vlx")}));
+  QCOMPARE(FindPart<QLabel>(window, part_names::kPlotNote)->text(),
+           QStringLiteral("Nothing to plot: no file read gives Intensity."));
+  QVERIFY(!FindPart<QChartView>(window, part_names::kChartView)->isVisibleTo(&window));
+}
+
+// A row per file and experiment; a cell without an at.% is empty and the
+// row's reason says why.
+void CompareWindowTest::summarisesEveryFileAndExperiment() {
+  FakeDialogs dialogs;
+  CompareWindow window(dialogs, nullptr);
+  CompositionOptions options;
+  options.exclude = {"C"};
+  QVERIFY(Show(window, {Example("sio2_on_si_depth_profile.vlx"), Example("si_wafer_native_oxide.vlx"),
+                        Example("tin_coated_steel_depth_profile.vlx"), Fixture("bad_version.vlx")},
+               options));
+  const QAbstractItemModel& model = *FindPart<QTableView>(window, part_names::kSummaryTable)->model();
+  const int reason = model.columnCount() - 1;
+  QCOMPARE(model.headerData(reason, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Reason"));
+  const int si = Column(model, QStringLiteral("Si"));
+  const int ti = Column(model, QStringLiteral("Ti"));
+  const int carbon = Column(model, QStringLiteral("C"));
+  QVERIFY(si > 0 && ti > si && carbon > 0 && carbon < si);
+
+  // Each file's experiments, numbered from 1 in file order; one row for the refused file.
+  QStringList files;
+  for (int r = 0; r < model.rowCount(); ++r) files << Cell(model, r, 0) + QLatin1Char(' ') + Cell(model, r, 2);
+  QCOMPARE(files.count(QStringLiteral("sio2_on_si_depth_profile.vlx 11")), 1);
+  QCOMPARE(files.count(QStringLiteral("si_wafer_native_oxide.vlx 3")), 1);
+  QCOMPARE(files.filter(QStringLiteral("si_wafer_native_oxide.vlx")).size(), 3);
+  QCOMPARE(files.filter(QStringLiteral("sio2_on_si_depth_profile.vlx")).size(), 11);
+  QCOMPARE(files.last(), QStringLiteral("bad_version.vlx "));
+  QCOMPARE(Cell(model, model.rowCount() - 1, reason), QStringLiteral("refused (Illegal exchange file version)"));
+
+  // The depth profile: Si given, no Ti row, C left out.
+  QVERIFY(!Cell(model, 0, si).isEmpty());
+  QVERIFY(Cell(model, 0, ti).isEmpty());
+  QVERIFY(Cell(model, 0, carbon).isEmpty());
+  QCOMPARE(Cell(model, 0, reason), QStringLiteral("C left out: excluded; no row of N, Ti, Fe"));
+  // The wafer needs γ: every cell empty, and why.
+  const int wafer = static_cast<int>(files.indexOf(QStringLiteral("si_wafer_native_oxide.vlx 1")));
+  for (int c = carbon; c < reason; ++c) QVERIFY2(Cell(model, wafer, c).isEmpty(), qPrintable(QString::number(c)));
+  QVERIFY2(Cell(model, wafer, reason).startsWith(QStringLiteral("not calculable: ")), qPrintable(Cell(model, wafer, reason)));
+}
+
+// A second set given while the first is read: only the second is shown.
+void CompareWindowTest::showsOnlyTheLastSetOfFiles() {
+  FakeDialogs dialogs;
+  CompareWindow window(dialogs, nullptr);
+  QSignalSpy shown(&window, &CompareWindow::FilesShown);
+  window.SetFiles(AllExamples(), '.', {});
+  window.SetFiles({Example("polyimide_film_v10.vlx")}, '.', {});
+  QVERIFY(shown.wait(60'000));
+  QCoreApplication::processEvents();
+  QCOMPARE(shown.count(), 1);
+  const QAbstractItemModel& model = *FindPart<QTableView>(window, part_names::kSummaryTable)->model();
+  for (int r = 0; r < model.rowCount(); ++r) QCOMPARE(Cell(model, r, 0), QStringLiteral("polyimide_film_v10.vlx"));
+  QCOMPARE(model.rowCount(), 4);  // film at 25, 100, 200 and 300
+}
+
+// The same bytes as vlxreport --csv --composition for the same files and
+// settings, a refused file among them.
+void CompareWindowTest::savesTheCsvThatVlxreportWrites() {
+  QTemporaryDir dir;
+  FakeDialogs dialogs;
+  CompareWindow window(dialogs, nullptr);
+  CompositionOptions options;
+  options.exclude = {"C"};
+  options.ratios = {"O/Si"};
+  options.formulaBase = "Si";
+  const QStringList paths = AllExamples() << Fixture("bad_header.vlx");
+  QVERIFY(Show(window, paths, options));
+
+  const QString saved = dir.filePath(QStringLiteral("compared.csv"));
+  dialogs.saveAnswers.push_back(saved);
+  FindPart<QPushButton>(window, part_names::kSaveCsv)->click();
+  QCOMPARE(dialogs.saveSuggested, kExamples + QStringLiteral("/compared_composition.csv"));
+  QVERIFY(dialogs.messages.empty());
+
+  QProcess vlxreport;
+  vlxreport.start(QStringLiteral(VLXREPORT_PATH),
+                  QStringList{QStringLiteral("--csv"), QStringLiteral("--composition"),
+                              QStringLiteral("--decimal-separator=."), QStringLiteral("--exclude=C"),
+                              QStringLiteral("--ratio=O/Si"), QStringLiteral("--formula=Si")} +
+                      paths);
+  QVERIFY(vlxreport.waitForFinished(60'000));
+  const QByteArray expected = vlxreport.readAllStandardOutput();
+  QVERIFY(expected.startsWith("file,experiment,"));
+  QVERIFY(expected.contains("sio2_on_si_depth_profile.vlx"));
+  QCOMPARE(FileBytes(saved), expected);
+}
+
+// As on a full disk, then into a folder that is not there: each says why,
+// and the CSV saved before stays as it was.
+void CompareWindowTest::keepsTheOldCsvWhenTheSaveFails() {
+  QTemporaryDir dir;
+  const QString saved = dir.filePath(QStringLiteral("out.csv"));
+  const QByteArray old = "file,experiment\r\nold,1\r\n";
+  WriteFile(saved, old);
+  FakeDialogs dialogs;
+  CompareWindow window(dialogs, nullptr);
+  QVERIFY(Show(window, {Example("sio2_on_si_depth_profile.vlx")}));
+  dialogs.saveAnswers.push_back(saved);
+  {
+    const testing_support::FileSizeLimit limit(64);
+    window.SaveCsv();
+  }
+  const QString nowhere = dir.filePath(QStringLiteral("no/such/folder/out.csv"));
+  dialogs.saveAnswers.push_back(nowhere);
+  window.SaveCsv();
+  QCOMPARE(static_cast<int>(dialogs.messages.size()), 2);
+  QCOMPARE(dialogs.messages[0].icon, MessageIcon::Critical);
+  QCOMPARE(dialogs.messages[0].text, QStringLiteral("Could not save %1: File too large").arg(saved));
+  QCOMPARE(dialogs.messages[1].text, QStringLiteral("Could not save %1: No such file or directory").arg(nowhere));
+  QCOMPARE(FileBytes(saved), old);
+  QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("out.csv")});  // no temporary file left
+}
+
+QTEST_MAIN(CompareWindowTest)
+#include "compare_window_test.moc"
