@@ -4,10 +4,16 @@
 // or, with --tables or --plot first, the companion window on that tab
 // (Tables: 0 to 5) or y choice (Plot: 0 to 4, Atomic % where calculable):
 //   orvellan_screenshot --tables EXAMPLE.vlx OUT.png [TAB]
+// or the Compare window over files, on its Plot or Summary page (settings:
+// C left out, the ratio O/Si):
+//   orvellan_screenshot --compare FILE... OUT.png
+//   orvellan_screenshot --compare-summary FILE... OUT.png
 #include <QApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPixmap>
 
+#include "forms/compare_window.h"
 #include "forms/main_window.h"
 #include "forms/part_names.h"
 #include "forms/plot_window.h"
@@ -63,9 +69,35 @@ int Companion(const QString& which, const QString& example, const QString& out, 
   return shown->grab().save(out) ? 0 : 1;
 }
 
+// The Compare window once the files are read.
+int Compare(bool summary, const QStringList& files, const QString& out) {
+  SilentDialogs dialogs;
+  orvellan::forms::CompareWindow window(dialogs, nullptr);
+  window.resize(1100, 660);
+  window.show();
+  orvellan::CompositionOptions options;
+  options.exclude = {"C"};
+  options.ratios = {"O/Si"};
+  QEventLoop shown;
+  QObject::connect(&window, &orvellan::forms::CompareWindow::FilesShown, &shown, &QEventLoop::quit);
+  window.SetFiles(files, '.', options);
+  shown.exec();
+  auto* tabs = window.findChild<QTabWidget*>(orvellan::forms::part_names::kCompareTabs);
+  if (tabs == nullptr) return 1;
+  tabs->setCurrentIndex(summary ? 1 : 0);
+  QApplication::processEvents();
+  return window.grab().save(out) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  if (first == QStringLiteral("--compare") || first == QStringLiteral("--compare-summary")) {
+    if (argc < 4) return 64;
+    QStringList files;
+    for (int i = 2; i < argc - 1; ++i) files << QString::fromLocal8Bit(argv[i]);
+    return Compare(first == QStringLiteral("--compare-summary"), files, QString::fromLocal8Bit(argv[argc - 1]));
+  }
   if (first == QStringLiteral("--tables") || first == QStringLiteral("--plot")) {
     if (argc != 4 && argc != 5) return 64;
     return Companion(first, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),

@@ -43,6 +43,9 @@ QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), stat
 
 const QStringList kCsvFilters = {QStringLiteral("CSV files (*.csv)"), QStringLiteral("All Files (*)")};
 
+// The widest a file's name or title stands in the summary, in pixels.
+constexpr int kNameWidth = 200;
+
 // The quantity choices, in the order offered; Ratio only while ratios are asked for.
 struct QuantityChoice {
   CompareY y;
@@ -76,6 +79,7 @@ ComparedFile ReadForComparison(const QString& path, DecimalSeparator separator, 
 QChart* NewCompareChart(const PlotData& plot) {
   auto* chart = new QChart;
   chart->legend()->setAlignment(Qt::AlignBottom);
+  chart->legend()->setShowToolTips(true);  // a name cut short shows whole under the pointer
   double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
   bool first = true;
   for (const PlotData::Series& data : plot.series) {
@@ -200,7 +204,9 @@ CompareWindow::CompareWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(pa
   summaryView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   summaryView_->setWordWrap(false);
   summaryView_->verticalHeader()->hide();
-  summaryView_->horizontalHeader()->setStretchLastSection(true);
+  summaryView_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  summaryView_->verticalHeader()->setDefaultSectionSize(summaryView_->fontMetrics().height() + 6);
+  summaryView_->setTextElideMode(Qt::ElideMiddle);
   saveCsv_ = new QPushButton(QStringLiteral("Save as CSV..."), summaryPage);
   saveCsv_->setObjectName(part_names::kSaveCsv);
   auto* buttons = new QHBoxLayout;
@@ -318,6 +324,8 @@ void CompareWindow::ShowFiles(std::uint64_t generation, std::vector<ComparedFile
   const std::size_t symbols = ComparedSymbols(files_).size();
   summaryModel_->SetTable(summary, static_cast<int>(summary.header.size() - symbols - 1));
   summaryView_->resizeColumnsToContents();
+  // Names and titles repeat down the rows: the at.% keep the room.
+  for (int c = 0; c < 2; ++c) summaryView_->setColumnWidth(c, std::min(summaryView_->columnWidth(c), kNameWidth));
   const bool any = !files_.empty();
   saveCsv_->setEnabled(any);
   saveCsvAction_->setEnabled(any);
