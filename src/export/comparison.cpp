@@ -148,6 +148,23 @@ std::vector<LabelKind> CommonNumericLabelKinds(const std::vector<ComparedFile>& 
   return common;
 }
 
+std::size_t FilesHaving(const std::vector<ComparedFile>& files, const CompareQuantity& quantity) {
+  return static_cast<std::size_t>(std::count_if(files.begin(), files.end(), [&](const ComparedFile& file) {
+    if (!file.Read()) return false;
+    switch (quantity.y) {
+      case CompareY::AtomicPercent: return HasSymbol(file.result, quantity.subject);
+      case CompareY::Ratio:
+        return std::any_of(file.composition.ratios.begin(), file.composition.ratios.end(), [&](const RatioDefinition& r) {
+          return r.text == quantity.subject && r.problem.empty();
+        });
+      case CompareY::Intensity:
+      case CompareY::Energy:
+      case CompareY::Fwhm: break;
+    }
+    return RowOf(file.result, quantity.subject).has_value();
+  }));
+}
+
 ComparePlot MakeComparePlot(const std::vector<ComparedFile>& files, const CompareQuantity& quantity,
                             std::optional<LabelKind> x) {
   ComparePlot out;

@@ -58,6 +58,10 @@ struct ComparePlot {
   std::vector<std::string> withoutValue; // "NAME: why" for files that have it but give no point
 };
 
+// How many files read have the row, the element, or the ratio's rows:
+// how widely a choice is shared, without drawing it.
+std::size_t FilesHaving(const std::vector<ComparedFile>& files, const CompareQuantity& quantity);
+
 // One series per file read against x: a label kind of
 // CommonNumericLabelKinds, or none for the experiment number (categories
 // "1", "2", ... up to the most experiments of a file).

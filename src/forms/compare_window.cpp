@@ -352,8 +352,7 @@ void CompareWindow::OfferSubjects() {
   int mostAt = 0;
   for (std::size_t s = 0; s < subjects.size(); ++s) {
     subjectChoice_->addItem(Utf8(subjects[s]));
-    const ComparePlot plot = MakeComparePlot(files_, {y, subjects[s]}, std::nullopt);
-    const int having = static_cast<int>(plot.plot.series.size());
+    const int having = static_cast<int>(FilesHaving(files_, {y, subjects[s]}));
     if (having > most) {
       most = having;
       mostAt = static_cast<int>(s);

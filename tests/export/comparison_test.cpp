@@ -82,6 +82,8 @@ TEST(Comparison, DrawsTheRowOfEveryFileThatHasIt) {
   EXPECT_EQ(ComparedRowHeadings(files), (std::vector<std::string>{"Si 2p (bulk)", "Si 2p (SiO2)", "O 1s (SiO2)"}));
   EXPECT_EQ(ComparedSymbols(files), (std::vector<std::string>{"Si", "O"}));
   EXPECT_EQ(CommonNumericLabelKinds(files), std::vector<LabelKind>{LabelKind::Tilt});
+  EXPECT_EQ(FilesHaving(files, {CompareY::Fwhm, "Si 2p (SiO2)"}), 2u);
+  EXPECT_EQ(FilesHaving(files, {CompareY::AtomicPercent, "si"}), 3u);
 
   const ComparePlot byTilt = MakeComparePlot(files, {CompareY::Intensity, "Si 2p (SiO2)"}, LabelKind::Tilt);
   EXPECT_EQ(byTilt.plot.xTitle, "Tilt");
@@ -139,6 +141,7 @@ TEST(Comparison, DrawsTheEnginesAtomicPercentAndRatios) {
   ASSERT_EQ(silicon.withoutValue.size(), 1u);
   EXPECT_TRUE(silicon.withoutValue[0].starts_with(names[1] + ": not calculable: ")) << silicon.withoutValue[0];
 
+  EXPECT_EQ(FilesHaving(files, {CompareY::Ratio, "O/Si"}), 1u);  // only where it is calculable
   const ComparePlot ratio = MakeComparePlot(files, {CompareY::Ratio, "O/Si"}, std::nullopt);
   EXPECT_EQ(ratio.plot.yTitle, "Ratio O/Si");
   ASSERT_EQ(ratio.plot.series.size(), 1u);
