@@ -46,6 +46,11 @@ const QStringList kCsvFilters = {QStringLiteral("CSV files (*.csv)"), QStringLit
 // The widest a file's name or title stands in the summary, in pixels.
 constexpr int kNameWidth = 200;
 
+// Past this many files a note names the first few, and a chart shows no
+// legend: a long list would leave no room for the plot itself.
+constexpr std::size_t kMostNamed = 5;
+constexpr std::size_t kMostInLegend = 30;
+
 // The quantity choices, in the order offered; Ratio only while ratios are asked for.
 struct QuantityChoice {
   CompareY y;
@@ -78,6 +83,7 @@ ComparedFile ReadForComparison(const QString& path, DecimalSeparator separator, 
 // decided here.
 QChart* NewCompareChart(const PlotData& plot) {
   auto* chart = new QChart;
+  chart->legend()->setVisible(plot.series.size() <= kMostInLegend);
   chart->legend()->setAlignment(Qt::AlignBottom);
   chart->legend()->setShowToolTips(true);  // a name cut short shows whole under the pointer
   double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
@@ -292,10 +298,14 @@ void CompareWindow::ShowFiles(std::uint64_t generation, std::vector<ComparedFile
   note_->setText(files_.empty() ? QStringLiteral("No files to compare.") : QString());
   note_->setVisible(!note_->text().isEmpty());
   QString notRead;
+  std::size_t notReadCount = 0;
   for (const ComparedFile& file : files_) {
-    if (file.Read()) continue;
+    if (file.Read() || ++notReadCount > kMostNamed) continue;
     notRead += (notRead.isEmpty() ? QStringLiteral("Not read, so drawn nowhere:") : QString()) +
                QStringLiteral("\n   %1: %2").arg(Utf8(file.name), Utf8(file.notRead));
+  }
+  if (notReadCount > kMostNamed) {
+    notRead += QStringLiteral("\n   and %1 more files (see Summary)").arg(notReadCount - kMostNamed);
   }
   notRead_->setText(notRead);
   notRead_->setVisible(!notRead.isEmpty());
@@ -381,11 +391,23 @@ void CompareWindow::Redraw() {
     plot = std::move(compared.plot);
     if (!compared.lacking.empty()) {
       QStringList names;
-      for (const std::string& name : compared.lacking) names << Utf8(name);
+      for (std::size_t i = 0; i < compared.lacking.size() && i < kMostNamed; ++i) names << Utf8(compared.lacking[i]);
+      QString named = names.join(QStringLiteral("; "));
+      if (compared.lacking.size() > kMostNamed) {
+        named += QStringLiteral(" and %1 more files").arg(compared.lacking.size() - kMostNamed);
+      }
       lacking << (y == CompareY::AtomicPercent ? QStringLiteral("No %1 in: %2") : QStringLiteral("No %1 row in: %2"))
-                     .arg(subjectChoice_->currentText(), names.join(QStringLiteral("; ")));
+                     .arg(subjectChoice_->currentText(), named);
     }
-    for (const std::string& why : compared.withoutValue) lacking << QStringLiteral("No value from ") + Utf8(why);
+    for (std::size_t i = 0; i < compared.withoutValue.size() && i < kMostNamed; ++i) {
+      lacking << QStringLiteral("No value from ") + Utf8(compared.withoutValue[i]);
+    }
+    if (compared.withoutValue.size() > kMostNamed) {
+      lacking << QStringLiteral("No value from %1 more files").arg(compared.withoutValue.size() - kMostNamed);
+    }
+    if (plot.series.size() > kMostInLegend) {
+      lacking << QStringLiteral("%1 lines: too many to name in a legend.").arg(plot.series.size());
+    }
     if (plot.series.empty()) {
       note = QStringLiteral("Nothing to plot: no file gives %1.").arg(Utf8(plot.yTitle));
     }

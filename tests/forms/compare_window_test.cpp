@@ -94,6 +94,7 @@ class CompareWindowTest : public QObject {
  private slots:
   void drawsALinePerFileNamedByItsTitle();
   void listsFilesNotReadAndDrawsThemNowhere();
+  void namesAFewFilesAndCountsTheRest();
   void summarisesEveryFileAndExperiment();
   void showsOnlyTheLastSetOfFiles();
   void savesTheCsvThatVlxreportWrites();
@@ -154,6 +155,27 @@ void CompareWindowTest::listsFilesNotReadAndDrawsThemNowhere() {
   QCOMPARE(FindPart<QLabel>(window, part_names::kPlotNote)->text(),
            QStringLiteral("Nothing to plot: no file read gives Intensity."));
   QVERIFY(!FindPart<QChartView>(window, part_names::kChartView)->isVisibleTo(&window));
+}
+
+// A large set keeps its notes short, so the chart keeps its room.
+void CompareWindowTest::namesAFewFilesAndCountsTheRest() {
+  QTemporaryDir dir;
+  QStringList paths{Example("si_wafer_native_oxide.vlx")};
+  for (int i = 1; i <= 7; ++i) {
+    paths << dir.filePath(QStringLiteral("film_%1.vlx").arg(i));
+    QVERIFY(QFile::copy(Example("polyimide_film_v10.vlx"), paths.last()));
+    paths << dir.filePath(QStringLiteral("gone_%1.vlx").arg(i));
+  }
+  FakeDialogs dialogs;
+  CompareWindow window(dialogs, nullptr);
+  QVERIFY(Show(window, paths));
+  Choose(window, part_names::kSubjectChoice, QStringLiteral("Si 2p (SiO2)"));
+  const QString lacking = FindPart<QLabel>(window, part_names::kLackingNote)->text();
+  QCOMPARE(lacking.count(QStringLiteral("Polyimide film")), 5);
+  QVERIFY2(lacking.endsWith(QStringLiteral("(film_5.vlx) and 2 more files")), qPrintable(lacking));
+  const QStringList notRead = FindPart<QLabel>(window, part_names::kNotReadNote)->text().split(QLatin1Char('\n'));
+  QCOMPARE(notRead.size(), 7);  // the heading, five files, the rest counted
+  QCOMPARE(notRead.last(), QStringLiteral("   and 2 more files (see Summary)"));
 }
 
 // A row per file and experiment; a cell without an at.% is empty and the
