@@ -26,6 +26,7 @@
 #include "forms/quantification_dialog.h"
 #include "forms/save_file.h"
 #include "forms/settings_store.h"
+#include "forms/thickness_tab.h"
 #include "forms/user_dialogs.h"
 #include "export/composition_csv.h"
 #include "reader/exchange_reader.h"
@@ -271,6 +272,13 @@ TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
   errorView_->setObjectName(part_names::kErrorView);
   errorView_->horizontalHeader()->setStretchLastSection(true);
   tabs_->addTab(errorView_, QStringLiteral("Format errors"));
+  thickness_ = new ThicknessTab(tabs_);
+  tabs_->addTab(thickness_, QStringLiteral("Thickness"));
+  connect(thickness_, &ThicknessTab::inputsChanged, this, [this](const ThicknessInputs& inputs) {
+    shown_ = WithThickness(shown_, inputs);
+    thickness_->Follow(shown_);
+    emit thicknessInputsChanged(inputs);
+  });
 
   saveCsv_ = new QPushButton(QStringLiteral("Save as CSV..."), this);
   saveCsv_->setObjectName(part_names::kSaveCsv);
@@ -318,7 +326,8 @@ void TablesWindow::Follow(const ReadShown& shown) {
   ShowComposition(read ? &result : nullptr);
   errorModel_->SetResult(read ? shown_.result : nullptr);
   errorView_->resizeColumnToContents(0);
-  tabs_->setTabText(tabs_->count() - 1, read && !result.diagnostics.empty()
+  thickness_->Follow(shown_);
+  tabs_->setTabText(tabs_->indexOf(errorView_), read && !result.diagnostics.empty()
                                             ? QStringLiteral("Format errors (%1)").arg(result.diagnostics.size())
                                             : QStringLiteral("Format errors"));
 }
@@ -389,6 +398,8 @@ void TablesWindow::CopySelection() {
     const bool factors = factorView_->hasFocus() || (!compositionTable_->isAncestorOf(focusWidget()) &&
                                                      !compositionTable_->Frozen()->selectionModel()->hasSelection());
     selection = factors ? factorView_->selectionModel() : compositionTable_->Frozen()->selectionModel();
+  } else if (page == thickness_) {
+    selection = thickness_->Selection();
   }
   if (selection == nullptr || !selection->hasSelection()) return;
   QApplication::clipboard()->setText(SelectionAsTsv(*selection));

@@ -17,6 +17,7 @@ class QTableView;
 
 namespace orvellan::forms {
 
+class ThicknessTab;
 class UserDialogs;
 
 // A TextTable as a model: read-only texts, numbers right-aligned from the
@@ -92,6 +93,10 @@ class TablesWindow : public QWidget {
   // unless "All Files" was chosen.
   void SaveCsv();
 
+ signals:
+  // The user changed an input on the Thickness tab, which already shows it.
+  void thicknessInputsChanged(const orvellan::forms::ThicknessInputs& inputs);
+
  private:
   void ShowComposition(const ReadResult* result);  // none: nothing to show
   UserDialogs& dialogs_;
@@ -114,6 +119,7 @@ class TablesWindow : public QWidget {
   QTableView* factorView_;
   DiagnosticsModel* errorModel_;
   QTableView* errorView_;
+  ThicknessTab* thickness_;
   QPushButton* saveCsv_;
   QAction* saveCsvAction_;
 };
