@@ -408,14 +408,19 @@ void TablesWindow::CopySelection() {
 void TablesWindow::SaveCsv() {
   if (!shown_.result || shown_.result->status != ReadStatus::Read) return;
   const bool composition = tabs_->currentWidget() == compositionPage_ && shown_.composition;
+  const bool thickness = tabs_->currentWidget() == thickness_ && shown_.thickness;
   const QFileInfo read(shown_.path);
-  const QString suggested =
-      read.dir().filePath(read.completeBaseName() + (composition ? QStringLiteral("_composition.csv") : QStringLiteral(".csv")));
-  const QString title = composition ? QStringLiteral("Save composition as CSV") : QStringLiteral("Save as CSV");
+  const QString suggested = read.dir().filePath(read.completeBaseName() + (composition ? QStringLiteral("_composition.csv")
+                                                                           : thickness ? QStringLiteral("_thickness.csv")
+                                                                                       : QStringLiteral(".csv")));
+  const QString title = composition ? QStringLiteral("Save composition as CSV")
+                        : thickness ? QStringLiteral("Save thickness as CSV")
+                                    : QStringLiteral("Save as CSV");
   const std::optional<SaveChoice> chosen = ChooseSaveTarget(dialogs_, this, title, kCsvFilters, suggested);
   if (!chosen) return;
   const std::string path = QFile::encodeName(shown_.path).toStdString();
-  const std::string csv = composition ? CompositionCsvHeader(shown_.composition->options) +
+  const std::string csv = thickness ? ThicknessCsv(path, *shown_.result, *shown_.thickness, shown_.thicknessInputs)
+                          : composition ? CompositionCsvHeader(shown_.composition->options) +
                                             CompositionCsvRows(path, *shown_.result, *shown_.composition)
                                       : TidyCsvHeader() + TidyCsvRows(path, *shown_.result);
   SaveBytes(dialogs_, this, chosen->path, csv);

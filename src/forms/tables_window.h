@@ -89,7 +89,8 @@ class TablesWindow : public QWidget {
   void CopySelection();
   // Save as CSV... (Ctrl+S): the tidy CSV of the file, as vlxreport --csv
   // writes it, or on the Composition tab the composition's CSV, as
-  // vlxreport --csv --composition writes it; under a name ending in .csv
+  // vlxreport --csv --composition writes it, or on the Thickness tab the
+  // thickness's (ThicknessCsv); under a name ending in .csv
   // unless "All Files" was chosen.
   void SaveCsv();
 

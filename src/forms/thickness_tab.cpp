@@ -94,6 +94,8 @@ ThicknessTab::ThicknessTab(QWidget* parent) : QWidget(parent) {
   view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   view_->setWordWrap(false);
   view_->verticalHeader()->hide();
+  view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);  // as the other tabs' rows
   view_->horizontalHeader()->setStretchLastSection(true);
 
   auto* inputs = new QGridLayout;
@@ -169,7 +171,8 @@ void ThicknessTab::Follow(const ReadShown& shown) {
   note_->setVisible(!note.isEmpty());
   fit_->setText(Utf8(FitWords(result, thickness, shown_.separator)));
   fit_->setVisible(!fit_->text().isEmpty());
-  model_->SetTable(ThicknessTable(result, thickness, shown_.separator), 1);
+  // Numbers right-aligned from the Tilt on.
+  model_->SetTable(ThicknessTable(result, thickness, shown_.separator), result.labelsDeclared.name ? 2 : 1);
   view_->resizeColumnsToContents();
 }
 

@@ -1,9 +1,11 @@
 #include "forms/thickness_view.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "common/text.h"
 #include "export/composition_table.h"
+#include "quantify/composition.h"
 #include "model/names.h"
 #include "quantify/refusal.h"
 
@@ -15,6 +17,14 @@ std::string Reasons(const ReadResult& result, const std::vector<Refusal>& refusa
   std::string text;
   for (const Refusal& refusal : refusals) text += (text.empty() ? "" : "; ") + RefusalWords(result, refusal);
   return text;
+}
+
+// Four decimals at most, point as the mark; empty for none.
+std::string Number(const std::optional<double>& value, bool rounded = true) {
+  if (!value) return {};
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, (rounded ? FourDecimals(*value) : *value) + 0.0);
+  return std::string(text, written.ptr);
 }
 
 }  // namespace
@@ -98,6 +108,36 @@ PlotData MakeThicknessPlot(const ReadResult& result, const Thickness& thickness)
     plot.series.push_back({"d of the fit", {{from, *thickness.fitThickness}, {to, *thickness.fitThickness}}});
   }
   return plot;
+}
+
+std::string ThicknessCsv(std::string_view path, const ReadResult& result, const Thickness& thickness,
+                         const ThicknessInputs& inputs) {
+  std::string out;
+  AppendCsvRecord(out, {"file", "experiment", "name", "tilt", "theta", "ratio", "thickness", "outcome", "reason",
+                        "overlayer_row", "substrate_row", "attenuation_length", "bulk_ratio", "tilt_is",
+                        "fit_thickness", "fit_slope", "largest_residual"});
+  if (result.status != ReadStatus::Read) return out;
+  const std::string tiltIs = !inputs.tiltIs ? "" : *inputs.tiltIs == TiltIs::Emission ? "emission" : "take-off";
+  const std::string fileReasons = Reasons(result, thickness.notCalculable);
+  for (std::size_t i = 0; i < result.experiments.size(); ++i) {
+    const Labels& labels = result.experiments[i].labels;
+    std::vector<std::string> record = {std::string(path), std::to_string(i + 1),
+                                       labels.name ? Windows1252ToUtf8(*labels.name) : std::string(),
+                                       labels.tilt ? Windows1252ToUtf8(*labels.tilt) : std::string()};
+    const ThicknessPoint* point =
+        thickness.Calculable() && i < thickness.experiments.size() ? &thickness.experiments[i] : nullptr;
+    if (point != nullptr && point->Calculable()) {
+      record.insert(record.end(), {Number(point->theta), Number(point->ratio, false), Number(point->thickness), "ok", ""});
+    } else {
+      record.insert(record.end(), {"", "", "", "not calculable",
+                                   point != nullptr ? Reasons(result, point->notCalculable) : fileReasons});
+    }
+    record.insert(record.end(), {inputs.overlayer, inputs.substrate, Number(inputs.attenuationLength, false),
+                                 Number(inputs.bulkRatio, false), tiltIs, Number(thickness.fitThickness),
+                                 Number(thickness.fitSlope), Number(thickness.largestResidual)});
+    AppendCsvRecord(out, record);
+  }
+  return out;
 }
 
 }  // namespace orvellan::forms

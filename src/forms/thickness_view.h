@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/numbers.h"
 #include "export/data_table.h"
@@ -50,5 +51,12 @@ std::string FitWords(const ReadResult& result, const Thickness& thickness, Decim
 // d against θ (°), a point per calculable experiment; then, when there is a
 // fit, its d as a level line across the same θ.
 PlotData MakeThicknessPlot(const ReadResult& result, const Thickness& thickness);
+
+// The thickness as tidy CSV (RFC 4180, CR LF): a header row, then one
+// record per stored experiment with θ, R and d (four decimals, R as the
+// shortest decimal that reads back), outcome and reason, the inputs it was
+// computed with and the fit, so a record carries how it was made.
+std::string ThicknessCsv(std::string_view path, const ReadResult& result, const Thickness& thickness,
+                         const ThicknessInputs& inputs);
 
 }  // namespace orvellan::forms

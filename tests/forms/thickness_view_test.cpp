@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "csv_records.h"
 #include "fake_dialogs.h"
 #include "test_files.h"
 #include "window_parts.h"
@@ -116,6 +117,7 @@ class ThicknessViewTest : public QObject {
   void givesBackTheThicknessOfAModelledLayer();
   void inputsSurviveARestartAndRowsGoByName();
   void thePlotDrawsDAgainstThetaOnceGiven();
+  void savesTheThicknessAsCsvWithItsInputs();
 };
 
 void ThicknessViewTest::nothingGivenIsNotCalculableWithTheReasons() {
@@ -288,6 +290,48 @@ void ThicknessViewTest::thePlotDrawsDAgainstThetaOnceGiven() {
   QVERIFY(!YChoices(window).contains(choice));
   QCOMPARE(yChoice->currentText(), QStringLiteral("Intensity"));
   QVERIFY(FindPart<QComboBox>(*window.Plot(), part_names::kXChoice)->isEnabled());
+}
+
+void ThicknessViewTest::savesTheThicknessAsCsvWithItsInputs() {
+  QTemporaryDir dir;
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  const QString read = LayerFile(dir, QStringLiteral("layer.vlx"), 2.0, 3.0, 0.9, kEmission);
+  window.ReadFile(read);
+  window.ShowTables();
+  GiveInputs(window, QStringLiteral("3"), QStringLiteral("0.9"), 1);
+  auto* tabs = FindPart<QTabWidget>(*window.Tables(), part_names::kTabs);
+  tabs->setCurrentWidget(TabOf(window));
+  const QString out = dir.filePath(QStringLiteral("out.csv"));
+  dialogs.saveAnswers = {out};
+  window.Tables()->SaveCsv();
+  QCOMPARE(dialogs.saveSuggested, dir.filePath(QStringLiteral("layer_thickness.csv")));
+  QFile file(out);
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const std::optional<std::vector<std::vector<std::string>>> records =
+      testing_support::ParseCsv(file.readAll().toStdString());
+  QVERIFY(records && records->size() == 6);
+  const std::vector<std::string> header = {"file", "experiment", "name", "tilt", "theta", "ratio", "thickness",
+                                           "outcome", "reason", "overlayer_row", "substrate_row",
+                                           "attenuation_length", "bulk_ratio", "tilt_is", "fit_thickness",
+                                           "fit_slope", "largest_residual"};
+  QVERIFY((*records)[0] == header);
+  for (std::size_t r = 1; r < records->size(); ++r) {
+    const std::vector<std::string>& record = (*records)[r];
+    QCOMPARE(QString::fromStdString(record[0]), read);
+    // Every record carries the inputs it was computed with, and the fit.
+    QVERIFY((std::vector<std::string>(record.begin() + 9, record.begin() + 14)) ==
+            (std::vector<std::string>{"Si 2p SiO2", "Si 2p bulk", "3", "0.9", "emission"}));
+    QVERIFY(std::abs(std::stod(record[14]) - 2.0) < 0.005);
+    if (record[3] == "n/a") {
+      QVERIFY((std::vector<std::string>(record.begin() + 4, record.begin() + 9)) ==
+              (std::vector<std::string>{"", "", "", "not calculable", "the Tilt label \u201Cn/a\u201D is not a number"}));
+    } else {
+      QCOMPARE(record[7], std::string("ok"));
+      QVERIFY(std::abs(std::stod(record[6]) - 2.0) < 0.005);
+    }
+  }
+  QVERIFY(dialogs.messages.empty());
 }
 
 QTEST_MAIN(ThicknessViewTest)
