@@ -83,6 +83,11 @@ int Companion(const QString& which, const QString& example, const QString& out, 
     tabs->setCurrentIndex(choice);
     shown = window.Tables();
   } else {
+    if (!thickness.isEmpty()) {  // given on the Tables window, as a user does
+      window.ShowTables();
+      if (!GiveThicknessInputs(*window.Tables(), thickness)) return 64;
+      window.Tables()->hide();
+    }
     window.ShowPlot();
     window.Plot()->resize(760, 460);
     auto* yChoice = window.Plot()->findChild<QComboBox*>(orvellan::forms::part_names::kYChoice);

@@ -322,6 +322,10 @@ void PlotWindow::Redraw() {
   // Values that are all positive keep a zero floor, never a negative one.
   if (choice == static_cast<int>(PlotY::AtomicPercent)) {
     yAxis->setRange(0.0, 100.0);  // shares: the whole scale, always
+  } else if (thickness) {
+    // From 0, so that d that agree to the digit show as one level, not as noise.
+    yAxis->setRange(0.0, yMax > 0 ? yMax * 1.2 : 1.0);
+    yAxis->applyNiceNumbers();
   } else {
     yAxis->setRange(yMin >= 0 ? std::max(0.0, yMin - pad) : yMin - pad, yMax + pad);
     yAxis->applyNiceNumbers();
@@ -351,6 +355,12 @@ QString PlotWindow::BandNote() const {
 }
 
 QString PlotWindow::ImageDescription() const {
+  if (yChoice_->currentData().toInt() == kThicknessChoice) {
+    return QStringLiteral("%1 against the emission angle \u03B8 of %2, plotted by Orvellan %3. Uniform overlayer, %4; "
+                          "inputs: %5.")
+        .arg(yChoice_->currentText(), QFileInfo(shown_.path).fileName(), QCoreApplication::applicationVersion(),
+             Utf8(ThicknessModelWords()), Utf8(ThicknessInputWords(shown_.thicknessInputs)));
+  }
   QString description = QStringLiteral("%1 against %2 of %3, plotted by Orvellan %4. %5.")
                             .arg(yChoice_->currentText(), xChoice_->currentText(), QFileInfo(shown_.path).fileName(),
                                  QCoreApplication::applicationVersion(), InstrumentWords(shown_.preset, shown_.settings));

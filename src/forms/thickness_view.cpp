@@ -37,6 +37,19 @@ std::string RowKey(const ReadResult& result, std::size_t row) {
   return std::to_string(row + 1);
 }
 
+std::string ThicknessInputWords(const ThicknessInputs& inputs) {
+  const auto given = [](const std::optional<double>& value) {
+    return value ? NumberWords(*value) : std::string("not given");
+  };
+  return "overlayer " + (inputs.overlayer.empty() ? std::string("not given") : inputs.overlayer) + ", substrate " +
+         (inputs.substrate.empty() ? std::string("not given") : inputs.substrate) + ", L = " +
+         given(inputs.attenuationLength) + (inputs.attenuationLength ? " nm" : "") + ", R\u221E = " +
+         given(inputs.bulkRatio) + ", " +
+         (!inputs.tiltIs                          ? std::string("\u03B8 from Tilt not given")
+          : *inputs.tiltIs == TiltIs::Emission ? std::string("\u03B8 = tilt")
+                                                : std::string("\u03B8 = 90\u00B0 \u2212 tilt"));
+}
+
 Thickness ThicknessOf(const ReadResult& result, const ThicknessInputs& inputs) {
   ThicknessOptions options;
   options.attenuationLength = inputs.attenuationLength;

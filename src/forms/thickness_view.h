@@ -32,6 +32,11 @@ struct ThicknessInputs {
 // a row repeated).
 std::string RowKey(const ReadResult& result, std::size_t row);
 
+// The inputs in words, for a saved image's description: "overlayer Si 2p
+// SiO2, substrate Si 2p bulk, L = 3 nm, R∞ = 0.9, θ = tilt"; "not given"
+// for each that is not.
+std::string ThicknessInputWords(const ThicknessInputs& inputs);
+
 // The engine's thickness of the read under the inputs.
 Thickness ThicknessOf(const ReadResult& result, const ThicknessInputs& inputs);
 

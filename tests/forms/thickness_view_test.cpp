@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -284,6 +285,16 @@ void ThicknessViewTest::thePlotDrawsDAgainstThetaOnceGiven() {
   QCOMPARE(fit[1].x(), 60.5);
   QCOMPARE(fit[0].y(), fit[1].y());
   QVERIFY(std::abs(fit[0].y() - 2.0) < 0.005);
+
+  // A saved image says what it shows, and from which inputs.
+  const QString image = dir.filePath(QStringLiteral("d.png"));
+  dialogs.saveAnswers = {image};
+  window.Plot()->SaveImage();
+  QVERIFY(QImage(image).text(QStringLiteral("Description"))
+              .startsWith(QStringLiteral("Thickness d (nm) against the emission angle \u03B8 of layer.vlx")));
+  QVERIFY(QImage(image).text(QStringLiteral("Description"))
+              .endsWith(QStringLiteral("inputs: overlayer Si 2p SiO2, substrate Si 2p bulk, L = 3 nm, R\u221E = 0.9, "
+                                       "\u03B8 = tilt.")));
 
   // An input taken back: not offered, and the plot falls back to the intensity.
   Type(On<QLineEdit>(window, part_names::kBulkRatio), QString());
