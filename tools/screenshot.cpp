@@ -2,8 +2,11 @@
 // with the find bar open on a text to find when one is given:
 //   QT_QPA_PLATFORM=offscreen orvellan_screenshot EXAMPLE.vlx OUT.png [FIND]
 // or, with --tables or --plot first, the companion window on that tab
-// (Tables: 0 to 5) or y choice (Plot: 0 to 4, Atomic % where calculable):
-//   orvellan_screenshot --tables EXAMPLE.vlx OUT.png [TAB]
+// (Tables: 0 to 6) or y choice (Plot: 0 to 4, Atomic % where calculable),
+// with the Thickness tab's inputs given as a user gives them (rows by their
+// number from 1; the tilt 1 emission, 2 take-off):
+//   orvellan_screenshot --tables EXAMPLE.vlx OUT.png [TAB [--overlayer=N] [--substrate=N]
+//                       [--attenuation-length=NM] [--bulk-ratio=R] [--tilt-is=1|2]]
 // or the Compare window over files, on its Plot or Summary page (settings:
 // C left out, the ratio O/Si):
 //   orvellan_screenshot --compare FILE... OUT.png
@@ -20,6 +23,7 @@
 #include "forms/tables_window.h"
 
 #include <QComboBox>
+#include <QStringList>
 #include <QTabWidget>
 #include "textview/part_names.h"
 #include "textview/report_view.h"
@@ -43,8 +47,33 @@ class SilentDialogs : public orvellan::forms::UserDialogs {
 
 }  // namespace
 
+// The Thickness tab's inputs, set in its fields as a user sets them.
+bool GiveThicknessInputs(QWidget& tables, const QStringList& options) {
+  namespace names = orvellan::forms::part_names;
+  for (const QString& option : options) {
+    const QString name = option.section(QLatin1Char('='), 0, 0);
+    const QString value = option.section(QLatin1Char('='), 1);
+    if (name == QStringLiteral("--attenuation-length") || name == QStringLiteral("--bulk-ratio")) {
+      auto* field = tables.findChild<QLineEdit*>(name == QStringLiteral("--bulk-ratio") ? names::kBulkRatio
+                                                                                          : names::kAttenuationLength);
+      if (field == nullptr) return false;
+      field->setText(value);
+      emit field->editingFinished();
+      continue;
+    }
+    const QLatin1StringView box = name == QStringLiteral("--overlayer")   ? names::kOverlayerRow
+                                  : name == QStringLiteral("--substrate") ? names::kSubstrateRow
+                                                                          : names::kTiltIs;
+    auto* choice = tables.findChild<QComboBox*>(box);
+    if (choice == nullptr || (name != QStringLiteral("--tilt-is") && box == names::kTiltIs)) return false;
+    choice->setCurrentIndex(value.toInt());
+  }
+  return true;
+}
+
 // The Tables or Plot window after the main window read the file.
-int Companion(const QString& which, const QString& example, const QString& out, int choice) {
+int Companion(const QString& which, const QString& example, const QString& out, int choice,
+              const QStringList& thickness) {
   SilentDialogs dialogs;
   orvellan::forms::MainWindow window(dialogs);
   window.show();
@@ -52,12 +81,19 @@ int Companion(const QString& which, const QString& example, const QString& out, 
   QWidget* shown = nullptr;
   if (which == QStringLiteral("--tables")) {
     window.ShowTables();
-    window.Tables()->resize(choice == 4 ? 960 : 720, choice == 4 ? 600 : 330);  // the composition's notes and tables too
+    const bool tall = choice == 4 || choice == 6;  // the composition's or the thickness's notes and tables too
+    window.Tables()->resize(tall ? 960 : 720, tall ? 600 : 330);
+    if (!GiveThicknessInputs(*window.Tables(), thickness)) return 64;
     auto* tabs = window.Tables()->findChild<QTabWidget*>(orvellan::forms::part_names::kTabs);
     if (tabs == nullptr) return 1;
     tabs->setCurrentIndex(choice);
     shown = window.Tables();
   } else {
+    if (!thickness.isEmpty()) {  // given on the Tables window, as a user does
+      window.ShowTables();
+      if (!GiveThicknessInputs(*window.Tables(), thickness)) return 64;
+      window.Tables()->hide();
+    }
     window.ShowPlot();
     window.Plot()->resize(760, 460);
     auto* yChoice = window.Plot()->findChild<QComboBox*>(orvellan::forms::part_names::kYChoice);
@@ -99,9 +135,11 @@ int main(int argc, char** argv) {
     return Compare(first == QStringLiteral("--compare-summary"), files, QString::fromLocal8Bit(argv[argc - 1]));
   }
   if (first == QStringLiteral("--tables") || first == QStringLiteral("--plot")) {
-    if (argc != 4 && argc != 5) return 64;
+    if (argc < 4) return 64;
+    QStringList thickness;
+    for (int i = 5; i < argc; ++i) thickness << QString::fromLocal8Bit(argv[i]);
     return Companion(first, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                     argc == 5 ? QString::fromLocal8Bit(argv[4]).toInt() : 0);
+                     argc >= 5 ? QString::fromLocal8Bit(argv[4]).toInt() : 0, thickness);
   }
   if (argc != 3 && argc != 4) {
     qWarning("usage: orvellan_screenshot EXAMPLE.vlx OUT.png [FIND]");

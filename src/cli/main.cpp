@@ -138,34 +138,10 @@ struct ThicknessAsked {
   ThicknessOptions options;
 };
 
-// The rows as this file's element table has them; a row it lacks is named
-// in the reasons as the user gave it.
-Thickness ThicknessOf(const ReadResult& result, const ThicknessAsked& asked) {
-  ThicknessOptions options = asked.options;
-  std::vector<Refusal> unknown;
-  const auto resolve = [&](const std::string& text, std::optional<std::size_t>& row) {
-    if (text.empty()) return;
-    row = FindElementRow(result, text);
-    if (!row && result.status == ReadStatus::Read) {
-      unknown.push_back({.kind = RefusalKind::ThicknessRowUnknown, .detail = text});
-      row = result.elements.size();  // answered below with the text
-    }
-  };
-  resolve(asked.overlayer, options.overlayerRow);
-  resolve(asked.substrate, options.substrateRow);
-  Thickness thickness = ComputeThickness(result, options);
-  if (!unknown.empty()) {
-    std::erase_if(thickness.notCalculable,
-                  [](const Refusal& r) { return r.kind == RefusalKind::ThicknessRowUnknown; });
-    thickness.notCalculable.insert(thickness.notCalculable.begin(), unknown.begin(), unknown.end());
-  }
-  return thickness;
-}
-
 int ReportThickness(const std::string& path, DecimalSeparator separator, const ThicknessAsked& asked, bool json,
                     BufferedOutput& out, BufferedOutput& err) {
   return ReportReadFile(path, separator, out, err, false, [&](const ReadResult& result) {
-    const Thickness thickness = ThicknessOf(result, asked);
+    const Thickness thickness = ComputeThickness(result, asked.options, asked.overlayer, asked.substrate);
     ThicknessOptions shown = asked.options;
     shown.overlayerRow = asked.overlayer.empty() ? std::nullopt : FindElementRow(result, asked.overlayer);
     shown.substrateRow = asked.substrate.empty() ? std::nullopt : FindElementRow(result, asked.substrate);

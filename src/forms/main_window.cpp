@@ -84,6 +84,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, std::unique_ptr<SettingsStore> own,
       settings_(settings != nullptr ? settings : ownSettings_.get()) {
   lastRead_.settings = settings_->LastOptions();
   lastRead_.preset = settings_->LastPreset();
+  lastRead_.thicknessInputs = settings_->LastThicknessInputs();
   setWindowTitle(QStringLiteral(" Orvellan"));
   setWindowIcon(QIcon(QStringLiteral(":/orvellan.svg")));
 
@@ -211,7 +212,19 @@ void MainWindow::Present(Window*& window) {
   window->activateWindow();
 }
 
-void MainWindow::ShowTables() { Present(tables_); }
+void MainWindow::ShowTables() {
+  const bool made = tables_ == nullptr;
+  Present(tables_);
+  if (made) connect(tables_, &TablesWindow::thicknessInputsChanged, this, &MainWindow::ChangeThicknessInputs);
+}
+
+void MainWindow::ChangeThicknessInputs(const ThicknessInputs& inputs) {
+  lastRead_ = WithThickness(lastRead_, inputs);
+  if (const std::optional<QString> failure = settings_->KeepThicknessInputs(inputs)) {
+    dialogs_.ShowMessage(this, MessageIcon::Critical, *failure);
+  }
+  if (plot_ != nullptr) plot_->Follow(lastRead_);
+}
 
 void MainWindow::ShowPlot() { Present(plot_); }
 
@@ -234,13 +247,16 @@ void MainWindow::EditQuantificationSettings() {
     preset = forms::ActivePreset(*settings_, lastRead_.preset, options);  // deleted or replaced meanwhile
   }
   if (options == lastRead_.settings && preset == lastRead_.preset) return;
-  lastRead_ = MakeReadShown(lastRead_.path, lastRead_.result, lastRead_.separator, options, preset);
+  lastRead_ = WithThickness(MakeReadShown(lastRead_.path, lastRead_.result, lastRead_.separator, options, preset),
+                            lastRead_.thicknessInputs);
   if (tables_ != nullptr) tables_->Follow(lastRead_);
   if (plot_ != nullptr) plot_->Follow(lastRead_);
 }
 
 void MainWindow::FollowRead(std::shared_ptr<const ReadResult> result) {
-  lastRead_ = MakeReadShown(currentFile_, std::move(result), separator_, lastRead_.settings, lastRead_.preset);
+  lastRead_ = WithThickness(
+      MakeReadShown(currentFile_, std::move(result), separator_, lastRead_.settings, lastRead_.preset),
+      lastRead_.thicknessInputs);
   if (tables_ != nullptr) tables_->Follow(lastRead_);
   if (plot_ != nullptr) plot_->Follow(lastRead_);
 }

@@ -51,6 +51,8 @@ class MainWindow : public QMainWindow {
   void ShowTables();  // View > Tables
   void ShowPlot();    // View > Plot
   void EditQuantificationSettings();  // View > Quantification settings...
+  // Tables > Thickness changed an input: kept, and the plot follows.
+  void ChangeThicknessInputs(const ThicknessInputs& inputs);
   // Double-click on status panel 1 to 4.
   void PanelDoubleClicked(int panel);
   // Files dropped onto the report: the first one is read.

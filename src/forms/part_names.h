@@ -34,6 +34,17 @@ inline constexpr QLatin1StringView kBandsNote("bandsNote");            // what t
 inline constexpr QLatin1StringView kReferenceNote("referenceNote");    // which row the factors are relative to
 inline constexpr QLatin1StringView kFactorTable("factorTable");
 inline constexpr QLatin1StringView kErrorView("errorView");
+// The Thickness tab: its inputs, what the engine says, and the table.
+inline constexpr QLatin1StringView kThicknessTab("thicknessTab");
+inline constexpr QLatin1StringView kOverlayerRow("overlayerRow");
+inline constexpr QLatin1StringView kSubstrateRow("substrateRow");
+inline constexpr QLatin1StringView kAttenuationLength("attenuationLength");
+inline constexpr QLatin1StringView kBulkRatio("bulkRatio");
+inline constexpr QLatin1StringView kTiltIs("tiltIs");
+inline constexpr QLatin1StringView kThicknessProblem("thicknessProblem");  // a field that is no number
+inline constexpr QLatin1StringView kThicknessNote("thicknessNote");        // why the file is not calculable
+inline constexpr QLatin1StringView kThicknessFit("thicknessFit");
+inline constexpr QLatin1StringView kThicknessTable("thicknessTable");
 inline constexpr QLatin1StringView kSaveCsv("saveCsv");
 // The two views of the FrozenTable of that name.
 inline QString FrozenView(QLatin1StringView table) { return table + QLatin1StringView("Frozen"); }

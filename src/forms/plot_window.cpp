@@ -28,6 +28,7 @@
 
 #include "export/composition_plot.h"
 #include "forms/composition_view.h"
+#include "forms/thickness_view.h"
 #include "forms/part_names.h"
 #include "forms/save_file.h"
 #include "forms/settings_store.h"
@@ -57,6 +58,7 @@ QString YChoiceText(PlotY y) {
 
 // The y choices past PlotY's: ratio r of the composition is kRatioChoice + r.
 constexpr int kRatioChoice = 100;
+constexpr int kThicknessChoice = 99;  // d against θ, whatever x says
 
 // Bands are drawn in their line's colour, this opaque.
 constexpr double kBandAlpha = 0.22;
@@ -171,7 +173,10 @@ void PlotWindow::OfferCompositionChoices() {
   const QString before = yChoice_->currentText();
   for (int i = yChoice_->count() - 1; i >= 0; --i) {
     const int data = yChoice_->itemData(i).toInt();
-    if (data == static_cast<int>(PlotY::AtomicPercent) || data >= kRatioChoice) yChoice_->removeItem(i);
+    if (data == static_cast<int>(PlotY::AtomicPercent) || data >= kThicknessChoice) yChoice_->removeItem(i);
+  }
+  if (shown_.result && shown_.result->status == ReadStatus::Read && shown_.thickness && shown_.thickness->Calculable()) {
+    yChoice_->addItem(QStringLiteral("Thickness d (nm)"), kThicknessChoice);
   }
   const bool calculable = shown_.result && shown_.result->status == ReadStatus::Read && shown_.composition &&
                           shown_.composition->Calculable();
@@ -199,7 +204,12 @@ void PlotWindow::Redraw() {
   std::vector<std::vector<std::optional<Band>>> bands;  // per series and point, where drawn
   const int choice = yChoice_->currentData().toInt();
   const bool composition = choice == static_cast<int>(PlotY::AtomicPercent) || choice >= kRatioChoice;
-  if (note.isEmpty()) {
+  const bool thickness = choice == kThicknessChoice;
+  xChoice_->setEnabled(!thickness);  // θ is the thickness's own x
+  if (note.isEmpty() && thickness) {
+    if (shown_.thickness) plot = MakeThicknessPlot(*shown_.result, *shown_.thickness);
+    if (plot.Empty()) note = QStringLiteral("Nothing to plot: no experiment gives a thickness (see Tables > Thickness).");
+  } else if (note.isEmpty()) {
     const int x = xChoice_->currentData().toInt();
     const std::optional<LabelKind> against =
         x < 0 ? std::nullopt : std::optional<LabelKind>(static_cast<LabelKind>(x));
@@ -250,6 +260,12 @@ void PlotWindow::Redraw() {
       widen(px, py);
     }
     chart_->addSeries(series);  // its colour is the theme's from here on
+    if (thickness && s == 1) {  // the fit's level: a line, not a measurement
+      series->setPointsVisible(false);
+      QPen pen = series->pen();
+      pen.setStyle(Qt::DashLine);
+      series->setPen(pen);
+    }
     lines.emplace_back(series, QList<QAreaSeries*>());
     const std::vector<std::optional<Band>>* pointBands = s < bands.size() ? &bands[s] : nullptr;
     if (pointBands == nullptr || pointBands->size() != data.points.size()) continue;
@@ -306,6 +322,10 @@ void PlotWindow::Redraw() {
   // Values that are all positive keep a zero floor, never a negative one.
   if (choice == static_cast<int>(PlotY::AtomicPercent)) {
     yAxis->setRange(0.0, 100.0);  // shares: the whole scale, always
+  } else if (thickness) {
+    // From 0, so that d that agree to the digit show as one level, not as noise.
+    yAxis->setRange(0.0, yMax > 0 ? yMax * 1.2 : 1.0);
+    yAxis->applyNiceNumbers();
   } else {
     yAxis->setRange(yMin >= 0 ? std::max(0.0, yMin - pad) : yMin - pad, yMax + pad);
     yAxis->applyNiceNumbers();
@@ -335,6 +355,12 @@ QString PlotWindow::BandNote() const {
 }
 
 QString PlotWindow::ImageDescription() const {
+  if (yChoice_->currentData().toInt() == kThicknessChoice) {
+    return QStringLiteral("%1 against the emission angle \u03B8 of %2, plotted by Orvellan %3. Uniform overlayer, %4; "
+                          "inputs: %5.")
+        .arg(yChoice_->currentText(), QFileInfo(shown_.path).fileName(), QCoreApplication::applicationVersion(),
+             Utf8(ThicknessModelWords()), Utf8(ThicknessInputWords(shown_.thicknessInputs)));
+  }
   QString description = QStringLiteral("%1 against %2 of %3, plotted by Orvellan %4. %5.")
                             .arg(yChoice_->currentText(), xChoice_->currentText(), QFileInfo(shown_.path).fileName(),
                                  QCoreApplication::applicationVersion(), InstrumentWords(shown_.preset, shown_.settings));

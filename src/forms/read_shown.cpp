@@ -8,8 +8,14 @@ namespace orvellan::forms {
 
 ReadShown MakeReadShown(QString path, std::shared_ptr<const ReadResult> result, DecimalSeparator separator,
                         const CompositionOptions& settings, QString preset) {
-  ReadShown shown{std::move(path), std::move(result), separator, settings, std::move(preset), nullptr};
+  ReadShown shown{std::move(path), std::move(result), separator, settings, std::move(preset), nullptr, {}, nullptr};
   if (shown.result) shown.composition = std::make_shared<const Composition>(ComputeComposition(*shown.result, settings));
+  return WithThickness(std::move(shown), {});
+}
+
+ReadShown WithThickness(ReadShown shown, const ThicknessInputs& inputs) {
+  shown.thicknessInputs = inputs;
+  shown.thickness = shown.result ? std::make_shared<const Thickness>(ThicknessOf(*shown.result, inputs)) : nullptr;
   return shown;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "forms/thickness_view.h"
 #include "quantify/composition.h"
 
 class QSettings;
@@ -87,9 +88,15 @@ class SettingsStore {
   // settings' values; else empty.
   QString LastPreset() const;
 
+  // The inputs of the overlayer thickness last given (settings_thickness.cpp);
+  // a number that does not read, or is not above 0, is not given.
+  const ThicknessInputs& LastThicknessInputs() const { return lastThickness_; }
+  std::optional<QString> KeepThicknessInputs(const ThicknessInputs& inputs);
+
  private:
   explicit SettingsStore(std::unique_ptr<QSettings> settings);
   void Load();
+  void LoadThickness();
   std::optional<QString> WritePresets();
   std::optional<QString> Sync();
 
@@ -97,6 +104,7 @@ class SettingsStore {
   std::vector<InstrumentPreset> presets_;
   CompositionOptions lastOptions_;
   QString lastPreset_;
+  ThicknessInputs lastThickness_;
 };
 
 // The name the Composition tab and an image show for the options: the

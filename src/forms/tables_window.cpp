@@ -26,6 +26,7 @@
 #include "forms/quantification_dialog.h"
 #include "forms/save_file.h"
 #include "forms/settings_store.h"
+#include "forms/thickness_tab.h"
 #include "forms/user_dialogs.h"
 #include "export/composition_csv.h"
 #include "reader/exchange_reader.h"
@@ -271,6 +272,13 @@ TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
   errorView_->setObjectName(part_names::kErrorView);
   errorView_->horizontalHeader()->setStretchLastSection(true);
   tabs_->addTab(errorView_, QStringLiteral("Format errors"));
+  thickness_ = new ThicknessTab(tabs_);
+  tabs_->addTab(thickness_, QStringLiteral("Thickness"));
+  connect(thickness_, &ThicknessTab::inputsChanged, this, [this](const ThicknessInputs& inputs) {
+    shown_ = WithThickness(shown_, inputs);
+    thickness_->Follow(shown_);
+    emit thicknessInputsChanged(inputs);
+  });
 
   saveCsv_ = new QPushButton(QStringLiteral("Save as CSV..."), this);
   saveCsv_->setObjectName(part_names::kSaveCsv);
@@ -318,7 +326,8 @@ void TablesWindow::Follow(const ReadShown& shown) {
   ShowComposition(read ? &result : nullptr);
   errorModel_->SetResult(read ? shown_.result : nullptr);
   errorView_->resizeColumnToContents(0);
-  tabs_->setTabText(tabs_->count() - 1, read && !result.diagnostics.empty()
+  thickness_->Follow(shown_);
+  tabs_->setTabText(tabs_->indexOf(errorView_), read && !result.diagnostics.empty()
                                             ? QStringLiteral("Format errors (%1)").arg(result.diagnostics.size())
                                             : QStringLiteral("Format errors"));
 }
@@ -389,6 +398,8 @@ void TablesWindow::CopySelection() {
     const bool factors = factorView_->hasFocus() || (!compositionTable_->isAncestorOf(focusWidget()) &&
                                                      !compositionTable_->Frozen()->selectionModel()->hasSelection());
     selection = factors ? factorView_->selectionModel() : compositionTable_->Frozen()->selectionModel();
+  } else if (page == thickness_) {
+    selection = thickness_->Selection();
   }
   if (selection == nullptr || !selection->hasSelection()) return;
   QApplication::clipboard()->setText(SelectionAsTsv(*selection));
@@ -397,14 +408,19 @@ void TablesWindow::CopySelection() {
 void TablesWindow::SaveCsv() {
   if (!shown_.result || shown_.result->status != ReadStatus::Read) return;
   const bool composition = tabs_->currentWidget() == compositionPage_ && shown_.composition;
+  const bool thickness = tabs_->currentWidget() == thickness_ && shown_.thickness;
   const QFileInfo read(shown_.path);
-  const QString suggested =
-      read.dir().filePath(read.completeBaseName() + (composition ? QStringLiteral("_composition.csv") : QStringLiteral(".csv")));
-  const QString title = composition ? QStringLiteral("Save composition as CSV") : QStringLiteral("Save as CSV");
+  const QString suggested = read.dir().filePath(read.completeBaseName() + (composition ? QStringLiteral("_composition.csv")
+                                                                           : thickness ? QStringLiteral("_thickness.csv")
+                                                                                       : QStringLiteral(".csv")));
+  const QString title = composition ? QStringLiteral("Save composition as CSV")
+                        : thickness ? QStringLiteral("Save thickness as CSV")
+                                    : QStringLiteral("Save as CSV");
   const std::optional<SaveChoice> chosen = ChooseSaveTarget(dialogs_, this, title, kCsvFilters, suggested);
   if (!chosen) return;
   const std::string path = QFile::encodeName(shown_.path).toStdString();
-  const std::string csv = composition ? CompositionCsvHeader(shown_.composition->options) +
+  const std::string csv = thickness ? ThicknessCsv(path, *shown_.result, *shown_.thickness, shown_.thicknessInputs)
+                          : composition ? CompositionCsvHeader(shown_.composition->options) +
                                             CompositionCsvRows(path, *shown_.result, *shown_.composition)
                                       : TidyCsvHeader() + TidyCsvRows(path, *shown_.result);
   SaveBytes(dialogs_, this, chosen->path, csv);

@@ -17,6 +17,7 @@ class QTableView;
 
 namespace orvellan::forms {
 
+class ThicknessTab;
 class UserDialogs;
 
 // A TextTable as a model: read-only texts, numbers right-aligned from the
@@ -88,9 +89,14 @@ class TablesWindow : public QWidget {
   void CopySelection();
   // Save as CSV... (Ctrl+S): the tidy CSV of the file, as vlxreport --csv
   // writes it, or on the Composition tab the composition's CSV, as
-  // vlxreport --csv --composition writes it; under a name ending in .csv
+  // vlxreport --csv --composition writes it, or on the Thickness tab the
+  // thickness's (ThicknessCsv); under a name ending in .csv
   // unless "All Files" was chosen.
   void SaveCsv();
+
+ signals:
+  // The user changed an input on the Thickness tab, which already shows it.
+  void thicknessInputsChanged(const orvellan::forms::ThicknessInputs& inputs);
 
  private:
   void ShowComposition(const ReadResult* result);  // none: nothing to show
@@ -114,6 +120,7 @@ class TablesWindow : public QWidget {
   QTableView* factorView_;
   DiagnosticsModel* errorModel_;
   QTableView* errorView_;
+  ThicknessTab* thickness_;
   QPushButton* saveCsv_;
   QAction* saveCsvAction_;
 };

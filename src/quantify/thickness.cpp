@@ -140,6 +140,7 @@ Thickness ComputeThickness(const ReadResult& result, const ThicknessOptions& opt
     return out;
   }
   const double slope = sumXY / sumXX;
+  out.fitSlope = slope;
   out.fitThickness = length * slope;
   double largest = 0.0;
   for (const ThicknessPoint& point : out.experiments) {
@@ -147,6 +148,27 @@ Thickness ComputeThickness(const ReadResult& result, const ThicknessOptions& opt
   }
   out.largestResidual = largest;
   return out;
+}
+
+Thickness ComputeThickness(const ReadResult& result, ThicknessOptions options, std::string_view overlayer,
+                           std::string_view substrate) {
+  std::vector<Refusal> unknown;
+  const auto resolve = [&](std::string_view text, std::optional<std::size_t>& row) {
+    if (text.empty()) return;
+    row = FindElementRow(result, text);
+    if (!row && result.status == ReadStatus::Read) {
+      unknown.push_back({.kind = RefusalKind::ThicknessRowUnknown, .detail = std::string(text)});
+      row = result.elements.size();  // answered below with the text
+    }
+  };
+  resolve(overlayer, options.overlayerRow);
+  resolve(substrate, options.substrateRow);
+  Thickness thickness = ComputeThickness(result, options);
+  if (!unknown.empty()) {
+    std::erase_if(thickness.notCalculable, [](const Refusal& r) { return r.kind == RefusalKind::ThicknessRowUnknown; });
+    thickness.notCalculable.insert(thickness.notCalculable.begin(), unknown.begin(), unknown.end());
+  }
+  return thickness;
 }
 
 }  // namespace orvellan

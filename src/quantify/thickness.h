@@ -47,6 +47,7 @@ struct Thickness {
   std::vector<ThicknessPoint> experiments;  // per stored experiment, when the file is calculable
   // ln(1 + R/R∞) against 1/cos θ through the origin: slope d/L. Its d, and
   // the largest |d − d of the fit| of an experiment, in nm.
+  std::optional<double> fitSlope;  // d/L
   std::optional<double> fitThickness;
   std::optional<double> largestResidual;
   std::optional<Refusal> noFit;
@@ -54,6 +55,12 @@ struct Thickness {
 };
 
 Thickness ComputeThickness(const ReadResult& result, const ThicknessOptions& options);
+
+// The same, with the rows as a user names them (FindElementRow's text;
+// empty: not given). A name the file's element table lacks is a reason
+// that quotes it, so a row kept from another file says why it is missing.
+Thickness ComputeThickness(const ReadResult& result, ThicknessOptions options, std::string_view overlayer,
+                           std::string_view substrate);
 
 // An element row as a user names it: its number from 1, or its symbol, line
 // and state separated by blanks as in the element table ("Si 2p SiO2"; the

@@ -48,8 +48,9 @@ TEST(Thickness, GivesBackTheThicknessOfForwardModelledLayers) {
         EXPECT_NEAR(t.experiments[i].theta, thetas[i], 1e-9);
         EXPECT_NEAR(t.experiments[i].thickness, d, 0.01);
       }
-      ASSERT_TRUE(t.fitThickness);
+      ASSERT_TRUE(t.fitThickness && t.fitSlope);
       EXPECT_NEAR(*t.fitThickness, d, 0.01);
+      EXPECT_NEAR(*t.fitSlope, d / 3.0, 0.01 / 3.0);
       EXPECT_LT(*t.largestResidual, 0.01);  // a uniform layer: the model holds
     }
   }
