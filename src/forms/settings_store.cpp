@@ -154,6 +154,7 @@ void SettingsStore::Load() {
   if (!base.isEmpty()) lastOptions_.formulaBase = base.toStdString();
   lastPreset_ = settings.value(QStringLiteral("preset")).toString();
   settings.endGroup();
+  LoadSession();
 }
 
 std::optional<QString> SettingsStore::Sync() {
