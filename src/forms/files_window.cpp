@@ -1,6 +1,6 @@
 #include "forms/files_window.h"
 
-#include <QAction>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -189,11 +189,7 @@ FilesWindow::FilesWindow(QWidget* parent)
   remove_ = new QPushButton(QStringLiteral("Remove"), this);
   remove_->setObjectName(part_names::kRemoveFile);
   connect(remove_, &QPushButton::clicked, this, &FilesWindow::RemoveSelected);
-  auto* removeAction = new QAction(this);
-  removeAction->setShortcut(QKeySequence::Delete);
-  removeAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  connect(removeAction, &QAction::triggered, this, &FilesWindow::RemoveSelected);
-  view_->addAction(removeAction);
+  view_->installEventFilter(this);  // Delete in the list removes
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(progress_, 1);
@@ -218,6 +214,15 @@ FilesWindow::FilesWindow(QWidget* parent)
     cancel_->hide();
   });
   resize(900, 320);
+}
+
+bool FilesWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::Delete)) {
+    RemoveSelected();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void FilesWindow::SetFiles(const QStringList& paths, const QString& current, DecimalSeparator separator,

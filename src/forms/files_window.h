@@ -83,6 +83,9 @@ class FilesWindow : public QWidget {
   void fileChosen(const QString& path);
   void setChanged();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void ReadSummaries(QStringList paths, const QString& current, DecimalSeparator separator,
                      const CompositionOptions& options);

@@ -245,11 +245,12 @@ void MainWindow::OpenFiles(const QStringList& given) {
 }
 
 void MainWindow::MakeFilesWindow() {
+  const QStringList set = FileSet();
   files_ = new FilesWindow(this);
   RestorePlace(*files_, *settings_, QStringLiteral("files"));
   connect(files_, &FilesWindow::fileChosen, this, &MainWindow::ReadFile);
   connect(files_, &FilesWindow::setChanged, this, &MainWindow::WatchFiles);
-  files_->SetFiles(FileSet(), currentFile_, separator_, lastRead_.settings);
+  files_->SetFiles(set, currentFile_, separator_, lastRead_.settings);
   files_->Follow(lastRead_);
 }
 
