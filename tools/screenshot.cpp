@@ -4,10 +4,14 @@
 // or, with --tables or --plot first, the companion window on that tab
 // (Tables: 0 to 5) or y choice (Plot: 0 to 4, Atomic % where calculable):
 //   orvellan_screenshot --tables EXAMPLE.vlx OUT.png [TAB]
+// or the Files window once every file of a set is summarised:
+//   orvellan_screenshot --files OUT.png FILE|FOLDER...
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPixmap>
 
+#include "forms/files_window.h"
 #include "forms/main_window.h"
 #include "forms/part_names.h"
 #include "forms/plot_window.h"
@@ -66,9 +70,33 @@ int Companion(const QString& which, const QString& example, const QString& out, 
   return shown->grab().save(out) ? 0 : 1;
 }
 
+// The Files window of a set, its summaries all in.
+int Files(const QString& out, const QStringList& paths) {
+  SilentDialogs dialogs;
+  orvellan::forms::MainWindow window(dialogs);
+  window.show();
+  window.OpenFiles(paths);
+  if (window.Files() == nullptr) return 1;
+  auto* cancel = window.Files()->findChild<QWidget*>(orvellan::forms::part_names::kCancelReading);
+  QElapsedTimer waited;
+  waited.start();
+  while (cancel != nullptr && cancel->isVisible() && waited.elapsed() < 60'000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  window.Files()->resize(1280, 190);
+  QApplication::processEvents();
+  return window.Files()->grab().save(out) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  if (first == QStringLiteral("--files")) {
+    if (argc < 4) return 64;
+    QStringList paths;
+    for (int i = 3; i < argc; ++i) paths << QString::fromLocal8Bit(argv[i]);
+    return Files(QString::fromLocal8Bit(argv[2]), paths);
+  }
   if (first == QStringLiteral("--tables") || first == QStringLiteral("--plot")) {
     if (argc != 4 && argc != 5) return 64;
     return Companion(first, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
@@ -85,7 +113,7 @@ int main(int argc, char** argv) {
   window.ReadDroppedFiles({QString::fromLocal8Bit(argv[1])});
   QApplication::processEvents();
   if (argc == 4) {
-    auto* view = qobject_cast<orvellan::textview::ReportView*>(window.centralWidget());
+    auto* view = window.findChild<orvellan::textview::ReportView*>();
     auto* field = view != nullptr ? view->findChild<QLineEdit*>(orvellan::textview::part_names::kFindText) : nullptr;
     if (field == nullptr) return 1;
     view->OpenFind();

@@ -169,7 +169,7 @@ FilesWindow::FilesWindow(QWidget* parent)
   QHeaderView* header = view_->horizontalHeader();
   header->setSectionResizeMode(FileSetModel::FileColumn, QHeaderView::ResizeToContents);
   header->setSectionResizeMode(FileSetModel::StatusColumn, QHeaderView::ResizeToContents);
-  header->resizeSection(FileSetModel::TitleColumn, 260);
+  header->resizeSection(FileSetModel::TitleColumn, 240);
   header->setSectionResizeMode(FileSetModel::ElementsColumn, QHeaderView::ResizeToContents);
   header->setSectionResizeMode(FileSetModel::ExperimentsColumn, QHeaderView::ResizeToContents);
   header->setStretchLastSection(true);
@@ -213,7 +213,7 @@ FilesWindow::FilesWindow(QWidget* parent)
     progress_->hide();
     cancel_->hide();
   });
-  resize(900, 320);
+  resize(1100, 300);  // the reasons a file is not calculable in sight
 }
 
 bool FilesWindow::eventFilter(QObject* watched, QEvent* event) {
