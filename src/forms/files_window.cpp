@@ -245,6 +245,7 @@ void FilesWindow::ReadSummaries(QStringList paths, const QString& current, Decim
                                 const CompositionOptions& options) {
   paths.removeAll(current);  // the main window reads it
   if (paths.isEmpty()) return;
+  for (const QString& path : paths) ++asked_[path];
   progress_->show();
   reader_->Read(paths, separator, options);
   cancel_->show();
@@ -280,8 +281,19 @@ void FilesWindow::ShowProgress(int finished, int total) {
 }
 
 void FilesWindow::Summarised(const std::vector<FileSummary>& summaries, const QStringList& notRead) {
-  for (const FileSummary& summary : summaries) model_->SetSummary(QFile::decodeName(QByteArray::fromStdString(summary.path)), summary);
-  for (const QString& path : notRead) model_->SetNotRead(path);
+  const auto answered = [this](const QString& path) {
+    const int left = --asked_[path];
+    if (left <= 0) asked_.remove(path);
+    return left <= 0;
+  };
+  for (const FileSummary& summary : summaries) {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(summary.path));
+    answered(path);
+    model_->SetSummary(path, summary);
+  }
+  for (const QString& path : notRead) {
+    if (answered(path)) model_->SetNotRead(path);  // else asked again, and waiting
+  }
 }
 
 }  // namespace orvellan::forms

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QStringList>
 #include <QWidget>
 #include <optional>
@@ -94,6 +95,9 @@ class FilesWindow : public QWidget {
 
   FileSetModel* model_;
   SummaryReader* reader_;
+  // Paths asked of the reader and not yet back, counted: a set opened anew
+  // may ask again for a file of a batch just cancelled.
+  QHash<QString, int> asked_;
   QTableView* view_;
   QProgressBar* progress_;
   QPushButton* cancel_;

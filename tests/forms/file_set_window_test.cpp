@@ -95,6 +95,7 @@ class FileSetWindowTest : public QObject {
   void choosingAFileReadsItAsOpenDoes();
   void removesFromTheSet();
   void cancelStopsTheBackgroundRead();
+  void aNewSetReplacesOneBeingRead();
   void picksUpWhereItWasLeft();
   void placesAreFittedToTheScreens();
   void aPlaceOffTheScreensIsNotRestored();
@@ -340,6 +341,38 @@ void FileSetWindowTest::cancelStopsTheBackgroundRead() {
   QCOMPARE(window.CurrentFile(), set[150]);
   QCOMPARE(Cell(window, 150, FileSetModel::StatusColumn), QStringLiteral("Read"));
   disconnect(watching);
+}
+
+void FileSetWindowTest::aNewSetReplacesOneBeingRead() {
+  QTemporaryDir dir;
+  QStringList first;
+  for (int i = 0; i < 100; ++i) {
+    first << dir.filePath(QStringLiteral("copy%1.vlx").arg(i, 3, 10, QLatin1Char('0')));
+    QVERIFY(QFile::copy(Example("polyimide_film_v10.vlx"), first.last()));
+  }
+  // The second set shares files with the first, whose read it cancels.
+  const QStringList second = {kThreeExamples[0], first[50], first[99], kThreeExamples[1]};
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  DropFiles(window, first);
+  DropFiles(window, second);
+  QCOMPARE(window.FileSet(), second);
+  // No file of the new set is ever shown as not read: those the first
+  // read never came to are asked for again.
+  QStringList shownNotRead;
+  QAbstractItemModel* model = FilesViewOf(window)->model();
+  connect(model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from) {
+    const QString status = model->data(model->index(from.row(), FileSetModel::StatusColumn)).toString();
+    if (status.startsWith(QStringLiteral("Not read ("))) shownNotRead << window.FileSet()[from.row()];
+  });
+  auto* cancel = FindPart<QPushButton>(*window.Files(), part_names::kCancelReading);
+  QTRY_VERIFY(cancel->isHidden());
+  QCOMPARE(shownNotRead, QStringList());
+  for (int row = 0; row < second.size(); ++row) {
+    QCOMPARE(Cell(window, row, FileSetModel::StatusColumn), QStringLiteral("Read"));
+    QCOMPARE(Cell(window, row, FileSetModel::FileColumn), QFileInfo(second[row]).fileName());
+  }
 }
 
 void FileSetWindowTest::picksUpWhereItWasLeft() {
