@@ -54,8 +54,8 @@ bool SameInstrument(const InstrumentPreset& preset, const CompositionOptions& op
 // unsaved settings: ..." without a preset.
 QString InstrumentWords(const QString& preset, const CompositionOptions& options);
 
-// Where a window stood: its place and size when not maximised, and whether
-// it was.
+// Where a window stood: the place of its frame and its size when not
+// maximised, and whether it was.
 struct WindowPlace {
   QRect normal;
   bool maximised = false;

@@ -35,12 +35,15 @@ void RestorePlace(QWidget& window, const SettingsStore& store, const QString& na
   for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
   const std::optional<QRect> fitted = FittedPlace(kept->normal, screens);
   if (!fitted) return;
-  window.setGeometry(*fitted);
+  // The place is the frame's, so the title bar is on the screen; the size
+  // is the window's own.
+  window.move(fitted->topLeft());
+  window.resize(fitted->size());
   if (kept->maximised) window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }
 
 void KeepPlace(const QWidget& window, SettingsStore& store, const QString& name) {
-  const QRect normal = window.isMaximized() ? window.normalGeometry() : window.geometry();
+  const QRect normal = window.isMaximized() ? window.normalGeometry() : QRect(window.pos(), window.size());
   store.KeepPlace(name, {normal, window.isMaximized()});
 }
 

@@ -405,10 +405,11 @@ void FileSetWindowTest::picksUpWhereItWasLeft() {
     dialogs.saveAnswers.push_back(dir.filePath(QStringLiteral("out/table.csv")));
     window.Tables()->SaveCsv();
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("out/table.csv"))));
-    window.setGeometry(mainPlace);
-    window.Files()->setGeometry(filesPlace);
-    window.Tables()->setGeometry(tablesPlace);
-    window.Plot()->setGeometry(plotPlace);
+    for (const auto& [shown, place] : {std::pair<QWidget*, QRect>{&window, mainPlace}, {window.Files(), filesPlace},
+                                       {window.Tables(), tablesPlace}, {window.Plot(), plotPlace}}) {
+      shown->move(place.topLeft());
+      shown->resize(place.size());
+    }
     QVERIFY(QFile::remove(files[10]));
     QVERIFY(window.close());
   }
@@ -433,13 +434,13 @@ void FileSetWindowTest::picksUpWhereItWasLeft() {
   QCOMPARE(settings.RecentFiles().value(0), files[9]);
 
   // Each window where it was.
-  QCOMPARE(window.geometry(), mainPlace);
   window.ShowFiles();
   window.ShowTables();
   window.ShowPlot();
-  QCOMPARE(window.Files()->geometry(), filesPlace);
-  QCOMPARE(window.Tables()->geometry(), tablesPlace);
-  QCOMPARE(window.Plot()->geometry(), plotPlace);
+  for (const auto& [shown, place] : {std::pair<QWidget*, QRect>{&window, mainPlace}, {window.Files(), filesPlace},
+                                     {window.Tables(), tablesPlace}, {window.Plot(), plotPlace}}) {
+    QCOMPARE(QRect(shown->pos(), shown->size()), place);
+  }
 
   // The dialogs start where they were last left.
   dialogs.fileListAnswers.push_back({});
@@ -497,9 +498,7 @@ void FileSetWindowTest::aPlaceOffTheScreensIsNotRestored() {
   MainWindow window(dialogs, settings);
   QCOMPARE(window.size(), defaultSize);  // off every screen: the default
   window.ShowTables();
-  // Too large: the screen's area (where the platform's frame lets it stand).
-  QCOMPARE(window.Tables()->size(), screen.size());
-  QVERIFY(screen.contains(window.Tables()->geometry().topLeft()));
+  QCOMPARE(QRect(window.Tables()->pos(), window.Tables()->size()), screen);  // too large: the screen's area
 }
 
 void FileSetWindowTest::tellsOfAChangeOnDiskAndRereadsOnlyWhenAsked() {
