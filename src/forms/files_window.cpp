@@ -24,6 +24,7 @@ void FileSetModel::SetPaths(const QStringList& paths) {
   beginResetModel();
   entries_.clear();
   for (const QString& path : paths) entries_.push_back(Entry{.path = path, .state = State::Waiting, .summary = {}, .changed = false});
+  IndexRows();
   endResetModel();
 }
 
@@ -37,13 +38,16 @@ void FileSetModel::Remove(int row) {
   if (row < 0 || row >= rowCount()) return;
   beginRemoveRows({}, row, row);
   entries_.erase(entries_.begin() + row);
+  IndexRows();
   endRemoveRows();
 }
 
-int FileSetModel::RowOf(const QString& path) const {
-  const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.path == path; });
-  return found != entries_.end() ? static_cast<int>(found - entries_.begin()) : -1;
+void FileSetModel::IndexRows() {
+  rows_.clear();
+  for (std::size_t i = 0; i < entries_.size(); ++i) rows_.insert(entries_[i].path, static_cast<int>(i));
 }
+
+int FileSetModel::RowOf(const QString& path) const { return rows_.value(path, -1); }
 
 void FileSetModel::SetSummary(const QString& path, FileSummary summary) {
   const int row = RowOf(path);

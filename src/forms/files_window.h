@@ -51,7 +51,9 @@ class FileSetModel : public QAbstractTableModel {
   };
   QString StatusText(const Entry& entry) const;
   void RowChanged(int row);
+  void IndexRows();
   std::vector<Entry> entries_;
+  QHash<QString, int> rows_;  // a summary finds its row at once in a set of thousands
   QString current_;
 };
 
