@@ -45,7 +45,7 @@ void SummaryReader::Start(Batch batch) {
   batch.run.done = [this, total](std::size_t finished) {
     QMetaObject::invokeMethod(this, [this, finished, total] { Shown(finished, total); }, Qt::QueuedConnection);
     std::unique_lock lock(mutex_);
-    shownChanged_.wait(lock, [&] { return cancel_ || shown_ >= finished; });
+    shownChanged_.wait(lock, [&] { return cancel_ || shown_ + kAhead >= finished; });
   };
   worker_ = std::thread([this, paths = std::move(paths), run = std::move(batch.run)] {
     std::vector<FileSummary> summaries = SummariseFiles(paths, run);

@@ -30,6 +30,12 @@ class SummaryReader : public QObject {
   void Cancel();
   bool Busy() const { return worker_.joinable(); }
 
+  // How many files the threads may finish beyond what the window has shown:
+  // enough that they seldom wait for it, few enough that Cancel stops them
+  // within this many files and two, and a window held by a box is not
+  // flooded with progress.
+  static constexpr std::size_t kAhead = 16;
+
  signals:
   // A batch begun, and the files finished of it.
   void started(int total);
@@ -52,9 +58,6 @@ class SummaryReader : public QObject {
   QStringList reading_;
   QStringList dropped_;  // of batches cancelled before they began
   std::atomic<bool> cancel_{false};
-  // A thread goes on only once the window has shown the file it finished,
-  // so Cancel stops it within a file, and a window held by a box is not
-  // flooded with progress.
   std::mutex mutex_;
   std::condition_variable shownChanged_;
   std::size_t shown_ = 0;

@@ -21,6 +21,7 @@
 #include "forms/files_window.h"
 #include "forms/main_window.h"
 #include "forms/settings_store.h"
+#include "forms/summary_reader.h"
 #include "forms/window_places.h"
 #include "textview/report_box.h"
 
@@ -305,8 +306,8 @@ void FileSetWindowTest::cancelStopsTheBackgroundRead() {
   FakeDialogs dialogs;
   MainWindow window(dialogs);
   window.show();
-  // Cancel is pressed as the bar shows the first file read. The threads go
-  // on only once the window has shown the file they finished, so the
+  // Cancel is pressed as the bar shows the first file read. The threads run
+  // ahead of what the window has shown by a bounded number of files, so the
   // answer does not hang on how fast they are.
   window.ShowFiles();  // made before the open, to watch the bar from the start
   bool cancelled = false;
@@ -330,8 +331,8 @@ void FileSetWindowTest::cancelStopsTheBackgroundRead() {
     if (status == QStringLiteral("Not read (cancelled)")) ++notRead;
   }
   QCOMPARE(read + notRead, static_cast<int>(set.size()) - 1);
-  // Each of the two threads finishes at most the file it was on.
-  QVERIFY2(read >= 1 && read <= 2, qPrintable(QString::number(read)));
+  // Those run ahead, and the file each of the two threads was on.
+  QVERIFY2(read >= 1 && read <= static_cast<int>(SummaryReader::kAhead) + 2, qPrintable(QString::number(read)));
   QCOMPARE(Cell(window, 0, FileSetModel::StatusColumn), QStringLiteral("Read"));  // the current file, read as ever
 
   // A file not read is still in the set and is read when chosen.
