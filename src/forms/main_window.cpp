@@ -242,6 +242,7 @@ void MainWindow::OpenFiles(const QStringList& given) {
   if (files_ != nullptr) files_->SetFiles(paths, paths.constFirst(), separator_, lastRead_.settings);
   if (paths.size() > 1) ShowFiles();
   ReadFile(paths.constFirst());
+  emit fileSetChanged();
 }
 
 void MainWindow::MakeFilesWindow() {
@@ -249,7 +250,10 @@ void MainWindow::MakeFilesWindow() {
   files_ = new FilesWindow(this);
   RestorePlace(*files_, *settings_, QStringLiteral("files"));
   connect(files_, &FilesWindow::fileChosen, this, &MainWindow::ReadFile);
-  connect(files_, &FilesWindow::setChanged, this, &MainWindow::WatchFiles);
+  connect(files_, &FilesWindow::setChanged, this, [this] {
+    WatchFiles();
+    emit fileSetChanged();
+  });
   files_->SetFiles(set, currentFile_, separator_, lastRead_.settings);
   files_->Follow(lastRead_);
 }

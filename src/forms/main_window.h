@@ -75,6 +75,10 @@ class MainWindow : public QMainWindow {
   // Makes the path the current file and reads it, as a drop of it does.
   void ReadFile(const QString& path);
 
+ signals:
+  // FileSet() is another: files were opened, or taken out of the set.
+  void fileSetChanged();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

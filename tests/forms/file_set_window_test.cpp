@@ -280,16 +280,19 @@ void FileSetWindowTest::removesFromTheSet() {
   DropFiles(window, kThreeExamples + QStringList{Example("polyimide_film_v10.vlx")});
   QTRY_VERIFY(AllSummarised(window));
   QTableView* view = FilesViewOf(window);
+  QSignalSpy setChanges(&window, &MainWindow::fileSetChanged);
 
   view->selectRow(1);
   FindPart<QPushButton>(*window.Files(), part_names::kRemoveFile)->click();
   QCOMPARE(window.FileSet(), (QStringList{kThreeExamples[0], kThreeExamples[2], Example("polyimide_film_v10.vlx")}));
+  QCOMPARE(setChanges.size(), 1);
 
   // Delete removes what is selected, here two files, the current one among them.
   view->selectRow(0);
   view->selectionModel()->select(view->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
   QTest::keyClick(view, Qt::Key_Delete);
   QCOMPARE(window.FileSet(), QStringList{kThreeExamples[2]});
+  QCOMPARE(setChanges.size(), 2);
   QCOMPARE(Cell(window, 0, FileSetModel::FileColumn), QFileInfo(kThreeExamples[2]).fileName());
   // What the main window shows stays until another file is chosen.
   QCOMPARE(window.CurrentFile(), kThreeExamples[0]);
