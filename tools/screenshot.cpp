@@ -11,12 +11,16 @@
 // C left out, the ratio O/Si):
 //   orvellan_screenshot --compare FILE... OUT.png
 //   orvellan_screenshot --compare-summary FILE... OUT.png
+// or the Files window once every file of a set is summarised:
+//   orvellan_screenshot --files OUT.png FILE|FOLDER...
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPixmap>
 
 #include "forms/compare_window.h"
+#include "forms/files_window.h"
 #include "forms/main_window.h"
 #include "forms/part_names.h"
 #include "forms/plot_window.h"
@@ -35,6 +39,9 @@ class SilentDialogs : public orvellan::forms::UserDialogs {
  public:
   void ShowMessage(QWidget*, orvellan::forms::MessageIcon, const orvellan::forms::MessageText&) override {}
   std::optional<QString> ChooseFileToOpen(QWidget*, const QString&, const QStringList&) override { return {}; }
+  std::optional<QStringList> ChooseFilesToOpen(QWidget*, const QString&, const QStringList&, const QString&) override {
+    return {};
+  }
   std::optional<orvellan::forms::SaveChoice> ChooseFileToSave(QWidget*, const QString&, const QStringList&,
                                                     const QString&) override {
     return {};
@@ -125,6 +132,24 @@ int Compare(bool summary, const QStringList& files, const QString& out) {
   return window.grab().save(out) ? 0 : 1;
 }
 
+// The Files window of a set, its summaries all in.
+int Files(const QString& out, const QStringList& paths) {
+  SilentDialogs dialogs;
+  orvellan::forms::MainWindow window(dialogs);
+  window.show();
+  window.OpenFiles(paths);
+  if (window.Files() == nullptr) return 1;
+  auto* cancel = window.Files()->findChild<QWidget*>(orvellan::forms::part_names::kCancelReading);
+  QElapsedTimer waited;
+  waited.start();
+  while (cancel != nullptr && cancel->isVisible() && waited.elapsed() < 60'000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  window.Files()->resize(1280, 190);
+  QApplication::processEvents();
+  return window.Files()->grab().save(out) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
@@ -133,6 +158,12 @@ int main(int argc, char** argv) {
     QStringList files;
     for (int i = 2; i < argc - 1; ++i) files << QString::fromLocal8Bit(argv[i]);
     return Compare(first == QStringLiteral("--compare-summary"), files, QString::fromLocal8Bit(argv[argc - 1]));
+  }
+  if (first == QStringLiteral("--files")) {
+    if (argc < 4) return 64;
+    QStringList paths;
+    for (int i = 3; i < argc; ++i) paths << QString::fromLocal8Bit(argv[i]);
+    return Files(QString::fromLocal8Bit(argv[2]), paths);
   }
   if (first == QStringLiteral("--tables") || first == QStringLiteral("--plot")) {
     if (argc < 4) return 64;
@@ -152,7 +183,7 @@ int main(int argc, char** argv) {
   window.ReadDroppedFiles({QString::fromLocal8Bit(argv[1])});
   QApplication::processEvents();
   if (argc == 4) {
-    auto* view = qobject_cast<orvellan::textview::ReportView*>(window.centralWidget());
+    auto* view = window.findChild<orvellan::textview::ReportView*>();
     auto* field = view != nullptr ? view->findChild<QLineEdit*>(orvellan::textview::part_names::kFindText) : nullptr;
     if (field == nullptr) return 1;
     view->OpenFind();

@@ -24,13 +24,15 @@ void StartFromCommandLine(MainWindow& window, const QStringList& arguments) {
       QCoreApplication::translate("main", "Shows the report of an XPS quantification exchange file (.vlx)."));
   parser.addHelpOption();
   parser.addVersionOption();
-  parser.addPositionalArgument(QStringLiteral("FILE"), QCoreApplication::translate("main", "The file to read."),
-                               QStringLiteral("[FILE]"));
+  parser.addPositionalArgument(
+      QStringLiteral("FILE"),
+      QCoreApplication::translate("main", "The files to read; a folder stands for its exchange files."),
+      QStringLiteral("[FILE|FOLDER...]"));
   parser.process(arguments);
   if (parser.positionalArguments().isEmpty()) return;
   // Read from the event loop, so the window is shown first and a box for a
   // file that cannot be read stands over it.
-  QTimer::singleShot(0, &window, [&window, path = parser.positionalArguments().constFirst()] { window.ReadFile(path); });
+  QTimer::singleShot(0, &window, [&window, paths = parser.positionalArguments()] { window.OpenFiles(paths); });
 }
 
 }  // namespace orvellan::forms

@@ -11,8 +11,8 @@ class MainWindow;
 // keeps its settings (on Linux ~/.config/Orvellan/Orvellan.conf).
 void NameApplication();
 
-// orvellan [FILE]: with a file, the window reads it once it is up, exactly
-// as a drop of that file would. --help and --version print their text and
+// orvellan [FILE|FOLDER...]: the window opens them once it is up, exactly
+// as a drop of them would. --help and --version print their text and
 // end the program, as Qt programs do.
 void StartFromCommandLine(MainWindow& window, const QStringList& arguments);
 

@@ -1,23 +1,32 @@
 #include "forms/main_window.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QVBoxLayout>
 #include <algorithm>
 
+#include "fileset/file_set.h"
 #include "forms/about_dialog.h"
+#include "forms/changed_bar.h"
+#include "forms/disk_watch.h"
 #include "forms/error_lines.h"
+#include "forms/files_window.h"
 #include "forms/part_names.h"
 #include "forms/path_label.h"
 #include "forms/quantification_dialog.h"
 #include "forms/report_lines.h"
 #include "forms/twips.h"
+#include "forms/window_places.h"
 #include "model/names.h"
 #include "reader/exchange_reader.h"
 #include "textview/report_box.h"
@@ -81,18 +90,32 @@ MainWindow::MainWindow(UserDialogs& dialogs, std::unique_ptr<SettingsStore> own,
     : QMainWindow(parent),
       dialogs_(dialogs),
       ownSettings_(std::move(own)),
-      settings_(settings != nullptr ? settings : ownSettings_.get()) {
+      settings_(settings != nullptr ? settings : ownSettings_.get()),
+      windowDialogs_(dialogs, *settings_) {
   lastRead_.settings = settings_->LastOptions();
   lastRead_.preset = settings_->LastPreset();
   lastRead_.thicknessInputs = settings_->LastThicknessInputs();
   setWindowTitle(QStringLiteral(" Orvellan"));
   setWindowIcon(QIcon(QStringLiteral(":/orvellan.svg")));
 
-  auto* view = new textview::ReportView(this);  // the report box with its find bar
+  // The report box with its find bar, under the bar that tells of a change
+  // on disk, which takes no room while hidden.
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  changedBar_ = new ChangedBar(central);
+  changedBar_->hide();
+  connect(changedBar_, &ChangedBar::rereadAsked, this, &MainWindow::Reread);
+  auto* view = new textview::ReportView(central);
+  layout->addWidget(changedBar_);
+  layout->addWidget(view, 1);
   reportBox_ = view->Box();
   reportBox_->setObjectName(part_names::kReport);
-  setCentralWidget(view);
-  connect(reportBox_, &textview::ReportBox::filesDropped, this, &MainWindow::ReadDroppedFiles);
+  setCentralWidget(central);
+  connect(reportBox_, &textview::ReportBox::filesDropped, this, &MainWindow::OpenFiles);
+  diskWatch_ = new DiskWatch(this);
+  connect(diskWatch_, &DiskWatch::changed, this, &MainWindow::ChangedOnDisk);
 
   BuildMenus();
   BuildStatusBar();
@@ -101,7 +124,9 @@ MainWindow::MainWindow(UserDialogs& dialogs, std::unique_ptr<SettingsStore> own,
   // bar comes on top of it.
   resize(Twips(8880), Twips(5595) + menuBar()->sizeHint().height());
   setMinimumSize(Twips(4500), Twips(3000));
+  RestorePlace(*this, *settings_, QStringLiteral("main"));
   DetectSeparator();
+  if (!settings_->RecentFiles().isEmpty()) ShowRecentMenu();
 }
 
 void MainWindow::DetectSeparator() {
@@ -119,6 +144,7 @@ void MainWindow::BuildMenus() {
   };
   QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
   fileMenu->setObjectName(part_names::kFileMenu);
+  fileMenu_ = fileMenu;
   add(fileMenu, QStringLiteral("Open..."), &MainWindow::Open, part_names::kOpenAction)
       ->setShortcuts(StandardKeys(QKeySequence::Open, Qt::CTRL | Qt::Key_O));
   add(fileMenu, QStringLiteral("Re-read"), &MainWindow::Reread, part_names::kRereadAction)
@@ -130,6 +156,7 @@ void MainWindow::BuildMenus() {
   viewMenu->setObjectName(part_names::kViewMenu);
   add(viewMenu, QStringLiteral("Tables"), &MainWindow::ShowTables, part_names::kTablesAction);
   add(viewMenu, QStringLiteral("Plot"), &MainWindow::ShowPlot, part_names::kPlotAction);
+  add(viewMenu, QStringLiteral("Files"), &MainWindow::ShowFiles, part_names::kFilesAction);
   viewMenu->addSeparator();
   add(viewMenu, QStringLiteral("Quantification settings..."), &MainWindow::EditQuantificationSettings,
       part_names::kQuantificationAction);
@@ -183,11 +210,104 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+void MainWindow::closeEvent(QCloseEvent* event) {
+  KeepPlace(*this, *settings_, QStringLiteral("main"));
+  if (files_ != nullptr) KeepPlace(*files_, *settings_, QStringLiteral("files"));
+  if (tables_ != nullptr) KeepPlace(*tables_, *settings_, QStringLiteral("tables"));
+  if (plot_ != nullptr) KeepPlace(*plot_, *settings_, QStringLiteral("plot"));
+  QMainWindow::closeEvent(event);
+}
+
 void MainWindow::Open() {
-  const std::optional<QString> chosen = dialogs_.ChooseFileToOpen(this, kOpenTitle, kOpenFilters);
+  const std::optional<QStringList> chosen = windowDialogs_.ChooseFilesToOpen(this, kOpenTitle, kOpenFilters, {});
   if (!chosen) return;  // cancelled: nothing changes
-  currentFile_ = *chosen;
-  if (!currentFile_.isEmpty()) ReadCurrentFile();
+  OpenFiles(*chosen);
+}
+
+QStringList MainWindow::FileSet() const {
+  if (files_ != nullptr) return files_->Paths();
+  return currentFile_.isEmpty() ? QStringList() : QStringList{currentFile_};
+}
+
+void MainWindow::OpenFiles(const QStringList& given) {
+  std::vector<std::string> names;
+  for (const QString& path : given) {
+    if (!path.isEmpty()) names.push_back(QFile::encodeName(path).toStdString());
+  }
+  if (names.empty()) return;
+  QStringList paths;
+  for (const std::string& name : ExpandFolders(names)) paths << QFile::decodeName(QByteArray::fromStdString(name));
+  paths.removeDuplicates();
+  if (paths.isEmpty()) paths << QFile::decodeName(QByteArray::fromStdString(names.front()));  // its box says why
+  if (paths.size() > 1 && files_ == nullptr) MakeFilesWindow();
+  if (files_ != nullptr) files_->SetFiles(paths, paths.constFirst(), separator_, lastRead_.settings);
+  if (paths.size() > 1) ShowFiles();
+  ReadFile(paths.constFirst());
+  emit fileSetChanged();
+}
+
+void MainWindow::MakeFilesWindow() {
+  const QStringList set = FileSet();
+  files_ = new FilesWindow(this);
+  RestorePlace(*files_, *settings_, QStringLiteral("files"));
+  connect(files_, &FilesWindow::fileChosen, this, &MainWindow::ReadFile);
+  connect(files_, &FilesWindow::setChanged, this, [this] {
+    WatchFiles();
+    emit fileSetChanged();
+  });
+  files_->SetFiles(set, currentFile_, separator_, lastRead_.settings);
+  files_->Follow(lastRead_);
+}
+
+void MainWindow::ShowFiles() {
+  if (files_ == nullptr) MakeFilesWindow();
+  files_->show();
+  files_->raise();
+  files_->activateWindow();
+}
+
+void MainWindow::ShowRecentMenu() {
+  if (recentMenu_ != nullptr) return;
+  // Before Re-read; added only once there is a file to list, so a first
+  // start shows the File menu as it always was.
+  recentMenu_ = new QMenu(QStringLiteral("Recent files"), fileMenu_);
+  recentMenu_->setObjectName(part_names::kRecentMenu);
+  fileMenu_->insertMenu(fileMenu_->actions().value(1), recentMenu_);
+  connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
+  FillRecentMenu();
+}
+
+// Remade each time it opens, so a file moved away since is seen greyed.
+void MainWindow::FillRecentMenu() {
+  recentMenu_->clear();
+  const QStringList recent = settings_->RecentFiles();
+  for (qsizetype i = 0; i < recent.size(); ++i) {
+    const QString path = recent[i];
+    QString caption = QDir::toNativeSeparators(path).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (i < 9) caption = QStringLiteral("&%1 ").arg(i + 1) + caption;
+    QAction* action = recentMenu_->addAction(caption, this, [this, path] { OpenFiles({path}); });
+    action->setEnabled(QFileInfo(path).isFile());
+  }
+  recentMenu_->addSeparator();
+  QAction* clear = recentMenu_->addAction(QStringLiteral("Clear"), this, &MainWindow::ClearRecentFiles);
+  clear->setObjectName(part_names::kClearRecentAction);
+  clear->setEnabled(!recent.isEmpty());
+}
+
+void MainWindow::ClearRecentFiles() {
+  settings_->ClearRecentFiles();
+  if (recentMenu_ != nullptr) FillRecentMenu();
+}
+
+void MainWindow::WatchFiles() {
+  QStringList paths = FileSet();
+  paths << currentFile_;
+  diskWatch_->Watch(paths);
+}
+
+void MainWindow::ChangedOnDisk(const QString& path) {
+  if (path == currentFile_) changedBar_->show();
+  if (files_ != nullptr) files_->MarkChanged(path);
 }
 
 void MainWindow::Reread() {
@@ -202,9 +322,10 @@ void MainWindow::ShowAbout() {
 // A companion window is made on first use, on the last read, and brought
 // to the front each time it is asked for.
 template <typename Window>
-void MainWindow::Present(Window*& window) {
+void MainWindow::Present(Window*& window, const QString& place) {
   if (window == nullptr) {
-    window = new Window(dialogs_, this);
+    window = new Window(windowDialogs_, this);
+    RestorePlace(*window, *settings_, place);
     window->Follow(lastRead_);
   }
   window->show();
@@ -214,7 +335,7 @@ void MainWindow::Present(Window*& window) {
 
 void MainWindow::ShowTables() {
   const bool made = tables_ == nullptr;
-  Present(tables_);
+  Present(tables_, QStringLiteral("tables"));
   if (made) connect(tables_, &TablesWindow::thicknessInputsChanged, this, &MainWindow::ChangeThicknessInputs);
 }
 
@@ -226,7 +347,7 @@ void MainWindow::ChangeThicknessInputs(const ThicknessInputs& inputs) {
   if (plot_ != nullptr) plot_->Follow(lastRead_);
 }
 
-void MainWindow::ShowPlot() { Present(plot_); }
+void MainWindow::ShowPlot() { Present(plot_, QStringLiteral("plot")); }
 
 void MainWindow::EditQuantificationSettings() {
   QuantificationContext context{.store = settings_, .dialogs = &dialogs_, .preset = lastRead_.preset};
@@ -247,10 +368,16 @@ void MainWindow::EditQuantificationSettings() {
     preset = forms::ActivePreset(*settings_, lastRead_.preset, options);  // deleted or replaced meanwhile
   }
   if (options == lastRead_.settings && preset == lastRead_.preset) return;
+  const bool settingsChanged = options != lastRead_.settings;
   lastRead_ = WithThickness(MakeReadShown(lastRead_.path, lastRead_.result, lastRead_.separator, options, preset),
                             lastRead_.thicknessInputs);
   if (tables_ != nullptr) tables_->Follow(lastRead_);
   if (plot_ != nullptr) plot_->Follow(lastRead_);
+  if (files_ != nullptr && settingsChanged) {
+    // Whether a file is calculable depends on the settings.
+    files_->Resummarise(currentFile_, separator_, options);
+  }
+  if (files_ != nullptr) files_->Follow(lastRead_);
 }
 
 void MainWindow::FollowRead(std::shared_ptr<const ReadResult> result) {
@@ -259,6 +386,7 @@ void MainWindow::FollowRead(std::shared_ptr<const ReadResult> result) {
       lastRead_.thicknessInputs);
   if (tables_ != nullptr) tables_->Follow(lastRead_);
   if (plot_ != nullptr) plot_->Follow(lastRead_);
+  if (files_ != nullptr) files_->Follow(lastRead_);
 }
 
 void MainWindow::PanelDoubleClicked(int panel) {
@@ -280,6 +408,7 @@ void MainWindow::ReadFile(const QString& path) {
 }
 
 void MainWindow::ReadCurrentFile() {
+  changedBar_->hide();
   Panel(1)->setText(currentFile_);
   Panel(3)->clear();
   Panel(4)->clear();
@@ -293,6 +422,11 @@ void MainWindow::ReadCurrentFile() {
       std::make_shared<ReadResult>(ReadExchangeFile(QFile::encodeName(currentFile_).toStdString(), separator_, &reportSink));
   ReadResult& result = *read;
   FollowRead(read);
+  WatchFiles();
+  if (result.status != ReadStatus::Failed) {
+    settings_->KeepRecentFile(currentFile_);
+    ShowRecentMenu();
+  }
   if (result.status == ReadStatus::Failed) {
     // No earlier report may stand under the name of a file that failed.
     reportBox_->clear();

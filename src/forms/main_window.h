@@ -4,18 +4,24 @@
 #include <array>
 
 #include "common/numbers.h"
+#include "forms/kept_folders.h"
 #include "forms/plot_window.h"
 #include "forms/settings_store.h"
 #include "forms/tables_window.h"
 #include "forms/user_dialogs.h"
 
 class QLabel;
+class QMenu;
 
 namespace orvellan::textview {
 class ReportBox;
 }  // namespace orvellan::textview
 
 namespace orvellan::forms {
+
+class ChangedBar;
+class DiskWatch;
+class FilesWindow;
 
 // The main window: the report of the last file read, the file, the decimal
 // separator and the two counts in the status bar, and the format errors in
@@ -43,6 +49,10 @@ class MainWindow : public QMainWindow {
   // The companion windows, once View > Tables and View > Plot made them.
   TablesWindow* Tables() const { return tables_; }
   PlotWindow* Plot() const { return plot_; }
+  FilesWindow* Files() const { return files_; }
+  // The paths of the files opened together, in order; the current file
+  // alone when one was opened.
+  QStringList FileSet() const;
 
   // One slot a menu command.
   void Open();    // File > Open...: choose a file and read it
@@ -50,18 +60,30 @@ class MainWindow : public QMainWindow {
   void ShowAbout();
   void ShowTables();  // View > Tables
   void ShowPlot();    // View > Plot
+  void ShowFiles();   // View > Files
+  void ClearRecentFiles();  // File > Recent files > Clear
   void EditQuantificationSettings();  // View > Quantification settings...
   // Tables > Thickness changed an input: kept, and the plot follows.
   void ChangeThicknessInputs(const ThicknessInputs& inputs);
   // Double-click on status panel 1 to 4.
   void PanelDoubleClicked(int panel);
-  // Files dropped onto the report: the first one is read.
+  // Reads the first of the paths, as a drop of one file does.
   void ReadDroppedFiles(const QStringList& paths);
+  // Files and folders opened together, by the dialog, a drop or the command
+  // line: a folder stands for its exchange files. The first file is read;
+  // with more than one, the Files window lists them all. A folder without
+  // exchange files is read as a file would be, and the box says why not.
+  void OpenFiles(const QStringList& paths);
   // Makes the path the current file and reads it, as a drop of it does.
   void ReadFile(const QString& path);
 
+ signals:
+  // FileSet() is another: files were opened, or taken out of the set.
+  void fileSetChanged();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   // With the store given, or else the one of its own.
@@ -71,13 +93,19 @@ class MainWindow : public QMainWindow {
   void BuildStatusBar();
   QLabel* Panel(int number) const { return panels_.at(static_cast<std::size_t>(number - 1)); }
   template <typename Window>
-  void Present(Window*& window);
+  void Present(Window*& window, const QString& place);
   // Hands a read to the companion windows, so they follow every read.
   void FollowRead(std::shared_ptr<const ReadResult> result);
+  void MakeFilesWindow();
+  void FillRecentMenu();
+  void ShowRecentMenu();  // File > Recent files, once there is a file to list
+  void WatchFiles();
+  void ChangedOnDisk(const QString& path);
 
   UserDialogs& dialogs_;
   std::unique_ptr<SettingsStore> ownSettings_;  // when none is given: kept in memory
   SettingsStore* settings_;
+  KeptFolderDialogs windowDialogs_;  // the dialogs with the folders kept
   DecimalSeparator separator_ = '.';
   QString currentFile_;
 
@@ -86,6 +114,11 @@ class MainWindow : public QMainWindow {
   ReadShown lastRead_;
   TablesWindow* tables_ = nullptr;
   PlotWindow* plot_ = nullptr;
+  FilesWindow* files_ = nullptr;
+  ChangedBar* changedBar_ = nullptr;
+  DiskWatch* diskWatch_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
 };
 
 }  // namespace orvellan::forms

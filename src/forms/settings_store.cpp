@@ -155,6 +155,7 @@ void SettingsStore::Load() {
   lastPreset_ = settings.value(QStringLiteral("preset")).toString();
   settings.endGroup();
   LoadThickness();
+  LoadSession();
 }
 
 std::optional<QString> SettingsStore::Sync() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHash>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,6 +55,18 @@ bool SameInstrument(const InstrumentPreset& preset, const CompositionOptions& op
 // unsaved settings: ..." without a preset.
 QString InstrumentWords(const QString& preset, const CompositionOptions& options);
 
+// Where a window stood: the place of its frame and its size when not
+// maximised, and whether it was.
+struct WindowPlace {
+  QRect normal;
+  bool maximised = false;
+};
+
+// The dialogs whose folder is kept.
+enum class DialogFolder { Open, Save };
+
+inline constexpr int kRecentFileCount = 10;
+
 class SettingsStore {
  public:
   // Kept in memory only: nothing is written (tools, and windows made
@@ -93,7 +108,22 @@ class SettingsStore {
   const ThicknessInputs& LastThicknessInputs() const { return lastThickness_; }
   std::optional<QString> KeepThicknessInputs(const ThicknessInputs& inputs);
 
+  // Where the user left off (session_settings.cpp). Each is written at
+  // once; a file that cannot be written leaves them in memory for this
+  // run, without a box, since nothing the user asked for is lost.
+  // The files last read, most recent first, at most kRecentFileCount.
+  const QStringList& RecentFiles() const { return recentFiles_; }
+  void KeepRecentFile(const QString& path);  // made absolute, moved to the front
+  void ClearRecentFiles();
+  // The folder the dialog last went to; empty when none is kept.
+  QString LastFolder(DialogFolder dialog) const;
+  void KeepLastFolder(DialogFolder dialog, const QString& folder);
+  // A window's place, by the window's name, as it was last left.
+  std::optional<WindowPlace> Place(const QString& window) const;
+  void KeepPlace(const QString& window, const WindowPlace& place);
+
  private:
+  void LoadSession();
   explicit SettingsStore(std::unique_ptr<QSettings> settings);
   void Load();
   void LoadThickness();
@@ -105,6 +135,9 @@ class SettingsStore {
   CompositionOptions lastOptions_;
   QString lastPreset_;
   ThicknessInputs lastThickness_;
+  QStringList recentFiles_;
+  QHash<int, QString> lastFolders_;  // by DialogFolder
+  QHash<QString, WindowPlace> places_;
 };
 
 // The name the Composition tab and an image show for the options: the

@@ -125,6 +125,13 @@ std::optional<QString> QtDialogs::ChooseFileToOpen(QWidget* parent, const QStrin
   return dialog.selectedFiles().constFirst();
 }
 
+std::optional<QStringList> QtDialogs::ChooseFilesToOpen(QWidget* parent, const QString& title,
+                                                        const QStringList& filters, const QString& folder) {
+  const QStringList chosen = QFileDialog::getOpenFileNames(parent, title, folder, filters.join(QStringLiteral(";;")));
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen;
+}
+
 std::optional<SaveChoice> QtDialogs::ChooseFileToSave(QWidget* parent, const QString& title,
                                                       const QStringList& filters, const QString& suggested) {
   QFileDialog dialog(parent, title, suggested);

@@ -55,6 +55,12 @@ class UserDialogs {
   virtual std::optional<QString> ChooseFileToOpen(QWidget* parent, const QString& title,
                                                   const QStringList& filters) = 0;
 
+  // The existing files chosen in an open dialog that starts in the folder
+  // (none given: where the platform starts), or nothing when the user
+  // cancels.
+  virtual std::optional<QStringList> ChooseFilesToOpen(QWidget* parent, const QString& title,
+                                                       const QStringList& filters, const QString& folder) = 0;
+
   // The path and filter chosen in a save dialog that starts at the suggested
   // path, or nothing when the user cancels. The dialog asks before replacing
   // the path it returns.
@@ -83,6 +89,8 @@ class QtDialogs : public UserDialogs {
   void ShowMessage(QWidget* parent, MessageIcon icon, const MessageText& text) override;
   std::optional<QString> ChooseFileToOpen(QWidget* parent, const QString& title,
                                           const QStringList& filters) override;
+  std::optional<QStringList> ChooseFilesToOpen(QWidget* parent, const QString& title, const QStringList& filters,
+                                               const QString& folder) override;
   std::optional<SaveChoice> ChooseFileToSave(QWidget* parent, const QString& title, const QStringList& filters,
                                              const QString& suggested) override;
   bool AskToReplace(QWidget* parent, const QString& path) override;

@@ -36,6 +36,23 @@ class FakeDialogs : public UserDialogs {
     return answer;
   }
 
+  // Answers from fileListAnswers, else one file from answers.
+  std::optional<QStringList> ChooseFilesToOpen(QWidget* parent, const QString& title, const QStringList& filters,
+                                               const QString& folder) override {
+    openFolders << folder;
+    if (!fileListAnswers.empty()) {
+      openTitle = title;
+      openFilters = filters;
+      const QStringList answer = fileListAnswers.front();
+      fileListAnswers.pop_front();
+      if (answer.isEmpty()) return std::nullopt;
+      return answer;
+    }
+    const std::optional<QString> one = ChooseFileToOpen(parent, title, filters);
+    if (!one) return std::nullopt;
+    return QStringList{*one};
+  }
+
   std::optional<SaveChoice> ChooseFileToSave(QWidget*, const QString& title, const QStringList& filters,
                                              const QString& suggested) override {
     saveTitle = title;
@@ -80,6 +97,8 @@ class FakeDialogs : public UserDialogs {
 
   std::vector<Message> messages;
   std::deque<QString> answers;  // a null QString: the user cancels
+  std::deque<QStringList> fileListAnswers;  // an empty list: the user cancels
+  QStringList openFolders;  // the folder each open dialog started in
   QString openTitle;
   QStringList openFilters;
   // A path and the filter chosen (an index), by default the first.

@@ -1,0 +1,303 @@
+#include "forms/files_window.h"
+
+#include <QKeyEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "forms/part_names.h"
+#include "forms/summary_reader.h"
+#include "reader/exchange_reader.h"
+
+namespace orvellan::forms {
+
+void FileSetModel::SetPaths(const QStringList& paths) {
+  beginResetModel();
+  entries_.clear();
+  for (const QString& path : paths) entries_.push_back(Entry{.path = path, .state = State::Waiting, .summary = {}, .changed = false});
+  IndexRows();
+  endResetModel();
+}
+
+QStringList FileSetModel::Paths() const {
+  QStringList paths;
+  for (const Entry& entry : entries_) paths << entry.path;
+  return paths;
+}
+
+void FileSetModel::Remove(int row) {
+  if (row < 0 || row >= rowCount()) return;
+  beginRemoveRows({}, row, row);
+  entries_.erase(entries_.begin() + row);
+  IndexRows();
+  endRemoveRows();
+}
+
+void FileSetModel::IndexRows() {
+  rows_.clear();
+  for (std::size_t i = 0; i < entries_.size(); ++i) rows_.insert(entries_[i].path, static_cast<int>(i));
+}
+
+int FileSetModel::RowOf(const QString& path) const { return rows_.value(path, -1); }
+
+void FileSetModel::SetSummary(const QString& path, FileSummary summary) {
+  const int row = RowOf(path);
+  if (row < 0) return;  // removed meanwhile
+  Entry& entry = entries_[static_cast<std::size_t>(row)];
+  entry.summary = std::move(summary);
+  entry.state = State::Summarised;
+  entry.changed = false;
+  RowChanged(row);
+}
+
+void FileSetModel::SetNotRead(const QString& path) {
+  const int row = RowOf(path);
+  if (row < 0 || entries_[static_cast<std::size_t>(row)].state != State::Waiting) return;
+  entries_[static_cast<std::size_t>(row)].state = State::NotRead;
+  RowChanged(row);
+}
+
+void FileSetModel::MarkChanged(const QString& path) {
+  const int row = RowOf(path);
+  if (row < 0) return;
+  entries_[static_cast<std::size_t>(row)].changed = true;
+  RowChanged(row);
+}
+
+void FileSetModel::SetCurrent(const QString& path) {
+  const int before = RowOf(current_);
+  current_ = path;
+  if (before >= 0) RowChanged(before);
+  if (RowOf(path) >= 0) RowChanged(RowOf(path));
+}
+
+void FileSetModel::RowChanged(int row) { emit dataChanged(index(row, 0), index(row, ColumnCount - 1)); }
+
+int FileSetModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+}
+
+int FileSetModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QString FileSetModel::StatusText(const Entry& entry) const {
+  QString text;
+  const FileSummary& summary = entry.summary;
+  switch (entry.state) {
+    case State::Waiting: text = QStringLiteral("Not read yet"); break;
+    case State::NotRead: text = QStringLiteral("Not read (cancelled)"); break;
+    case State::Summarised:
+      switch (summary.status) {
+        case ReadStatus::Read:
+          text = summary.formatErrors == 0 ? QStringLiteral("Read")
+                 : summary.formatErrors == 1
+                     ? QStringLiteral("Read with 1 format error")
+                     : QStringLiteral("Read with %1 format errors").arg(static_cast<qulonglong>(summary.formatErrors));
+          break;
+        case ReadStatus::IllegalHeader:
+        case ReadStatus::IllegalVersion:
+          text = QStringLiteral("Refused: ") + QString::fromLatin1(RefusalMessage(summary.status));
+          break;
+        case ReadStatus::Failed: text = QStringLiteral("Unreadable: ") + QString::fromLocal8Bit(summary.failure); break;
+      }
+      break;
+  }
+  if (entry.changed) text += QStringLiteral("; changed on disk");
+  return text;
+}
+
+QVariant FileSetModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const Entry& entry = entries_[static_cast<std::size_t>(index.row())];
+  const FileSummary& summary = entry.summary;
+  const bool read = entry.state == State::Summarised && summary.status == ReadStatus::Read;
+  if (role == Qt::DisplayRole) {
+    switch (index.column()) {
+      case FileColumn: return QFileInfo(entry.path).fileName();
+      case StatusColumn: return StatusText(entry);
+      case TitleColumn: return read && summary.title ? QString::fromStdString(*summary.title) : QString();
+      case ElementsColumn: return read ? QString::number(summary.elements) : QString();
+      case ExperimentsColumn: return read ? QString::number(summary.experiments) : QString();
+      case CompositionColumn:
+        if (!read) return QString();
+        return summary.calculable ? QStringLiteral("Calculable")
+                                  : QStringLiteral("Not calculable: ") + QString::fromStdString(summary.notCalculable);
+      default: return {};
+    }
+  }
+  if (role == Qt::ToolTipRole) {
+    if (index.column() == FileColumn) return QDir::toNativeSeparators(entry.path);
+    if (index.column() == StatusColumn && entry.changed) return QStringLiteral("The file has changed on disk since it was read.");
+    if (index.column() == CompositionColumn || index.column() == TitleColumn) return data(index, Qt::DisplayRole);
+  }
+  if (role == Qt::FontRole && (entry.path == current_ || entry.changed)) {
+    QFont font;
+    font.setBold(entry.path == current_);
+    font.setItalic(entry.changed);
+    return font;
+  }
+  if (role == Qt::TextAlignmentRole && (index.column() == ElementsColumn || index.column() == ExperimentsColumn)) {
+    return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+  }
+  return {};
+}
+
+QVariant FileSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  if (orientation == Qt::Vertical) return section + 1;
+  static const char* const kHeadings[] = {"File", "Status", "Title", "Elements", "Experiments", "Composition"};
+  return section >= 0 && section < ColumnCount ? QString::fromLatin1(kHeadings[section]) : QVariant();
+}
+
+FilesWindow::FilesWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), model_(new FileSetModel(this)), reader_(new SummaryReader(this)) {
+  setObjectName(QStringLiteral("filesWindow"));
+  setWindowTitle(QStringLiteral("Files"));
+
+  view_ = new QTableView(this);
+  view_->setObjectName(part_names::kFilesView);
+  view_->setModel(model_);
+  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->setWordWrap(false);
+  view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
+  QHeaderView* header = view_->horizontalHeader();
+  header->setSectionResizeMode(FileSetModel::FileColumn, QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(FileSetModel::StatusColumn, QHeaderView::ResizeToContents);
+  header->resizeSection(FileSetModel::TitleColumn, 240);
+  header->setSectionResizeMode(FileSetModel::ElementsColumn, QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(FileSetModel::ExperimentsColumn, QHeaderView::ResizeToContents);
+  header->setStretchLastSection(true);
+  connect(view_, &QTableView::activated, this, [this](const QModelIndex& index) {
+    emit fileChosen(model_->Paths().value(index.row()));
+  });
+
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(part_names::kReadProgress);
+  progress_->setFormat(QStringLiteral("Reading %v of %m files"));
+  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel_->setObjectName(part_names::kCancelReading);
+  connect(cancel_, &QPushButton::clicked, this, &FilesWindow::CancelReading);
+  show_ = new QPushButton(QStringLiteral("Show"), this);
+  show_->setObjectName(part_names::kShowFile);
+  connect(show_, &QPushButton::clicked, this, &FilesWindow::ShowChosen);
+  remove_ = new QPushButton(QStringLiteral("Remove"), this);
+  remove_->setObjectName(part_names::kRemoveFile);
+  connect(remove_, &QPushButton::clicked, this, &FilesWindow::RemoveSelected);
+  view_->installEventFilter(this);  // Delete in the list removes
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(progress_, 1);
+  buttons->addWidget(cancel_);
+  buttons->addStretch();
+  buttons->addWidget(show_);
+  buttons->addWidget(remove_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(view_, 1);
+  layout->addLayout(buttons);
+  progress_->hide();
+  cancel_->hide();
+
+  connect(reader_, &SummaryReader::started, this, [this](int total) {
+    progress_->setRange(0, total);
+    progress_->setValue(0);
+  });
+  connect(reader_, &SummaryReader::progress, this, &FilesWindow::ShowProgress);
+  connect(reader_, &SummaryReader::summarised, this, &FilesWindow::Summarised);
+  connect(reader_, &SummaryReader::idle, this, [this] {
+    progress_->hide();
+    cancel_->hide();
+  });
+  resize(1100, 300);  // the reasons a file is not calculable in sight
+}
+
+bool FilesWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->matches(QKeySequence::Delete)) {
+    RemoveSelected();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void FilesWindow::SetFiles(const QStringList& paths, const QString& current, DecimalSeparator separator,
+                           const CompositionOptions& options) {
+  reader_->Cancel();  // what is still read of the last set is of no use
+  model_->SetPaths(paths);
+  model_->SetCurrent(current);
+  ReadSummaries(paths, current, separator, options);
+  emit setChanged();
+}
+
+void FilesWindow::Resummarise(const QString& current, DecimalSeparator separator, const CompositionOptions& options) {
+  reader_->Cancel();
+  QStringList others = model_->Paths();
+  others.removeAll(current);
+  ReadSummaries(others, current, separator, options);
+}
+
+void FilesWindow::ReadSummaries(QStringList paths, const QString& current, DecimalSeparator separator,
+                                const CompositionOptions& options) {
+  paths.removeAll(current);  // the main window reads it
+  if (paths.isEmpty()) return;
+  for (const QString& path : paths) ++asked_[path];
+  progress_->show();
+  reader_->Read(paths, separator, options);
+  cancel_->show();
+}
+
+void FilesWindow::Follow(const ReadShown& shown) {
+  model_->SetCurrent(shown.path);
+  if (!shown.result) return;
+  const Composition none;
+  model_->SetSummary(shown.path, Summarise(QFile::encodeName(shown.path).toStdString(), *shown.result,
+                                           shown.composition ? *shown.composition : none));
+}
+
+void FilesWindow::ShowChosen() {
+  const QModelIndex current = view_->currentIndex();
+  if (current.isValid()) emit fileChosen(model_->Paths().value(current.row()));
+}
+
+void FilesWindow::RemoveSelected() {
+  QList<int> rows;
+  for (const QModelIndex& index : view_->selectionModel()->selectedRows()) rows << index.row();
+  if (rows.isEmpty() && view_->currentIndex().isValid()) rows << view_->currentIndex().row();
+  if (rows.isEmpty()) return;
+  std::sort(rows.begin(), rows.end(), std::greater<>());
+  for (int row : rows) model_->Remove(row);
+  emit setChanged();
+}
+
+void FilesWindow::CancelReading() { reader_->Cancel(); }
+
+void FilesWindow::ShowProgress(int finished, int total) {
+  if (total == progress_->maximum()) progress_->setValue(std::max(progress_->value(), finished));
+}
+
+void FilesWindow::Summarised(const std::vector<FileSummary>& summaries, const QStringList& notRead) {
+  const auto answered = [this](const QString& path) {
+    const int left = --asked_[path];
+    if (left <= 0) asked_.remove(path);
+    return left <= 0;
+  };
+  for (const FileSummary& summary : summaries) {
+    const QString path = QFile::decodeName(QByteArray::fromStdString(summary.path));
+    answered(path);
+    model_->SetSummary(path, summary);
+  }
+  for (const QString& path : notRead) {
+    if (answered(path)) model_->SetNotRead(path);  // else asked again, and waiting
+  }
+}
+
+}  // namespace orvellan::forms

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QStringList>
+#include <QWidget>
+#include <optional>
+#include <vector>
+
+#include "fileset/file_set.h"
+#include "forms/read_shown.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+
+namespace orvellan::forms {
+
+class SummaryReader;
+
+// The files of a set, each with what its summary says: status, title,
+// counts and whether its composition is calculable.
+class FileSetModel : public QAbstractTableModel {
+ public:
+  enum Column { FileColumn, StatusColumn, TitleColumn, ElementsColumn, ExperimentsColumn, CompositionColumn, ColumnCount };
+
+  explicit FileSetModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+  void SetPaths(const QStringList& paths);  // each waits for its summary
+  QStringList Paths() const;
+  void Remove(int row);
+  int RowOf(const QString& path) const;
+  void SetSummary(const QString& path, FileSummary summary);  // the mark of a change goes with it
+  void SetNotRead(const QString& path);
+  void MarkChanged(const QString& path);
+  void SetCurrent(const QString& path);  // shown in bold
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  enum class State { Waiting, Summarised, NotRead };
+  struct Entry {
+    QString path;
+    State state = State::Waiting;
+    FileSummary summary;
+    bool changed = false;
+  };
+  QString StatusText(const Entry& entry) const;
+  void RowChanged(int row);
+  void IndexRows();
+  std::vector<Entry> entries_;
+  QHash<QString, int> rows_;  // a summary finds its row at once in a set of thousands
+  QString current_;
+};
+
+// View > Files: the set of files opened together, read in the background.
+// Choosing a file (a double-click, Enter, or Show) asks the main window to
+// make it the current file; Remove (or Delete) takes the selected files out
+// of the set.
+class FilesWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit FilesWindow(QWidget* parent);
+
+  // A new set: the current file's summary comes from its read (Follow),
+  // the others' from the background.
+  void SetFiles(const QStringList& paths, const QString& current, DecimalSeparator separator,
+                const CompositionOptions& options);
+  // The set summarised again, as after new quantification settings.
+  void Resummarise(const QString& current, DecimalSeparator separator, const CompositionOptions& options);
+  QStringList Paths() const { return model_->Paths(); }
+  // The main window's read, which stands for the file's summary.
+  void Follow(const ReadShown& shown);
+  void MarkChanged(const QString& path) { model_->MarkChanged(path); }
+
+  void ShowChosen();      // Show: the selected file is chosen
+  void RemoveSelected();  // Remove, Delete
+  void CancelReading();   // Cancel
+
+ signals:
+  void fileChosen(const QString& path);
+  void setChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ReadSummaries(QStringList paths, const QString& current, DecimalSeparator separator,
+                     const CompositionOptions& options);
+  void ShowProgress(int finished, int total);
+  void Summarised(const std::vector<FileSummary>& summaries, const QStringList& notRead);
+
+  FileSetModel* model_;
+  SummaryReader* reader_;
+  // Paths asked of the reader and not yet back, counted: a set opened anew
+  // may ask again for a file of a batch just cancelled.
+  QHash<QString, int> asked_;
+  QTableView* view_;
+  QProgressBar* progress_;
+  QPushButton* cancel_;
+  QPushButton* show_;
+  QPushButton* remove_;
+};
+
+}  // namespace orvellan::forms

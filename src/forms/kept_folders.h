@@ -1,0 +1,33 @@
+#pragma once
+
+#include "forms/user_dialogs.h"
+
+namespace orvellan::forms {
+
+class SettingsStore;
+
+// The dialogs of the windows, with the save dialog starting in the folder
+// the user last saved into (the name suggested stays), which the settings
+// keep across starts. Everything else goes to the dialogs given.
+class KeptFolderDialogs : public UserDialogs {
+ public:
+  KeptFolderDialogs(UserDialogs& dialogs, SettingsStore& settings) : dialogs_(dialogs), settings_(settings) {}
+
+  void ShowMessage(QWidget* parent, MessageIcon icon, const MessageText& text) override;
+  std::optional<QString> ChooseFileToOpen(QWidget* parent, const QString& title, const QStringList& filters) override;
+  std::optional<QStringList> ChooseFilesToOpen(QWidget* parent, const QString& title, const QStringList& filters,
+                                               const QString& folder) override;
+  std::optional<SaveChoice> ChooseFileToSave(QWidget* parent, const QString& title, const QStringList& filters,
+                                             const QString& suggested) override;
+  bool AskToReplace(QWidget* parent, const QString& path) override;
+  std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
+                                 const QString& text) override;
+  bool Confirm(QWidget* parent, const QString& question) override;
+  void RunModal(QDialog& dialog) override;
+
+ private:
+  UserDialogs& dialogs_;
+  SettingsStore& settings_;
+};
+
+}  // namespace orvellan::forms

@@ -1,0 +1,557 @@
+// Sets of files: opened together, listed in the Files window, summarised in
+// the background; the recent files and the windows' places across a
+// restart; the bar for a current file changed on disk.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include "fake_dialogs.h"
+#include "test_files.h"
+#include "window_parts.h"
+#include "forms/command_line.h"
+#include "forms/files_window.h"
+#include "forms/main_window.h"
+#include "forms/settings_store.h"
+#include "forms/summary_reader.h"
+#include "forms/window_places.h"
+#include "textview/report_box.h"
+
+using namespace orvellan::forms;
+
+namespace {
+
+const QString kGolden = QStringLiteral(CLI_GOLDEN);
+
+QString GoldenText(const QString& name) {
+  QFile file(kGolden + QLatin1Char('/') + name);
+  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("<missing golden %1>").arg(name);
+  return QString::fromLatin1(file.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The golden report of an example, under the point locale of the tests.
+QString ExampleReport(const QString& path) {
+  return GoldenText(QFileInfo(path).completeBaseName() + QStringLiteral(".point.report"));
+}
+
+void DropFiles(MainWindow& window, const QStringList& paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+  data.setUrls(urls);
+  QWidget* target = ReportBoxOf(window)->viewport();
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &drop);
+}
+
+bool Write(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QStringList kThreeExamples = {Example("si_wafer_native_oxide.vlx"), Example("angle_resolved_sio2_on_si.vlx"),
+                                    Example("sio2_on_si_depth_profile.vlx")};
+
+QTableView* FilesViewOf(const MainWindow& window) {
+  return FindPart<QTableView>(*window.Files(), part_names::kFilesView);
+}
+
+QString Cell(const MainWindow& window, int row, int column) {
+  QAbstractItemModel* model = FilesViewOf(window)->model();
+  return model->data(model->index(row, column)).toString();
+}
+
+// Until no file of the list waits for its summary.
+bool AllSummarised(const MainWindow& window) {
+  for (int row = 0; row < FilesViewOf(window)->model()->rowCount(); ++row) {
+    if (Cell(window, row, FileSetModel::StatusColumn) == QStringLiteral("Not read yet")) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+class FileSetWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void oneFileOpensAsItAlwaysDid();
+  void opensASetAnyWay();
+  void listsWhatEachFileIs();
+  void choosingAFileReadsItAsOpenDoes();
+  void removesFromTheSet();
+  void cancelStopsTheBackgroundRead();
+  void aNewSetReplacesOneBeingRead();
+  void picksUpWhereItWasLeft();
+  void placesAreFittedToTheScreens();
+  void aPlaceOffTheScreensIsNotRestored();
+  void tellsOfAChangeOnDiskAndRereadsOnlyWhenAsked();
+};
+
+void FileSetWindowTest::oneFileOpensAsItAlwaysDid() {
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  dialogs.fileListAnswers.push_back({Example("si_wafer_native_oxide.vlx")});
+  window.Open();
+  QCOMPARE(window.CurrentFile(), Example("si_wafer_native_oxide.vlx"));
+  QCOMPARE(window.FileSet(), QStringList{Example("si_wafer_native_oxide.vlx")});
+  QVERIFY(window.Files() == nullptr);  // nothing new appears
+  QVERIFY(FindPart<QWidget>(window, part_names::kChangedBar)->isHidden());
+  QVERIFY(dialogs.messages.empty());
+
+  // View > Files lists the one file, from its read.
+  window.ShowFiles();
+  QVERIFY(window.Files()->isVisible());
+  QCOMPARE(FilesViewOf(window)->model()->rowCount(), 1);
+  QCOMPARE(Cell(window, 0, FileSetModel::StatusColumn), QStringLiteral("Read"));
+  QCOMPARE(Cell(window, 0, FileSetModel::ElementsColumn), PanelOf(window, 3)->text());
+}
+
+void FileSetWindowTest::opensASetAnyWay() {
+  QTemporaryDir dir;
+  QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("set"))));
+  QStringList copies;
+  for (const QString& example : kThreeExamples) {
+    copies << dir.filePath(QStringLiteral("set/") + QFileInfo(example).fileName());
+    QVERIFY(QFile::copy(example, copies.last()));
+  }
+  QVERIFY(Write(dir.filePath(QStringLiteral("set/notes.txt")), "not an exchange file\n"));
+  copies.sort();  // a folder's files come by name
+
+  enum class Way { Dialog, DropFiles, DropFolder, CommandLineFiles, CommandLineFolder };
+  const struct {
+    const char* name;
+    Way way;
+    QStringList given;
+    QStringList set;
+  } cases[] = {
+      {"dialog", Way::Dialog, kThreeExamples, kThreeExamples},
+      {"drop of files", Way::DropFiles, kThreeExamples, kThreeExamples},
+      {"drop of a folder", Way::DropFolder, {dir.filePath(QStringLiteral("set"))}, copies},
+      {"command line, files", Way::CommandLineFiles, kThreeExamples, kThreeExamples},
+      {"command line, a folder and a file", Way::CommandLineFolder,
+       {dir.filePath(QStringLiteral("set")), Example("polyimide_film_v10.vlx")},
+       copies + QStringList{Example("polyimide_film_v10.vlx")}},
+  };
+  for (const auto& c : cases) {
+    FakeDialogs dialogs;
+    MainWindow window(dialogs);
+    window.show();
+    switch (c.way) {
+      case Way::Dialog:
+        dialogs.fileListAnswers.push_back(c.given);
+        window.Open();
+        QCOMPARE(dialogs.openTitle, QStringLiteral("Open VLM Exchange file"));
+        break;
+      case Way::DropFiles:
+      case Way::DropFolder: DropFiles(window, c.given); break;
+      case Way::CommandLineFiles:
+      case Way::CommandLineFolder:
+        StartFromCommandLine(window, QStringList{QStringLiteral("orvellan")} + c.given);
+        QTRY_VERIFY(!window.CurrentFile().isEmpty());
+        break;
+    }
+    QCOMPARE(window.FileSet(), c.set);
+    QCOMPARE(window.CurrentFile(), c.set.first());
+    QCOMPARE(ReportBoxOf(window)->toPlainText(), ExampleReport(c.set.first()));
+    QVERIFY2(window.Files() != nullptr && window.Files()->isVisible(), c.name);
+    QTRY_VERIFY2(AllSummarised(window), c.name);
+    for (int row = 0; row < c.set.size(); ++row) {
+      QCOMPARE(Cell(window, row, FileSetModel::FileColumn), QFileInfo(c.set[row]).fileName());
+      QCOMPARE(Cell(window, row, FileSetModel::StatusColumn), QStringLiteral("Read"));
+    }
+    QVERIFY(dialogs.messages.empty());
+  }
+}
+
+void FileSetWindowTest::listsWhatEachFileIs() {
+  QTemporaryDir dir;
+  const QString refused = dir.filePath(QStringLiteral("refused.vlx"));
+  QVERIFY(Write(refused, "hello\r\n"));
+  const QString missing = dir.filePath(QStringLiteral("missing.vlx"));
+  const QStringList set = {Example("sio2_on_si_depth_profile.vlx"), Example("si_wafer_native_oxide.vlx"),
+                           Fixture("errors.vlx"), refused, missing};
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  dialogs.fileListAnswers.push_back(set);
+  window.Open();
+  QTRY_VERIFY(AllSummarised(window));
+
+  const struct {
+    QString status;
+    QString composition;  // its start
+  } expected[] = {
+      {QStringLiteral("Read"), QStringLiteral("Calculable")},
+      {QStringLiteral("Read"), QStringLiteral("Not calculable: ")},
+      {QStringLiteral("Read with 4 format errors"), QStringLiteral("Not calculable: ")},
+      {QStringLiteral("Refused: Illegal exchange file header"), QString()},
+      {QStringLiteral("Unreadable: No such file or directory"), QString()},
+  };
+  for (int row = 0; row < set.size(); ++row) {
+    QCOMPARE(Cell(window, row, FileSetModel::StatusColumn), expected[row].status);
+    QVERIFY2(Cell(window, row, FileSetModel::CompositionColumn).startsWith(expected[row].composition),
+             qPrintable(Cell(window, row, FileSetModel::CompositionColumn)));
+    QCOMPARE(Cell(window, row, FileSetModel::CompositionColumn).isEmpty(), expected[row].composition.isEmpty());
+  }
+  // The si wafer's reason is the angle the file leaves open.
+  QVERIFY(Cell(window, 1, FileSetModel::CompositionColumn).contains(QStringLiteral("angle")));
+  // The counts and title are those the main window shows when the file is read.
+  for (int row : {0, 1, 2}) {
+    window.ReadFile(set[row]);
+    QCOMPARE(Cell(window, row, FileSetModel::ElementsColumn), PanelOf(window, 3)->text());
+    QCOMPARE(Cell(window, row, FileSetModel::ExperimentsColumn), PanelOf(window, 4)->text());
+  }
+  QVERIFY(ReportBoxOf(window)->toPlainText().contains(Cell(window, 2, FileSetModel::TitleColumn)));
+  for (int row : {3, 4}) {
+    for (int column : {FileSetModel::TitleColumn, FileSetModel::ElementsColumn, FileSetModel::ExperimentsColumn}) {
+      QVERIFY(Cell(window, row, column).isEmpty());
+    }
+  }
+}
+
+void FileSetWindowTest::choosingAFileReadsItAsOpenDoes() {
+  QTemporaryDir dir;
+  const QString refused = dir.filePath(QStringLiteral("refused.vlx"));
+  QVERIFY(Write(refused, "hello\r\n"));
+  const QString missing = dir.filePath(QStringLiteral("missing.vlx"));
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  DropFiles(window, {Example("si_wafer_native_oxide.vlx"), Fixture("errors.vlx"), refused, missing,
+                     Example("angle_resolved_sio2_on_si.vlx")});
+  QTRY_VERIFY(AllSummarised(window));
+  QTableView* view = FilesViewOf(window);
+  auto* show = FindPart<QPushButton>(*window.Files(), part_names::kShowFile);
+
+  // Each box as File > Open shows it: what a fresh window gives for that file.
+  for (int row : {1, 2, 3, 4}) {
+    const QString path = window.FileSet()[row];
+    FakeDialogs freshDialogs;
+    MainWindow fresh(freshDialogs);
+    freshDialogs.fileListAnswers.push_back({path});
+    fresh.Open();
+
+    dialogs.messages.clear();
+    view->setCurrentIndex(view->model()->index(row, 0));
+    if (row % 2 == 0) {
+      show->click();
+    } else {
+      emit view->activated(view->currentIndex());  // a double-click or Enter
+    }
+    QCOMPARE(window.CurrentFile(), path);
+    QCOMPARE(PanelOf(window, 1)->text(), path);
+    QCOMPARE(ReportBoxOf(window)->toPlainText(), ReportBoxOf(fresh)->toPlainText());
+    QCOMPARE(PanelOf(window, 3)->text(), PanelOf(fresh, 3)->text());
+    QCOMPARE(dialogs.messages.size(), freshDialogs.messages.size());
+    for (std::size_t i = 0; i < dialogs.messages.size(); ++i) {
+      QCOMPARE(dialogs.messages[i].icon, freshDialogs.messages[i].icon);
+      QCOMPARE(dialogs.messages[i].text, freshDialogs.messages[i].text);
+    }
+  }
+  QCOMPARE(dialogs.messages.size(), std::size_t{0});  // the last, an example without errors
+  QCOMPARE(ReportBoxOf(window)->toPlainText(), ExampleReport(Example("angle_resolved_sio2_on_si.vlx")));
+  // The set stays as it was; F5 reads the chosen file.
+  QCOMPARE(window.FileSet().size(), 5);
+  ReportBoxOf(window)->clear();
+  window.Reread();
+  QCOMPARE(ReportBoxOf(window)->toPlainText(), ExampleReport(Example("angle_resolved_sio2_on_si.vlx")));
+}
+
+void FileSetWindowTest::removesFromTheSet() {
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  DropFiles(window, kThreeExamples + QStringList{Example("polyimide_film_v10.vlx")});
+  QTRY_VERIFY(AllSummarised(window));
+  QTableView* view = FilesViewOf(window);
+  QSignalSpy setChanges(&window, &MainWindow::fileSetChanged);
+
+  view->selectRow(1);
+  FindPart<QPushButton>(*window.Files(), part_names::kRemoveFile)->click();
+  QCOMPARE(window.FileSet(), (QStringList{kThreeExamples[0], kThreeExamples[2], Example("polyimide_film_v10.vlx")}));
+  QCOMPARE(setChanges.size(), 1);
+
+  // Delete removes what is selected, here two files, the current one among them.
+  view->selectRow(0);
+  view->selectionModel()->select(view->model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  QTest::keyClick(view, Qt::Key_Delete);
+  QCOMPARE(window.FileSet(), QStringList{kThreeExamples[2]});
+  QCOMPARE(setChanges.size(), 2);
+  QCOMPARE(Cell(window, 0, FileSetModel::FileColumn), QFileInfo(kThreeExamples[2]).fileName());
+  // What the main window shows stays until another file is chosen.
+  QCOMPARE(window.CurrentFile(), kThreeExamples[0]);
+  QCOMPARE(ReportBoxOf(window)->toPlainText(), ExampleReport(kThreeExamples[0]));
+}
+
+void FileSetWindowTest::cancelStopsTheBackgroundRead() {
+  QTemporaryDir dir;
+  QStringList set;
+  for (int i = 0; i < 200; ++i) {
+    set << dir.filePath(QStringLiteral("copy%1.vlx").arg(i, 3, 10, QLatin1Char('0')));
+    QVERIFY(QFile::copy(Example("angle_resolved_sio2_on_si.vlx"), set.last()));
+  }
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  // Cancel is pressed as the bar shows the first file read. The threads run
+  // ahead of what the window has shown by a bounded number of files, so the
+  // answer does not hang on how fast they are.
+  window.ShowFiles();  // made before the open, to watch the bar from the start
+  bool cancelled = false;
+  auto* progress = FindPart<QProgressBar>(*window.Files(), part_names::kReadProgress);
+  const QMetaObject::Connection watching = connect(progress, &QProgressBar::valueChanged, [&](int value) {
+    if (value < 1 || cancelled) return;
+    cancelled = true;
+    FindPart<QPushButton>(*window.Files(), part_names::kCancelReading)->click();
+  });
+  DropFiles(window, {dir.path()});
+  QCOMPARE(window.FileSet(), set);
+  auto* cancel = FindPart<QPushButton>(*window.Files(), part_names::kCancelReading);
+  QTRY_VERIFY(cancelled && cancel->isHidden());
+  QVERIFY(progress->isHidden());
+
+  int read = 0;
+  int notRead = 0;
+  for (int row = 1; row < set.size(); ++row) {
+    const QString status = Cell(window, row, FileSetModel::StatusColumn);
+    if (status == QStringLiteral("Read")) ++read;
+    if (status == QStringLiteral("Not read (cancelled)")) ++notRead;
+  }
+  QCOMPARE(read + notRead, static_cast<int>(set.size()) - 1);
+  // Those run ahead, and the file each of the two threads was on.
+  QVERIFY2(read >= 1 && read <= static_cast<int>(SummaryReader::kAhead) + 2, qPrintable(QString::number(read)));
+  QCOMPARE(Cell(window, 0, FileSetModel::StatusColumn), QStringLiteral("Read"));  // the current file, read as ever
+
+  // A file not read is still in the set and is read when chosen.
+  QTableView* view = FilesViewOf(window);
+  view->setCurrentIndex(view->model()->index(150, 0));
+  FindPart<QPushButton>(*window.Files(), part_names::kShowFile)->click();
+  QCOMPARE(window.CurrentFile(), set[150]);
+  QCOMPARE(Cell(window, 150, FileSetModel::StatusColumn), QStringLiteral("Read"));
+  disconnect(watching);
+}
+
+void FileSetWindowTest::aNewSetReplacesOneBeingRead() {
+  QTemporaryDir dir;
+  QStringList first;
+  for (int i = 0; i < 100; ++i) {
+    first << dir.filePath(QStringLiteral("copy%1.vlx").arg(i, 3, 10, QLatin1Char('0')));
+    QVERIFY(QFile::copy(Example("polyimide_film_v10.vlx"), first.last()));
+  }
+  // The second set shares files with the first, whose read it cancels.
+  const QStringList second = {kThreeExamples[0], first[50], first[99], kThreeExamples[1]};
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  DropFiles(window, first);
+  DropFiles(window, second);
+  QCOMPARE(window.FileSet(), second);
+  // No file of the new set is ever shown as not read: those the first
+  // read never came to are asked for again.
+  QStringList shownNotRead;
+  QAbstractItemModel* model = FilesViewOf(window)->model();
+  connect(model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from) {
+    const QString status = model->data(model->index(from.row(), FileSetModel::StatusColumn)).toString();
+    if (status.startsWith(QStringLiteral("Not read ("))) shownNotRead << window.FileSet()[from.row()];
+  });
+  auto* cancel = FindPart<QPushButton>(*window.Files(), part_names::kCancelReading);
+  QTRY_VERIFY(cancel->isHidden());
+  QCOMPARE(shownNotRead, QStringList());
+  for (int row = 0; row < second.size(); ++row) {
+    QCOMPARE(Cell(window, row, FileSetModel::StatusColumn), QStringLiteral("Read"));
+    QCOMPARE(Cell(window, row, FileSetModel::FileColumn), QFileInfo(second[row]).fileName());
+  }
+}
+
+void FileSetWindowTest::picksUpWhereItWasLeft() {
+  QTemporaryDir dir;
+  const QString settingsFile = dir.filePath(QStringLiteral("Orvellan.conf"));
+  QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("data"))));
+  QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("out"))));
+  QStringList files;
+  for (int i = 0; i < 12; ++i) {
+    files << dir.filePath(QStringLiteral("data/file%1.vlx").arg(i, 2, 10, QLatin1Char('0')));
+    QVERIFY(QFile::copy(Example("si_wafer_native_oxide.vlx"), files.last()));
+  }
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect mainPlace(screen.left() + 40, screen.top() + 30, 500, 360);
+  const QRect filesPlace(screen.left() + 60, screen.top() + 50, 420, 200);
+  const QRect tablesPlace(screen.left() + 80, screen.top() + 70, 600, 300);
+  const QRect plotPlace(screen.left() + 100, screen.top() + 90, 640, 380);
+  {
+    SettingsStore settings(settingsFile);
+    FakeDialogs dialogs;
+    MainWindow window(dialogs, settings);
+    window.show();
+    for (const QString& file : files) {
+      dialogs.fileListAnswers.push_back({file});
+      window.Open();
+    }
+    window.ShowFiles();
+    window.ShowTables();
+    window.ShowPlot();
+    dialogs.saveAnswers.push_back(dir.filePath(QStringLiteral("out/table.csv")));
+    window.Tables()->SaveCsv();
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("out/table.csv"))));
+    for (const auto& [shown, place] : {std::pair<QWidget*, QRect>{&window, mainPlace}, {window.Files(), filesPlace},
+                                       {window.Tables(), tablesPlace}, {window.Plot(), plotPlace}}) {
+      shown->move(place.topLeft());
+      shown->resize(place.size());
+    }
+    QVERIFY(QFile::remove(files[10]));
+    QVERIFY(window.close());
+  }
+
+  SettingsStore settings(settingsFile);
+  FakeDialogs dialogs;
+  MainWindow window(dialogs, settings);
+  // The ten last files, the last first, the one since removed greyed.
+  auto* recent = FindPart<QMenu>(window, part_names::kRecentMenu);
+  emit recent->aboutToShow();
+  QList<QAction*> items;
+  for (QAction* action : recent->actions()) {
+    if (!action->isSeparator() && action->objectName() != part_names::kClearRecentAction) items << action;
+  }
+  QCOMPARE(items.size(), kRecentFileCount);
+  for (int i = 0; i < kRecentFileCount; ++i) {
+    QVERIFY2(items[i]->text().endsWith(QDir::toNativeSeparators(files[11 - i])), qPrintable(items[i]->text()));
+    QCOMPARE(items[i]->isEnabled(), 11 - i != 10);
+  }
+  items[2]->trigger();
+  QCOMPARE(window.CurrentFile(), files[9]);
+  QCOMPARE(settings.RecentFiles().value(0), files[9]);
+
+  // Each window where it was.
+  window.ShowFiles();
+  window.ShowTables();
+  window.ShowPlot();
+  for (const auto& [shown, place] : {std::pair<QWidget*, QRect>{&window, mainPlace}, {window.Files(), filesPlace},
+                                     {window.Tables(), tablesPlace}, {window.Plot(), plotPlace}}) {
+    QCOMPARE(QRect(shown->pos(), shown->size()), place);
+  }
+
+  // The dialogs start where they were last left.
+  dialogs.fileListAnswers.push_back({});
+  window.Open();
+  QCOMPARE(dialogs.openFolders.last(), dir.filePath(QStringLiteral("data")));
+  window.Tables()->SaveCsv();
+  QCOMPARE(dialogs.saveSuggested, dir.filePath(QStringLiteral("out/file09.csv")));
+
+  // Clear empties the list, for the next start too.
+  FindPart<QAction>(window, part_names::kClearRecentAction)->trigger();
+  QVERIFY(settings.RecentFiles().isEmpty());
+  QVERIFY(SettingsStore(settingsFile).RecentFiles().isEmpty());
+  emit recent->aboutToShow();
+  QVERIFY(!FindPart<QAction>(window, part_names::kClearRecentAction)->isEnabled());
+}
+
+void FileSetWindowTest::placesAreFittedToTheScreens() {
+  const QRect left(0, 0, 1920, 1050);
+  const QRect right(1920, 0, 1280, 1000);
+  const struct {
+    const char* name;
+    QRect kept;
+    std::optional<QRect> fitted;
+  } cases[] = {
+      {"inside", {100, 100, 800, 600}, QRect(100, 100, 800, 600)},
+      {"on the second screen", {2000, 50, 800, 600}, QRect(2000, 50, 800, 600)},
+      {"half off the right edge", {3000, 100, 800, 600}, QRect(3200 - 800, 100, 800, 600)},
+      {"across both, mostly left", {1500, 100, 800, 600}, QRect(1920 - 800, 100, 800, 600)},
+      {"above the top", {100, -200, 800, 600}, QRect(100, 0, 800, 600)},
+      {"larger than its screen", {2000, 0, 2000, 1400}, QRect(1920, 0, 1280, 1000)},
+      {"off every screen", {5000, 5000, 800, 600}, std::nullopt},
+      {"left of every screen", {-900, 100, 800, 600}, std::nullopt},
+      {"no size", {100, 100, 0, 0}, std::nullopt},
+  };
+  for (const auto& c : cases) QVERIFY2(FittedPlace(c.kept, {left, right}) == c.fitted, c.name);
+}
+
+void FileSetWindowTest::aPlaceOffTheScreensIsNotRestored() {
+  QTemporaryDir dir;
+  const QString settingsFile = dir.filePath(QStringLiteral("Orvellan.conf"));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  QSize defaultSize;
+  {
+    FakeDialogs dialogs;
+    MainWindow window(dialogs);
+    defaultSize = window.size();
+  }
+  {
+    SettingsStore settings(settingsFile);
+    settings.KeepPlace(QStringLiteral("main"), {screen.translated(screen.width() * 3, 0), false});
+    settings.KeepPlace(QStringLiteral("tables"), {QRect(screen.topLeft(), screen.size() * 2), false});
+  }
+  SettingsStore settings(settingsFile);
+  FakeDialogs dialogs;
+  MainWindow window(dialogs, settings);
+  QCOMPARE(window.size(), defaultSize);  // off every screen: the default
+  window.ShowTables();
+  QCOMPARE(QRect(window.Tables()->pos(), window.Tables()->size()), screen);  // too large: the screen's area
+}
+
+void FileSetWindowTest::tellsOfAChangeOnDiskAndRereadsOnlyWhenAsked() {
+  QTemporaryDir dir;
+  const QString current = dir.filePath(QStringLiteral("current.vlx"));
+  const QString other = dir.filePath(QStringLiteral("other.vlx"));
+  QVERIFY(QFile::copy(Example("si_wafer_native_oxide.vlx"), current));
+  QVERIFY(QFile::copy(Example("angle_resolved_sio2_on_si.vlx"), other));
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  DropFiles(window, {current, other});
+  QTRY_VERIFY(AllSummarised(window));
+  auto* bar = FindPart<QWidget>(window, part_names::kChangedBar);
+  QVERIFY(bar->isHidden());
+  const QString before = ReportBoxOf(window)->toPlainText();
+
+  // Written in place: the bar, and the list marks it; nothing is read.
+  QByteArray changed = FileBytes(current);
+  changed.replace("as received", "cleaned");
+  QVERIFY(Write(current, changed));
+  QTRY_VERIFY(bar->isVisible());
+  QTRY_VERIFY(Cell(window, 0, FileSetModel::StatusColumn).endsWith(QStringLiteral("; changed on disk")));
+  QCOMPARE(ReportBoxOf(window)->toPlainText(), before);
+  QVERIFY(!Cell(window, 1, FileSetModel::StatusColumn).contains(QStringLiteral("changed")));
+
+  // Re-read hides it and reads the new text.
+  FindPart<QPushButton>(window, part_names::kRereadChanged)->click();
+  QVERIFY(bar->isHidden());
+  QVERIFY(ReportBoxOf(window)->toPlainText().contains(QStringLiteral("cleaned")));
+  QCOMPARE(Cell(window, 0, FileSetModel::StatusColumn), QStringLiteral("Read"));
+
+  // Replaced by a rename, as editors save: told again, and again after that.
+  for (const char* word : {"polished", "etched"}) {
+    const QString written = dir.filePath(QStringLiteral("current.vlx.new"));
+    QVERIFY(Write(written, QByteArray(changed).replace("cleaned", word)));
+    QVERIFY(::rename(QFile::encodeName(written).constData(), QFile::encodeName(current).constData()) == 0);
+    QTRY_VERIFY(bar->isVisible());
+    window.Reread();  // F5, as before
+    QVERIFY(bar->isHidden());
+    QVERIFY(ReportBoxOf(window)->toPlainText().contains(QLatin1String(word)));
+  }
+
+  // Another file of the set is marked in the list only.
+  QVERIFY(Write(other, FileBytes(other) + "\r\n"));
+  QTRY_VERIFY(Cell(window, 1, FileSetModel::StatusColumn).endsWith(QStringLiteral("; changed on disk")));
+  QVERIFY(bar->isHidden());
+  QVERIFY(dialogs.messages.empty());
+}
+
+QTEST_MAIN(FileSetWindowTest)
+#include "file_set_window_test.moc"
