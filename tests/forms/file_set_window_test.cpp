@@ -392,8 +392,8 @@ void FileSetWindowTest::picksUpWhereItWasLeft() {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   const QRect mainPlace(screen.left() + 40, screen.top() + 30, 500, 360);
   const QRect filesPlace(screen.left() + 60, screen.top() + 50, 420, 200);
-  const QRect tablesPlace(screen.left() + 80, screen.top() + 70, 600, 300);
-  const QRect plotPlace(screen.left() + 100, screen.top() + 90, 640, 380);
+  const QRect tablesPlace(screen.left() + 80, screen.top() + 70, 660, 440);
+  const QRect plotPlace(screen.left() + 100, screen.top() + 90, 700, 460);
   {
     SettingsStore settings(settingsFile);
     FakeDialogs dialogs;
