@@ -4,6 +4,7 @@
 // or, with --tables or --plot first, the companion window on that tab
 // (Tables: 0 to 5) or y choice (Plot: 0 to 4, Atomic % where calculable):
 //   orvellan_screenshot --tables EXAMPLE.vlx OUT.png [TAB]
+//   orvellan_screenshot --plot EXAMPLE.vlx OUT.png [Y [log]]
 #include <QApplication>
 #include <QLineEdit>
 #include <QPixmap>
@@ -13,6 +14,7 @@
 #include "forms/plot_window.h"
 #include "forms/tables_window.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QTabWidget>
 #include "textview/part_names.h"
@@ -32,13 +34,16 @@ class SilentDialogs : public orvellan::forms::UserDialogs {
   bool AskToReplace(QWidget*, const QString&) override { return false; }
   std::optional<QString> AskText(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
   bool Confirm(QWidget*, const QString&) override { return false; }
+  std::optional<orvellan::forms::ImageSize> AskImageSize(QWidget*, const orvellan::forms::ImageSize&) override {
+    return {};
+  }
   void RunModal(QDialog&) override {}
 };
 
 }  // namespace
 
 // The Tables or Plot window after the main window read the file.
-int Companion(const QString& which, const QString& example, const QString& out, int choice) {
+int Companion(const QString& which, const QString& example, const QString& out, int choice, bool log) {
   SilentDialogs dialogs;
   orvellan::forms::MainWindow window(dialogs);
   window.show();
@@ -53,10 +58,11 @@ int Companion(const QString& which, const QString& example, const QString& out, 
     shown = window.Tables();
   } else {
     window.ShowPlot();
-    window.Plot()->resize(760, 460);
+    window.Plot()->resize(choice == 0 && !log ? 900 : 760, 460);
     auto* yChoice = window.Plot()->findChild<QComboBox*>(orvellan::forms::part_names::kYChoice);
     if (yChoice == nullptr) return 1;
     yChoice->setCurrentIndex(choice);
+    if (auto* logY = window.Plot()->findChild<QCheckBox*>(orvellan::forms::part_names::kLogY)) logY->setChecked(log);
     shown = window.Plot();
   }
   QApplication::processEvents();
@@ -67,9 +73,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   if (first == QStringLiteral("--tables") || first == QStringLiteral("--plot")) {
-    if (argc != 4 && argc != 5) return 64;
+    if (argc < 4 || argc > 6) return 64;
     return Companion(first, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                     argc == 5 ? QString::fromLocal8Bit(argv[4]).toInt() : 0);
+                     argc >= 5 ? QString::fromLocal8Bit(argv[4]).toInt() : 0,
+                     argc == 6 && QString::fromLocal8Bit(argv[5]) == QStringLiteral("log"));
   }
   if (argc != 3 && argc != 4) {
     qWarning("usage: orvellan_screenshot EXAMPLE.vlx OUT.png [FIND]");
