@@ -267,6 +267,7 @@ Legend::Legend(QWidget* parent) : QListWidget(parent) {
 
 void Legend::SetEntries(const std::vector<Entry>& entries) {
   const QSignalBlocker blocker(this);
+  const int current = currentRow();  // the keyboard stays on its entry across a redraw
   clear();
   for (const Entry& entry : entries) {
     auto* item = new QListWidgetItem(SampleIcon(entry.style, devicePixelRatioF()), entry.name, this);
@@ -274,7 +275,7 @@ void Legend::SetEntries(const std::vector<Entry>& entries) {
     item->setCheckState(entry.shown ? Qt::Checked : Qt::Unchecked);
     item->setToolTip(QStringLiteral("Click or press Space to hide or show %1").arg(entry.name));
   }
-  if (count() > 0) setCurrentRow(0);
+  if (count() > 0) setCurrentRow(std::clamp(current, 0, count() - 1));
   FitWidth();
 }
 
@@ -322,7 +323,7 @@ struct LegendLayout {
 LegendLayout LayOut(const std::vector<Legend::Entry>& entries, double height, const QFont& font) {
   const QFontMetricsF metrics(font);
   LegendLayout layout{};
-  layout.rowHeight = metrics.height() * 1.35;
+  layout.rowHeight = metrics.height() * 1.2;
   layout.sampleWidth = metrics.height() * 2.4;
   double text = 0;
   int shown = 0;
@@ -332,7 +333,7 @@ LegendLayout LayOut(const std::vector<Legend::Entry>& entries, double height, co
     ++shown;
   }
   layout.columnWidth = layout.sampleWidth + metrics.height() * 0.8 + text + metrics.height();
-  layout.rows = std::max(1, static_cast<int>((height - layout.rowHeight) / layout.rowHeight));
+  layout.rows = std::max(1, static_cast<int>(height * 0.95 / layout.rowHeight));
   layout.columns = shown == 0 ? 0 : (shown + layout.rows - 1) / layout.rows;
   return layout;
 }

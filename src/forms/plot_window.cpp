@@ -458,8 +458,15 @@ void PlotWindow::Render(QPainter& painter, QSizeF size) {
     if (auto* from = qobject_cast<QValueAxis*>(shown.constFirst())) drawn.constFirst()->setRange(from->min(), from->max());
     if (auto* from = qobject_cast<QLogValueAxis*>(shown.constFirst())) drawn.constFirst()->setRange(from->min(), from->max());
   }
-  const QFont legendFont = font();
-  const double legendWidth = chart_style::LegendWidth(entries_, size.height(), legendFont);
+  // In pixels of the logical size: a point size would grow again with the image's resolution.
+  QFont legendFont = font();
+  legendFont.setPixelSize(std::max(1, qRound(font().pointSizeF() * logicalDpiY() / 72.0)));
+  // The chart keeps most of the width: a long legend gets a smaller type.
+  double legendWidth = chart_style::LegendWidth(entries_, size.height(), legendFont);
+  while (legendWidth > size.width() * 0.4 && legendFont.pixelSize() > 6) {
+    legendFont.setPixelSize(legendFont.pixelSize() - 1);
+    legendWidth = chart_style::LegendWidth(entries_, size.height(), legendFont);
+  }
   const QSizeF chartSize(std::max(1.0, size.width() - legendWidth), size.height());
   QGraphicsScene scene;
   scene.addItem(chart);  // owned by the scene from here on
