@@ -12,8 +12,8 @@
 #include <QLineEdit>
 #include <QAreaSeries>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -318,9 +318,10 @@ void CompositionViewTest::plotOffersAtomicPercentOnlyWhenCalculable() {
   QCOMPARE(series[0]->points().size(), 2);  // C only where measured
   auto* y = qobject_cast<QValueAxis*>(ChartOf(plot)->axes(Qt::Vertical).value(0));
   QVERIFY(y != nullptr);
-  QCOMPARE(y->min(), 0.0);
-  QCOMPARE(y->max(), 100.0);
-  QCOMPARE(y->titleText(), QStringLiteral("Atomic %"));
+  // The whole scale, with room for a marker at 0 or 100.
+  QVERIFY(y->min() < 0.0 && y->min() > -10.0);
+  QVERIFY(y->max() > 100.0 && y->max() < 110.0);
+  QCOMPARE(y->titleText(), QStringLiteral("Atomic concentration (at.%)"));
 
   // A file that is not calculable takes the choice away again.
   plot.Follow(Read("tin_coated_steel_depth_profile.vlx"));
@@ -733,14 +734,15 @@ void CompositionViewTest::plotDrawsBandsInTheLinesColours() {
     QCOMPARE(areas[0]->lowerSeries()->points(), lows);
     QCOMPARE(areas[0]->brush().color().rgb(), line->color().rgb());
     QVERIFY(areas[0]->brush().color().alphaF() < 0.5);  // the line stays in sight through it
-    for (QLegendMarker* marker : chart.legend()->markers(areas[0])) QVERIFY(!marker->isVisible());
-    // Its legend entry hides the line with its band, and shows them again.
-    QLegendMarker* entry = chart.legend()->markers(line).value(0);
-    emit entry->clicked();
+    // Its legend entry, the band has none, hides the line with its band, and shows them again.
+    auto* legend = FindPart<QListWidget>(plot, part_names::kPlotLegend);
+    QCOMPARE(legend->count(), lines.size());
+    QListWidgetItem* entry = legend->item(static_cast<int>(lines.indexOf(line)));
+    QCOMPARE(entry->text(), line->name());
+    entry->setCheckState(Qt::Unchecked);
     QVERIFY(!line->isVisible() && !areas[0]->isVisible());
-    emit entry->clicked();
+    entry->setCheckState(Qt::Checked);
     QVERIFY(line->isVisible() && areas[0]->isVisible());
-    for (QLegendMarker* marker : chart.legend()->markers(areas[0])) QVERIFY(!marker->isVisible());
   }
   auto* bandNote = FindPart<QLabel>(plot, part_names::kBandNote);
   QVERIFY(bandNote->isVisibleTo(&plot));
