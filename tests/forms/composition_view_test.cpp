@@ -183,10 +183,10 @@ void CompositionViewTest::tablesShowTheCompositionAndItsFactors() {
                           "Seah & Dench for IMFP JABL: no, \u03C6 assumed (0 eV)"));
   const QAbstractItemModel& model = *frozen->model();
   QCOMPARE(Headers(model), (QStringList{QStringLiteral("Experiment"), QStringLiteral("Name"), QStringLiteral("Time"),
-                                        QStringLiteral("C 1s (adventit.)"), QStringLiteral("O 1s (SiO2)"),
-                                        QStringLiteral("Si 2p (SiO2)"), QStringLiteral("Si 2p (Si0)"),
-                                        QStringLiteral("C total"), QStringLiteral("O total"),
-                                        QStringLiteral("Si total"), QStringLiteral("Not calculable")}));
+                                        QStringLiteral("C 1s (adventit.) (at.%)"), QStringLiteral("O 1s (SiO2) (at.%)"),
+                                        QStringLiteral("Si 2p (SiO2) (at.%)"), QStringLiteral("Si 2p (Si0) (at.%)"),
+                                        QStringLiteral("C total (at.%)"), QStringLiteral("O total (at.%)"),
+                                        QStringLiteral("Si total (at.%)"), QStringLiteral("Not calculable")}));
   QCOMPARE(model.rowCount(), 11);
   // The same numbers as vlxreport --composition, in the separator in force,
   // each with the band the engine gives it.
@@ -221,7 +221,7 @@ void CompositionViewTest::tablesShowTheCompositionAndItsFactors() {
   for (int column : {1, 9}) view->selectionModel()->select(model.index(6, column), QItemSelectionModel::Select);
   view->setFocus();
   QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
-  QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Name\tSi total\nsputter 6\t%1\n").arg(Cell(model, 6, 9)));
+  QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Name\tSi total (at.%)\nsputter 6\t%1\n").arg(Cell(model, 6, 9)));
   QVERIFY(Cell(model, 6, 9).startsWith(QStringLiteral("47,90 (")));
 
   // A setting the file's methods leave unused is named, not silently dropped.
@@ -569,8 +569,8 @@ void CompositionViewTest::tablesShowRatiosFormulaAndFactorsAsAsked() {
   const QString bands = FindPart<QLabel>(tables, part_names::kBandsNote)->text();
   QVERIFY2(bands.endsWith(QStringLiteral("\nRatio \u201CO/Xy\u201D not given: no element row is Xy")), qPrintable(bands));
 
-  const int oTotal = headers.indexOf(QStringLiteral("O total"));
-  const int siTotal = headers.indexOf(QStringLiteral("Si total"));
+  const int oTotal = headers.indexOf(QStringLiteral("O total (at.%)"));
+  const int siTotal = headers.indexOf(QStringLiteral("Si total (at.%)"));
   for (int row = 0; row < model.rowCount(); ++row) {
     const QString where = QStringLiteral("experiment %1").arg(row + 1);
     QCOMPARE(Cell(model, row, 3), row < 2 ? QStringLiteral("left out: excluded") : QStringLiteral("left out: no intensity"));
@@ -668,7 +668,7 @@ void CompositionViewTest::copiesFromTheTableLastWorkedIn() {
   composition->setFocus();
   QTest::keyClick(composition, Qt::Key_C, Qt::ControlModifier);
   QCOMPARE(QApplication::clipboard()->text(),
-           QStringLiteral("O 1s (SiO2)\n%1\n").arg(Cell(*composition->model(), 0, 4)));
+           QStringLiteral("O 1s (SiO2) (at.%)\n%1\n").arg(Cell(*composition->model(), 0, 4)));
 }
 
 void CompositionViewTest::savesTheCompositionCsvFromItsTab() {

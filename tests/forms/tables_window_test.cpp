@@ -177,23 +177,23 @@ void TablesWindowTest::showsTheTablesOfARead_data() {
                                       "Atomic weight (u)", "Valence", "Oxidation state"};
   QTest::newRow("elements: a negative oxidation state as read")
       << Example("angle_resolved_sio2_on_si.vlx") << '.' << 0 << elementHeaders << 2
-      << QStringList{"O", "1s", "SiO2", "532.9", "2.85", "2", "15.999", "2", "-2"};
+      << QStringList{"O", "1s", "SiO2", "532.9", "2.850", "2.000", "16.00", "2", "-2"};
   QTest::newRow("elements: an empty field is an empty cell")
       << Example("angle_resolved_sio2_on_si.vlx") << '.' << 0 << elementHeaders << 3
-      << QStringList{"C", "1s", "adventit.", "284.8", "1", "2", "12.011", "4", ""};
+      << QStringList{"C", "1s", "adventit.", "284.8", "1.000", "2.000", "12.01", "4", ""};
   QTest::newRow("elements under the decimal comma")
       << Example("angle_resolved_sio2_on_si.vlx") << ',' << 0 << elementHeaders << 0
-      << QStringList{"Si", "2p", "bulk", "99,3", "0,87", "1,03", "28,086", "4", "0"};
+      << QStringList{"Si", "2p", "bulk", "99,3", "0,870", "1,030", "28,09", "4", "0"};
   QTest::newRow("intensity: only the declared labels, a column per element")
       << Example("angle_resolved_sio2_on_si.vlx") << '.' << 1
       << QStringList{"Experiment", "Name", "Tilt", "Si 2p (bulk)", "Si 2p (SiO2)", "O 1s (SiO2)", "C 1s (adventit.)"}
-      << 1 << QStringList{"2", "ARXPS-2", "30", "4622.8", "2531", "8064.7", "688.3"};
+      << 1 << QStringList{"2", "ARXPS-2", "30", "4622.8", "2531.0", "8064.7", "688.3"};
   QTest::newRow("FWHM under the decimal comma")
       << Example("angle_resolved_sio2_on_si.vlx") << ',' << 3
-      << QStringList{"Experiment", "Name", "Tilt", "Si 2p (bulk)", "Si 2p (SiO2)", "O 1s (SiO2)", "C 1s (adventit.)"}
+      << QStringList{"Experiment", "Name", "Tilt", "Si 2p (bulk) (eV)", "Si 2p (SiO2) (eV)", "O 1s (SiO2) (eV)", "C 1s (adventit.) (eV)"}
       << 4 << QStringList{"5", "ARXPS-5", "75", "1,05", "1,62", "1,65", "1,34"};
   QTest::newRow("energy of a file with only intensities: empty cells")
-      << Fixture("complete.vlx") << '.' << 2 << QStringList{"Experiment", "Name", "C 1s (C-C)", "O 1s (oxide)", "Si 2p (substrate)"}
+      << Fixture("complete.vlx") << '.' << 2 << QStringList{"Experiment", "Name", "C 1s (C-C) (eV)", "O 1s (oxide) (eV)", "Si 2p (substrate) (eV)"}
       << 0 << QStringList{"1", "spot 1", "", "", ""};
 }
 
