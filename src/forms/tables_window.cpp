@@ -440,8 +440,8 @@ void TablesWindow::SetErrorCount(const ReadResult* result) {
   tabs_->setTabText(tabs_->count() - 1, entries > 0 ? QStringLiteral("Format errors (%1)").arg(entries)
                                                     : QStringLiteral("Format errors"));
   errorView_->resizeColumnToContents(0);
-  // The cell's own margins, as a cell of that number would ask for.
-  const int margins = errorView_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, errorView_) * 2 + 2;
+  // The cell's own margins, as the item delegate adds them, and the grid line.
+  const int margins = (errorView_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, errorView_) + 1) * 2 + 2;
   const int widest = errorView_->fontMetrics().horizontalAdvance(QString::number(lastLine)) + margins;
   errorView_->setColumnWidth(0, std::max(errorView_->columnWidth(0), widest));
 }
