@@ -58,7 +58,7 @@ int Companion(const QString& which, const QString& example, const QString& out, 
     shown = window.Tables();
   } else {
     window.ShowPlot();
-    window.Plot()->resize(choice == 0 && !log ? 900 : 760, 460);
+    window.Plot()->resize(760, 460);
     auto* yChoice = window.Plot()->findChild<QComboBox*>(orvellan::forms::part_names::kYChoice);
     if (yChoice == nullptr) return 1;
     yChoice->setCurrentIndex(choice);
