@@ -107,17 +107,26 @@ void PaintSample(QPainter& painter, const QRectF& area, const SeriesStyle& style
   painter.restore();
 }
 
-void SetPaddedRange(QValueAxis& axis, double low, double high) {
-  double span = high - low;
-  if (!(span > 0)) span = std::max(1.0, std::abs(high) * 0.1);  // one value alone still needs a width
+// Ticks at round numbers for the range shown, with the decimals they need.
+void FitTicks(QValueAxis& axis) {
+  const double span = axis.max() - axis.min();
+  if (!(span > 0)) return;
   const double step = NiceStep(span);
-  const double pad = span * 0.05;
-  axis.setRange(low - pad, high + pad);
-  axis.setTickType(QValueAxis::TicksDynamic);
-  axis.setTickAnchor(0.0);
   axis.setTickInterval(step);
   const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
   axis.setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
+}
+
+void SetPaddedRange(QValueAxis& axis, double low, double high) {
+  double span = high - low;
+  if (!(span > 0)) span = std::max(1.0, std::abs(high) * 0.1);  // one value alone still needs a width
+  const double pad = span * 0.05;
+  axis.setTickType(QValueAxis::TicksDynamic);
+  axis.setTickAnchor(0.0);
+  axis.setRange(low - pad, high + pad);
+  FitTicks(axis);
+  // A zoom keeps about as many ticks as before.
+  QObject::connect(&axis, &QValueAxis::rangeChanged, &axis, [&axis] { FitTicks(axis); });
 }
 
 void SetPaddedRange(QLogValueAxis& axis, double low, double high) {

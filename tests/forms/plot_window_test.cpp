@@ -359,7 +359,10 @@ void PlotWindowTest::zoomsPansAndResets() {
     // Inside the ranges drawn, and narrower.
     QVERIFY(zoomed[0] > drawn[0] && zoomed[1] < drawn[1] && zoomed[2] > drawn[2] && zoomed[3] < drawn[3]);
   };
+  const double drawnTicks = static_cast<QValueAxis*>(Axis(*ChartOf(plot), Qt::AlignBottom))->tickInterval();
   zoom();
+  // Ticks as close as the zoom needs: the axis keeps its numbers.
+  QVERIFY(static_cast<QValueAxis*>(Axis(*ChartOf(plot), Qt::AlignBottom))->tickInterval() < drawnTicks);
   view->setFocus();
   const QList<double> before = ranges();
   QTest::keyClick(view, Qt::Key_Right);
