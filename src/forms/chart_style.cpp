@@ -10,6 +10,7 @@
 #include <QLogValueAxis>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScatterSeries>
 #include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
@@ -26,7 +27,7 @@ namespace {
 constexpr QRgb kPalette[] = {0x0072B2, 0xD55E00, 0x009E73, 0xCC79A7, 0xE69F00, 0x56B4E9, 0x000000, 0xF0E442};
 constexpr int kColours = static_cast<int>(std::size(kPalette));
 constexpr Qt::PenStyle kDashes[] = {Qt::SolidLine, Qt::DashLine, Qt::DashDotLine};
-constexpr Marker kMarkers[] = {Marker::Circle, Marker::Square, Marker::Diamond, Marker::TriangleUp, Marker::TriangleDown};
+constexpr Marker kMarkers[] = {Marker::Circle, Marker::Square, Marker::Diamond, Marker::Triangle, Marker::Pentagon};
 
 constexpr double kLineWidth = 1.6;
 constexpr double kMarkerSide = 9.0;
@@ -82,8 +83,16 @@ QPainterPath MarkerPath(Marker marker, double side) {
     case Marker::Circle: path.addEllipse(QPointF(0, 0), r, r); break;
     case Marker::Square: path.addRect(QRectF(-r * 0.85, -r * 0.85, side * 0.85, side * 0.85)); break;
     case Marker::Diamond: path.addPolygon(QPolygonF({{0, -r}, {r, 0}, {0, r}, {-r, 0}, {0, -r}})); break;
-    case Marker::TriangleUp: path.addPolygon(QPolygonF({{0, -r}, {r, r * 0.8}, {-r, r * 0.8}, {0, -r}})); break;
-    case Marker::TriangleDown: path.addPolygon(QPolygonF({{0, r}, {r, -r * 0.8}, {-r, -r * 0.8}, {0, r}})); break;
+    case Marker::Triangle: path.addPolygon(QPolygonF({{0, -r}, {r, r * 0.8}, {-r, r * 0.8}, {0, -r}})); break;
+    case Marker::Pentagon: {
+      QPolygonF pentagon;
+      for (int k = 0; k <= 5; ++k) {
+        const double angle = -M_PI / 2 + k * 2 * M_PI / 5;
+        pentagon << QPointF(r * std::cos(angle), r * std::sin(angle));
+      }
+      path.addPolygon(pentagon);
+      break;
+    }
   }
   return path;
 }
@@ -94,6 +103,26 @@ void ApplyStyle(QLineSeries& series, const SeriesStyle& style) {
   series.setPointsVisible(true);
   series.setMarkerSize(kMarkerSide);
   series.setLightMarker(MarkerImage(style));
+}
+
+QScatterSeries* VectorMarkers(QLineSeries& series, const SeriesStyle& style) {
+  series.setLightMarker(QImage());
+  series.setPointsVisible(false);
+  auto* markers = new QScatterSeries;
+  markers->setName(series.name());
+  markers->append(series.points());
+  switch (style.marker) {
+    case Marker::Circle: markers->setMarkerShape(QScatterSeries::MarkerShapeCircle); break;
+    case Marker::Square: markers->setMarkerShape(QScatterSeries::MarkerShapeRectangle); break;
+    case Marker::Diamond: markers->setMarkerShape(QScatterSeries::MarkerShapeRotatedRectangle); break;
+    case Marker::Triangle: markers->setMarkerShape(QScatterSeries::MarkerShapeTriangle); break;
+    case Marker::Pentagon: markers->setMarkerShape(QScatterSeries::MarkerShapePentagon); break;
+  }
+  markers->setMarkerSize(kMarkerSide);
+  markers->setColor(style.colour);
+  markers->setBorderColor(style.colour.darker(130));
+  markers->setVisible(series.isVisible());
+  return markers;
 }
 
 void PaintSample(QPainter& painter, const QRectF& area, const SeriesStyle& style, bool shown) {

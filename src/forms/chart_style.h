@@ -15,6 +15,7 @@
 class QAbstractAxis;
 class QLineSeries;
 class QLogValueAxis;
+class QScatterSeries;
 class QValueAxis;
 class QXYSeries;
 
@@ -23,7 +24,8 @@ class QXYSeries;
 // markers, the legend beside the chart, hover tips and zoom.
 namespace orvellan::forms::chart_style {
 
-enum class Marker { Circle, Square, Diamond, TriangleUp, TriangleDown };
+// The shapes a scatter series draws too, so a vector image draws them as paths.
+enum class Marker { Circle, Square, Diamond, Triangle, Pentagon };
 
 struct SeriesStyle {
   QColor colour;
@@ -41,8 +43,12 @@ SeriesStyle StyleOf(int index);
 // The marker's outline, centred on 0, fitting a square of that side.
 QPainterPath MarkerPath(Marker marker, double side);
 
-// A line with its markers in the style, as the chart draws them.
+// A line with its markers in the style, as the chart draws them: the
+// markers as images, quick on screen.
 void ApplyStyle(QLineSeries& series, const SeriesStyle& style);
+// The markers as shapes, for a vector image: the line drawn without them,
+// and a scatter series of its points in the style (not yet in a chart).
+QScatterSeries* VectorMarkers(QLineSeries& series, const SeriesStyle& style);
 // Draws a short line with one marker in the style, as a legend shows it.
 void PaintSample(QPainter& painter, const QRectF& area, const SeriesStyle& style, bool shown);
 

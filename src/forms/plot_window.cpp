@@ -25,6 +25,7 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QStackedWidget>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
@@ -329,6 +330,7 @@ QChart* PlotWindow::BuildChart(int* leftOut, bool onScreen) {
     chart_style::ShowPointTips(*series, [this, s, pointOf](int i) { return PointText(s, pointOf[static_cast<std::size_t>(i)]); });
     const bool shown = !hidden_.contains(series->name());
     series->setVisible(shown);
+    if (!onScreen) chart->addSeries(chart_style::VectorMarkers(*series, style));
     entries.push_back({series->name(), style, shown});
     lines.emplace_back(series, QList<QAreaSeries*>());
     const std::vector<std::optional<Band>>* pointBands = s < bands_.size() ? &bands_[s] : nullptr;

@@ -495,6 +495,7 @@ void PlotWindowTest::savesPngAndSvg() {
   QCOMPARE(Colours(drawn).size() > 10, true);
   QVERIFY(CompleteSvg(FileBytes(svg)));
   QVERIFY(FileBytes(svg).contains("<title>tin_coated_steel_depth_profile.vlx</title>"));
+  QVERIFY(!FileBytes(svg).contains("<image"));  // markers as shapes too: sharp at any size
 
   const QString missing = dir.filePath(QStringLiteral("no/such/folder/plot.png"));
   dialogs.saveAnswers = {missing};
@@ -569,6 +570,7 @@ void PlotWindowTest::keepsTheOldImageWhenTheSaveFails_data() {
   QTest::addColumn<int>("filter");
   QTest::newRow("png") << "plot.png" << 0;
   QTest::newRow("svg") << "plot.svg" << 1;
+  QTest::newRow("pdf") << "plot.pdf" << 2;
 }
 
 void PlotWindowTest::keepsTheOldImageWhenTheSaveFails() {
