@@ -190,7 +190,7 @@ void ShowPointTips(QXYSeries& series, std::function<QString(int)> text) {
   });
 }
 
-ZoomView::ZoomView(QWidget* parent) : QChartView(parent) {
+ZoomView::ZoomView(QChart* chart, QWidget* parent) : QChartView(chart, parent) {
   setRubberBand(QChartView::RectangleRubberBand);
   setFocusPolicy(Qt::StrongFocus);
 }

@@ -69,7 +69,8 @@ int NearestPoint(const QXYSeries& series, QPointF position);
 // double-click bring back the ranges the chart was drawn with.
 class ZoomView : public QChartView {
  public:
-  explicit ZoomView(QWidget* parent = nullptr);
+  // Takes the chart: a chart view made without one makes a chart of its own.
+  ZoomView(QChart* chart, QWidget* parent);
   // Keeps the axes' ranges as they are now, for ResetZoom.
   void RememberRanges();
   void ResetZoom();

@@ -104,12 +104,12 @@ PlotWindow::PlotWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(parent, 
   logY_->setObjectName(part_names::kLogY);
   chartPage_ = new QWidget(this);
   chart_ = new QChart;  // replaced, and deleted, by each Redraw
-  view_ = new chart_style::ZoomView(chartPage_);
-  view_->setChart(chart_);
+  view_ = new chart_style::ZoomView(chart_, chartPage_);
   view_->setObjectName(part_names::kChartView);
   view_->setRenderHint(QPainter::Antialiasing);
-  view_->setToolTip(QStringLiteral("Drag to zoom in, right-click to zoom out; arrows or a middle drag pan; "
-                                   "Home or a double-click shows it all"));
+  // Not a tool tip: the points' tips show there.
+  view_->setAccessibleDescription(QStringLiteral("Drag to zoom in, right-click to zoom out; arrows or a middle drag pan; "
+                                                 "Home or a double-click shows it all"));
   legend_ = new chart_style::Legend(chartPage_);
   legend_->setObjectName(part_names::kPlotLegend);
   legend_->setAccessibleName(QStringLiteral("Legend"));

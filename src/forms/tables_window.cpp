@@ -70,8 +70,6 @@ QTableView* NewView(QAbstractItemModel* model, QWidget* parent) {
   return view;
 }
 
-std::string_view AsView(const std::string& text) { return text; }
-
 // The number a cell starts with ("33.80" of "33.80 (29.76\u201333.81)"), in
 // either decimal mark.
 std::optional<double> LeadingNumber(std::string_view cell) {
@@ -127,7 +125,7 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
       if (const std::optional<double> number = LeadingNumber(cell)) return *number;
       return Utf8(cell);
     case Qt::TextAlignmentRole: {
-      const bool number = index.column() >= firstNumberColumn_ || LabelNumber(AsView(cell)).has_value();
+      const bool number = index.column() >= firstNumberColumn_ || LabelNumber(cell).has_value();
       return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
     default: return {};

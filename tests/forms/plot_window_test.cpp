@@ -458,6 +458,7 @@ void PlotWindowTest::speaksTheSeparatorInForce() {
   QCOMPARE(QToolTip::text(), QStringLiteral("angle_resolved_sio2_on_si.vlx\nExperiment 2: ARXPS-2\nTilt: 30\n"
                                             "Si 2p (bulk)\nIntensity (arb. units): %1").arg(value));
   emit line->hovered(line->at(1), false);
+  QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 void PlotWindowTest::savesPngAndSvg() {
