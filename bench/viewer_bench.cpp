@@ -44,6 +44,7 @@ class SilentDialogs : public forms::UserDialogs {
   bool AskToReplace(QWidget*, const QString&) override { return false; }
   std::optional<QString> AskText(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
   bool Confirm(QWidget*, const QString&) override { return false; }
+  std::optional<forms::ImageSize> AskImageSize(QWidget*, const forms::ImageSize&) override { return {}; }
   void RunModal(QDialog&) override {}
   forms::MessageIcon lastIcon = forms::MessageIcon::Exclamation;
   forms::MessageText lastText{QString()};
@@ -213,6 +214,7 @@ class ShowingDialogs : public forms::UserDialogs {
   bool AskToReplace(QWidget*, const QString&) override { return false; }
   std::optional<QString> AskText(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
   bool Confirm(QWidget*, const QString&) override { return false; }
+  std::optional<forms::ImageSize> AskImageSize(QWidget*, const forms::ImageSize&) override { return {}; }
   void RunModal(QDialog&) override {}
 };
 

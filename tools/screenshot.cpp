@@ -7,6 +7,7 @@
 // number from 1; the tilt 1 emission, 2 take-off):
 //   orvellan_screenshot --tables EXAMPLE.vlx OUT.png [TAB [--overlayer=N] [--substrate=N]
 //                       [--attenuation-length=NM] [--bulk-ratio=R] [--tilt-is=1|2]]
+//   orvellan_screenshot --plot EXAMPLE.vlx OUT.png [Y [log] [the Thickness tab's inputs]]
 // or the Compare window over files, on its Plot or Summary page (settings:
 // C left out, the ratio O/Si):
 //   orvellan_screenshot --compare FILE... OUT.png
@@ -26,6 +27,7 @@
 #include "forms/plot_window.h"
 #include "forms/tables_window.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QStringList>
 #include <QTabWidget>
@@ -49,6 +51,9 @@ class SilentDialogs : public orvellan::forms::UserDialogs {
   bool AskToReplace(QWidget*, const QString&) override { return false; }
   std::optional<QString> AskText(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
   bool Confirm(QWidget*, const QString&) override { return false; }
+  std::optional<orvellan::forms::ImageSize> AskImageSize(QWidget*, const orvellan::forms::ImageSize&) override {
+    return {};
+  }
   void RunModal(QDialog&) override {}
 };
 
@@ -79,7 +84,7 @@ bool GiveThicknessInputs(QWidget& tables, const QStringList& options) {
 }
 
 // The Tables or Plot window after the main window read the file.
-int Companion(const QString& which, const QString& example, const QString& out, int choice,
+int Companion(const QString& which, const QString& example, const QString& out, int choice, bool log,
               const QStringList& thickness) {
   SilentDialogs dialogs;
   orvellan::forms::MainWindow window(dialogs);
@@ -106,6 +111,7 @@ int Companion(const QString& which, const QString& example, const QString& out, 
     auto* yChoice = window.Plot()->findChild<QComboBox*>(orvellan::forms::part_names::kYChoice);
     if (yChoice == nullptr) return 1;
     yChoice->setCurrentIndex(choice);
+    if (auto* logY = window.Plot()->findChild<QCheckBox*>(orvellan::forms::part_names::kLogY)) logY->setChecked(log);
     shown = window.Plot();
   }
   QApplication::processEvents();
@@ -168,9 +174,17 @@ int main(int argc, char** argv) {
   if (first == QStringLiteral("--tables") || first == QStringLiteral("--plot")) {
     if (argc < 4) return 64;
     QStringList thickness;
-    for (int i = 5; i < argc; ++i) thickness << QString::fromLocal8Bit(argv[i]);
+    bool log = false;
+    for (int i = 5; i < argc; ++i) {
+      const QString word = QString::fromLocal8Bit(argv[i]);
+      if (word == QStringLiteral("log")) {
+        log = true;
+      } else {
+        thickness << word;
+      }
+    }
     return Companion(first, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                     argc >= 5 ? QString::fromLocal8Bit(argv[4]).toInt() : 0, thickness);
+                     argc >= 5 ? QString::fromLocal8Bit(argv[4]).toInt() : 0, log, thickness);
   }
   if (argc != 3 && argc != 4) {
     qWarning("usage: orvellan_screenshot EXAMPLE.vlx OUT.png [FIND]");

@@ -13,8 +13,9 @@ PlotData MakeAtomicPercentPlot(const ReadResult& result, const Composition& comp
     for (const ElementShare& share : composition.experiments[i].elements) {
       auto series = std::find_if(plot.series.begin(), plot.series.end(),
                                  [&](const PlotData::Series& s) { return s.name == share.symbol; });
-      if (series == plot.series.end()) series = plot.series.insert(plot.series.end(), {share.symbol, {}});
+      if (series == plot.series.end()) series = plot.series.insert(plot.series.end(), {share.symbol, {}, {}});
       series->points.emplace_back(*at, share.atomicPercent);
+      series->experiments.push_back(i);
     }
   }
   return plot;

@@ -11,12 +11,12 @@ namespace orvellan {
 
 std::string_view PlotYTitle(PlotY y) {
   switch (y) {
-    case PlotY::Intensity: return "Intensity";
+    case PlotY::Intensity: return "Intensity (arb. units)";
     case PlotY::Energy: return "Peak energy (eV)";
     case PlotY::Fwhm: return "FWHM (eV)";
     case PlotY::IntensityShare:
       return "Intensity / cross section, share (%)\nuncorrected, not a composition";
-    case PlotY::AtomicPercent: return "Atomic %";
+    case PlotY::AtomicPercent: return "Atomic concentration (at.%)";
   }
   return {};
 }
@@ -107,7 +107,7 @@ std::optional<double> PlotX(const ReadResult& result, std::size_t experiment, st
 PlotData MakeQuantityPlot(const ReadResult& result, PlotY y, std::optional<LabelKind> x) {
   PlotData plot = PlotAxes(result, y, x);
   if (result.status != ReadStatus::Read || y == PlotY::AtomicPercent) return plot;
-  for (const Element& element : result.elements) plot.series.push_back({ElementHeading(element), {}});
+  for (const Element& element : result.elements) plot.series.push_back({ElementHeading(element), {}, {}});
   for (std::size_t i = 0; i < result.experiments.size(); ++i) {
     const Experiment& experiment = result.experiments[i];
     const std::optional<double> at = PlotX(result, i, x);
@@ -122,7 +122,10 @@ PlotData MakeQuantityPlot(const ReadResult& result, PlotY y, std::optional<Label
         const Quantity q = y == PlotY::Intensity ? Quantity::Intensity : y == PlotY::Energy ? Quantity::Energy : Quantity::Fwhm;
         if (experiment.Of(q).values[j]) value = *experiment.Of(q).values[j];
       }
-      if (value) plot.series[j].points.emplace_back(*at, *value);
+      if (value) {
+        plot.series[j].points.emplace_back(*at, *value);
+        plot.series[j].experiments.push_back(i);
+      }
     }
   }
   return plot;

@@ -32,6 +32,7 @@ struct PlotData {
   struct Series {
     std::string name;  // the element's heading
     std::vector<std::pair<double, double>> points;  // in experiment order
+    std::vector<std::size_t> experiments;  // the experiment (from 0) of each point, where the maker tells
   };
   std::string xTitle;
   std::string yTitle;

@@ -187,12 +187,13 @@ RatioPlot MakeRatioPlot(const ReadResult& result, const Composition& composition
   if (result.status != ReadStatus::Read || !composition.Calculable() || ratio >= composition.ratios.size()) return out;
   const RatioDefinition& definition = composition.ratios[ratio];
   out.plot.yTitle = definition.text + " (ratio of at.%)";
-  PlotData::Series series{definition.text, {}};
+  PlotData::Series series{definition.text, {}, {}};
   for (std::size_t i = 0; i < result.experiments.size() && i < composition.experiments.size(); ++i) {
     const ExperimentComposition& experiment = composition.experiments[i];
     const std::optional<double> at = PlotX(result, i, x);
     if (!at || !experiment.Calculable() || ratio >= experiment.ratios.size() || !experiment.ratios[ratio]) continue;
     series.points.emplace_back(*at, experiment.ratios[ratio]->value);
+    series.experiments.push_back(i);
     out.bands.push_back(experiment.ratios[ratio]->band);
   }
   if (!series.points.empty()) out.plot.series.push_back(std::move(series));

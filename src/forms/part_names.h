@@ -69,6 +69,9 @@ inline constexpr QLatin1StringView kPlotNote("note");
 inline constexpr QLatin1StringView kChartView("chartView");
 inline constexpr QLatin1StringView kBandNote("bandNote");  // what the shaded bands span
 inline constexpr QLatin1StringView kSaveImage("saveImage");
+inline constexpr QLatin1StringView kPlotLegend("legend");   // an entry per line, checked while it is shown
+inline constexpr QLatin1StringView kLogY("logY");           // the check box
+inline constexpr QLatin1StringView kLogNote("logNote");     // the values a log axis leaves out
 
 // CompareWindow (with kXChoice, kPlotNote, kChartView and kSaveCsv as above)
 inline constexpr QLatin1StringView kCompareNote("compareNote");    // reading, or no files

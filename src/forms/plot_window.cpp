@@ -6,7 +6,14 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QLocale>
+#include <QLogValueAxis>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -15,17 +22,18 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
+#include "common/text.h"
 #include "export/composition_plot.h"
 #include "forms/composition_view.h"
 #include "forms/thickness_view.h"
@@ -41,8 +49,9 @@ namespace {
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // In the order of ImageFormat.
-const QStringList kImageFilters = {QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)")};
-enum class ImageFormat { Png, Svg };
+const QStringList kImageFilters = {QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)"),
+                                   QStringLiteral("PDF document (*.pdf)")};
+enum class ImageFormat { Png, Svg, Pdf };
 
 // The choices as the combo box offers them; the share's own words say what it is.
 QString YChoiceText(PlotY y) {
@@ -63,30 +72,17 @@ constexpr int kThicknessChoice = 99;  // d against θ, whatever x says
 // Bands are drawn in their line's colour, this opaque.
 constexpr double kBandAlpha = 0.22;
 
-// A band has no legend entry of its own: its line's entry stands for both.
-void HideFromLegend(QChart& chart, const QList<QAreaSeries*>& bands) {
-  for (QAreaSeries* band : bands) {
-    for (QLegendMarker* marker : chart.legend()->markers(band)) marker->setVisible(false);
-  }
+// Axis numbers in the decimal separator in force, never grouped.
+QLocale NumberLocale(DecimalSeparator separator) {
+  QLocale locale = separator == ',' ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c();
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  return locale;
 }
 
-// A legend entry hides and shows its line, with its bands; a hidden one is dimmed.
-void ToggleOnClick(QChart& chart, QLegendMarker* marker, const QList<QAreaSeries*>& bands) {
-  QObject::connect(marker, &QLegendMarker::clicked, marker, [&chart, marker, bands] {
-    QAbstractSeries* series = marker->series();
-    series->setVisible(!series->isVisible());
-    for (QAreaSeries* band : bands) band->setVisible(series->isVisible());
-    HideFromLegend(chart, bands);
-    QTimer::singleShot(0, marker, [&chart, bands] { HideFromLegend(chart, bands); });
-    // The legend hides a hidden line's entry, later: shown again after it.
-    marker->setVisible(true);
-    QTimer::singleShot(0, marker, [marker] { marker->setVisible(true); });
-    QBrush label = marker->labelBrush();
-    QColor color = label.color();
-    color.setAlphaF(series->isVisible() ? 1.0 : 0.4);
-    label.setColor(color);
-    marker->setLabelBrush(label);
-  });
+QString NumberText(double value, DecimalSeparator separator) {
+  QString text = QString::number(value, 'g', 6);
+  if (separator != '.') text.replace(QLatin1Char('.'), QLatin1Char(separator));
+  return text;
 }
 
 }  // namespace
@@ -106,13 +102,27 @@ PlotWindow::PlotWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(parent, 
   note_->setAlignment(Qt::AlignCenter);
   note_->setWordWrap(true);
   note_->setTextFormat(Qt::PlainText);
+  logY_ = new QCheckBox(QStringLiteral("&Log y"), this);
+  logY_->setObjectName(part_names::kLogY);
+  chartPage_ = new QWidget(this);
   chart_ = new QChart;  // replaced, and deleted, by each Redraw
-  view_ = new QChartView(chart_, this);
+  view_ = new chart_style::ZoomView(chart_, chartPage_);
   view_->setObjectName(part_names::kChartView);
   view_->setRenderHint(QPainter::Antialiasing);
+  // Not a tool tip: the points' tips show there.
+  view_->setAccessibleDescription(QStringLiteral("Drag to zoom in, right-click to zoom out; arrows or a middle drag pan; "
+                                                 "Home or a double-click shows it all"));
+  legend_ = new chart_style::Legend(chartPage_);
+  legend_->setObjectName(part_names::kPlotLegend);
+  legend_->setAccessibleName(QStringLiteral("Legend"));
+  auto* chartLayout = new QHBoxLayout(chartPage_);
+  chartLayout->setContentsMargins(0, 0, 0, 0);
+  chartLayout->setSpacing(0);
+  chartLayout->addWidget(view_, 1);
+  chartLayout->addWidget(legend_);
   pages_ = new QStackedWidget(this);
   pages_->addWidget(note_);
-  pages_->addWidget(view_);
+  pages_->addWidget(chartPage_);
   saveImage_ = new QPushButton(QStringLiteral("Save image..."), this);
   saveImage_->setObjectName(part_names::kSaveImage);
 
@@ -121,6 +131,7 @@ PlotWindow::PlotWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(parent, 
   choices->addWidget(yChoice_, 1);
   choices->addWidget(new QLabel(QStringLiteral("x:"), this));
   choices->addWidget(xChoice_);
+  choices->addWidget(logY_);
   choices->addStretch(0);
   choices->addWidget(saveImage_);
   auto* layout = new QVBoxLayout(this);
@@ -132,9 +143,27 @@ PlotWindow::PlotWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(parent, 
   bandNote_->setTextFormat(Qt::PlainText);
   bandNote_->hide();
   layout->addWidget(bandNote_);
+  logNote_ = new QLabel(this);
+  logNote_->setObjectName(part_names::kLogNote);
+  logNote_->setTextFormat(Qt::PlainText);
+  logNote_->hide();
+  layout->addWidget(logNote_);
 
   connect(yChoice_, &QComboBox::currentIndexChanged, this, &PlotWindow::Redraw);
   connect(xChoice_, &QComboBox::currentIndexChanged, this, &PlotWindow::Redraw);
+  connect(logY_, &QCheckBox::toggled, this, &PlotWindow::Redraw);
+  legend_->onToggle = [this](int index, bool shown) {
+    if (index < 0 || static_cast<std::size_t>(index) >= lines_.size()) return;
+    entries_[static_cast<std::size_t>(index)].shown = shown;
+    const auto& [line, bands] = lines_[static_cast<std::size_t>(index)];
+    line->setVisible(shown);
+    for (QAreaSeries* band : bands) band->setVisible(shown);
+    if (shown) {
+      hidden_.remove(line->name());
+    } else {
+      hidden_.insert(line->name());
+    }
+  };
   connect(saveImage_, &QPushButton::clicked, this, &PlotWindow::SaveImage);
   saveImageAction_ = new QAction(QStringLiteral("Save image..."), this);
   saveImageAction_->setShortcuts(QKeySequence::Save);
@@ -145,10 +174,12 @@ PlotWindow::PlotWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(parent, 
   Follow(shown_);
 }
 
-bool PlotWindow::ShowsChart() const { return pages_->currentWidget() == view_; }
+bool PlotWindow::ShowsChart() const { return pages_->currentWidget() == chartPage_; }
 
 void PlotWindow::Follow(const ReadShown& shown) {
   shown_ = shown;
+  if (shown_.path != hiddenFor_) hidden_.clear();
+  hiddenFor_ = shown_.path;
   OfferCompositionChoices();
   const QSignalBlocker blocker(xChoice_);
   const QString before = xChoice_->currentText();
@@ -193,12 +224,6 @@ void PlotWindow::OfferCompositionChoices() {
 }
 
 void PlotWindow::Redraw() {
-  // A chart of its own each time: axes taken off a chart linger on screen.
-  QChart* old = chart_;
-  chart_ = new QChart;
-  chart_->legend()->setAlignment(Qt::AlignRight);
-  view_->setChart(chart_);
-  delete old;
   QString note = CompanionNote(shown_);
   PlotData plot;
   std::vector<std::vector<std::optional<Band>>> bands;  // per series and point, where drawn
@@ -230,16 +255,56 @@ void PlotWindow::Redraw() {
                  : QStringLiteral("Nothing to plot: the file gives no %1 for its elements.").arg(yChoice_->currentText());
     }
   }
+  plot_ = std::move(plot);
+  bands_ = std::move(bands);
+  fullScale_ = choice == static_cast<int>(PlotY::AtomicPercent);
+  thickness_ = thickness;
+  entries_.clear();
+  lines_.clear();
+  int leftOut = 0;
+  QChart* chart = note.isEmpty() ? BuildChart(&leftOut, true) : new QChart;
+  if (note.isEmpty() && leftOut > 0 && chart->series().isEmpty()) {
+    note = QStringLiteral("Nothing to plot on a log y axis: no value is above 0.");
+  }
+  // A chart of its own each time: axes taken off a chart linger on screen.
+  QChart* old = chart_;
+  chart_ = chart;
+  view_->setChart(chart_);
+  delete old;
   const bool drawn = note.isEmpty();
   note_->setText(note);
-  pages_->setCurrentWidget(drawn ? static_cast<QWidget*>(view_) : note_);
+  pages_->setCurrentWidget(drawn ? chartPage_ : static_cast<QWidget*>(note_));
   bandNote_->setText(drawn && composition ? BandNote() : QString());
   bandNote_->setVisible(!bandNote_->text().isEmpty());
+  logNote_->setText(drawn && leftOut > 0 ? (leftOut == 1 ? QStringLiteral("Log y: 1 value of 0 or below is not drawn.")
+                                                         : QStringLiteral("Log y: %1 values of 0 or below are not drawn.").arg(leftOut))
+                                         : QString());
+  logNote_->setVisible(!logNote_->text().isEmpty());
   saveImage_->setEnabled(drawn);
   saveImageAction_->setEnabled(drawn);
-  if (!drawn) return;
+  if (!drawn) {
+    entries_.clear();
+    lines_.clear();
+  }
+  legend_->SetEntries(entries_);
+  view_->RememberRanges();
+}
 
-  chart_->setTitle(QFileInfo(shown_.path).fileName());
+QChart* PlotWindow::BuildChart(int* leftOut, bool onScreen) {
+  auto* chart = new QChart;
+  chart->legend()->hide();  // the legend beside the chart shows every entry
+  chart->setLocalizeNumbers(true);
+  chart->setLocale(NumberLocale(shown_.separator));
+  const QString name = QFileInfo(shown_.path).fileName();
+  const std::optional<std::string>& title = shown_.result ? shown_.result->title : std::nullopt;
+  // The file's TITLE over its name; the title is rich text, so both are escaped.
+  chart->setTitle((title && !title->empty() ? Utf8(Windows1252ToUtf8(*title)).toHtmlEscaped() + QStringLiteral("<br>")
+                                            : QString()) +
+                  name.toHtmlEscaped());
+  QFont titleFont = chart->titleFont();
+  titleFont.setBold(true);
+  chart->setTitleFont(titleFont);
+  const bool log = logY_->isChecked();
   double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
   bool first = true;
   const auto widen = [&](double px, double py) {
@@ -249,31 +314,50 @@ void PlotWindow::Redraw() {
     yMax = first ? py : std::max(yMax, py);
     first = false;
   };
+  std::vector<chart_style::Legend::Entry> entries;
   std::vector<std::pair<QLineSeries*, QList<QAreaSeries*>>> lines;
-  for (std::size_t s = 0; s < plot.series.size(); ++s) {
-    const PlotData::Series& data = plot.series[s];
+  for (std::size_t s = 0; s < plot_.series.size(); ++s) {
+    const PlotData::Series& data = plot_.series[s];
     auto* series = new QLineSeries;
     series->setName(Utf8(data.name));
-    series->setPointsVisible(true);
-    for (const auto& [px, py] : data.points) {
+    chart_style::SeriesStyle style = chart_style::StyleOf(static_cast<int>(s));
+    if (thickness_ && s == 1) style.dash = Qt::DashLine;
+    chart_style::ApplyStyle(*series, style);
+    std::vector<int> pointOf;  // the data point of each drawn point
+    for (std::size_t p = 0; p < data.points.size(); ++p) {
+      const auto& [px, py] = data.points[p];
+      if (log && !(py > 0)) {
+        ++*leftOut;
+        continue;
+      }
       series->append(px, py);
+      pointOf.push_back(static_cast<int>(p));
       widen(px, py);
     }
-    chart_->addSeries(series);  // its colour is the theme's from here on
-    if (thickness && s == 1) {  // the fit's level: a line, not a measurement
-      series->setPointsVisible(false);
-      QPen pen = series->pen();
-      pen.setStyle(Qt::DashLine);
-      series->setPen(pen);
+    if (series->count() == 0 && log) {
+      delete series;
+      continue;
     }
+    chart->addSeries(series);
+    chart_style::ShowPointTips(*series, [this, s, pointOf](int i) { return PointText(s, pointOf[static_cast<std::size_t>(i)]); });
+    const bool shown = !hidden_.contains(series->name());
+    series->setVisible(shown);
+    if (thickness_ && s == 1) {  // the fit's level: a line, not a measurement
+      series->setLightMarker(QImage());
+      series->setPointsVisible(false);
+    } else if (!onScreen) {
+      chart->addSeries(chart_style::VectorMarkers(*series, style));
+    }
+    entries.push_back({series->name(), style, shown});
     lines.emplace_back(series, QList<QAreaSeries*>());
-    const std::vector<std::optional<Band>>* pointBands = s < bands.size() ? &bands[s] : nullptr;
+    const std::vector<std::optional<Band>>* pointBands = s < bands_.size() ? &bands_[s] : nullptr;
     if (pointBands == nullptr || pointBands->size() != data.points.size()) continue;
     // One shaded area per run of neighbouring points that have a band.
-    QColor shade = series->color();
+    QColor shade = style.colour;
     shade.setAlphaF(kBandAlpha);
+    const auto banded = [&](std::size_t p) { return (*pointBands)[p] && (!log || (*pointBands)[p]->low > 0); };
     for (std::size_t p = 0; p < data.points.size();) {
-      if (!(*pointBands)[p]) {
+      if (!banded(p)) {
         ++p;
         continue;
       }
@@ -281,7 +365,7 @@ void PlotWindow::Redraw() {
       auto* area = new QAreaSeries;
       auto* upper = new QLineSeries(area);
       auto* lower = new QLineSeries(area);
-      for (; p < data.points.size() && (*pointBands)[p]; ++p) {
+      for (; p < data.points.size() && banded(p); ++p) {
         const double px = data.points[p].first;
         upper->append(px, (*pointBands)[p]->high);
         lower->append(px, (*pointBands)[p]->low);
@@ -293,56 +377,79 @@ void PlotWindow::Redraw() {
       area->setName(series->name() + QStringLiteral(" band"));
       area->setPen(Qt::NoPen);
       area->setBrush(shade);
-      chart_->addSeries(area);
+      area->setVisible(shown);
+      chart->addSeries(area);
       lines.back().second.append(area);
     }
   }
+  if (chart->series().isEmpty()) return chart;
   QAbstractAxis* xAxis = nullptr;
-  if (plot.categories.empty()) {
+  if (plot_.categories.empty()) {
     auto* axis = new QValueAxis;
-    const double pad = xMax > xMin ? 0.0 : 1.0;  // one x alone still needs a width
-    axis->setRange(xMin - pad, xMax + pad);
-    axis->applyNiceNumbers();
-    axis->setLabelFormat(QStringLiteral("%g"));
+    chart_style::SetPaddedRange(*axis, xMin, xMax);
     xAxis = axis;
   } else {
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    for (std::size_t i = 0; i < plot.categories.size(); ++i) {
+    for (std::size_t i = 0; i < plot_.categories.size(); ++i) {
       // Category labels must differ; a repeated name gets its number.
-      QString label = Utf8(plot.categories[i]);
+      QString label = Utf8(plot_.categories[i]);
       if (axis->categoriesLabels().contains(label)) label += QStringLiteral(" (%1)").arg(i + 1);
       axis->append(label, static_cast<double>(i + 1));
     }
-    axis->setRange(0.5, static_cast<double>(plot.categories.size()) + 0.5);
+    axis->setRange(0.5, static_cast<double>(plot_.categories.size()) + 0.5);
     xAxis = axis;
   }
-  auto* yAxis = new QValueAxis;
-  const double pad = yMax > yMin ? (yMax - yMin) * 0.05 : std::max(1.0, std::abs(yMax) * 0.05);
-  // Values that are all positive keep a zero floor, never a negative one.
-  if (choice == static_cast<int>(PlotY::AtomicPercent)) {
-    yAxis->setRange(0.0, 100.0);  // shares: the whole scale, always
-  } else if (thickness) {
-    // From 0, so that d that agree to the digit show as one level, not as noise.
-    yAxis->setRange(0.0, yMax > 0 ? yMax * 1.2 : 1.0);
-    yAxis->applyNiceNumbers();
+  QAbstractAxis* yAxis = nullptr;
+  if (log) {
+    auto* axis = new QLogValueAxis;
+    axis->setBase(10.0);
+    chart_style::SetPaddedRange(*axis, yMin, yMax);
+    yAxis = axis;
   } else {
-    yAxis->setRange(yMin >= 0 ? std::max(0.0, yMin - pad) : yMin - pad, yMax + pad);
-    yAxis->applyNiceNumbers();
+    auto* axis = new QValueAxis;
+    if (fullScale_) {
+      chart_style::SetPaddedRange(*axis, 0.0, 100.0);  // shares: the whole scale, always
+    } else if (thickness_) {
+      // From 0, so that d that agree to the digit show as one level, not as noise.
+      chart_style::SetPaddedRange(*axis, 0.0, yMax > 0 ? yMax * 1.2 : 1.0);
+    } else {
+      chart_style::SetPaddedRange(*axis, yMin, yMax);
+    }
+    yAxis = axis;
   }
-  yAxis->setLabelFormat(QStringLiteral("%g"));
-  xAxis->setTitleText(Utf8(plot.xTitle));
-  yAxis->setTitleText(Utf8(plot.yTitle).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
-  chart_->addAxis(xAxis, Qt::AlignBottom);
-  chart_->addAxis(yAxis, Qt::AlignLeft);
-  for (QAbstractSeries* series : chart_->series()) {
+  xAxis->setTitleText(Utf8(plot_.xTitle));
+  yAxis->setTitleText(Utf8(plot_.yTitle).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+  chart->addAxis(xAxis, Qt::AlignBottom);
+  chart->addAxis(yAxis, Qt::AlignLeft);
+  for (QAbstractSeries* series : chart->series()) {
     series->attachAxis(xAxis);
     series->attachAxis(yAxis);
   }
-  for (const auto& [line, lineBands] : lines) {
-    HideFromLegend(*chart_, lineBands);
-    for (QLegendMarker* marker : chart_->legend()->markers(line)) ToggleOnClick(*chart_, marker, lineBands);
+  if (onScreen) {
+    entries_ = std::move(entries);
+    lines_ = std::move(lines);
   }
+  return chart;
+}
+
+QString PlotWindow::PointText(std::size_t series, int point) const {
+  if (series >= plot_.series.size() || point < 0) return {};
+  const PlotData::Series& data = plot_.series[series];
+  const auto p = static_cast<std::size_t>(point);
+  QStringList lines{QFileInfo(shown_.path).fileName()};
+  if (p < data.experiments.size() && shown_.result) {
+    const std::size_t e = data.experiments[p];
+    const std::optional<std::string>& name =
+        e < shown_.result->experiments.size() ? shown_.result->experiments[e].labels.name : std::nullopt;
+    lines << (name && !name->empty() ? QStringLiteral("Experiment %1: %2").arg(e + 1).arg(Utf8(Windows1252ToUtf8(*name)))
+                                     : QStringLiteral("Experiment %1").arg(e + 1));
+  }
+  if (plot_.categories.empty()) lines << Utf8(plot_.xTitle) + QStringLiteral(": ") + NumberText(data.points[p].first, shown_.separator);
+  lines << Utf8(data.name);
+  const QString y = Utf8(plot_.yTitle).section(QLatin1Char('\n'), 0, 0);
+  lines << y + QStringLiteral(": ") + NumberText(data.points[p].second, shown_.separator);
+  return lines.join(QLatin1Char('\n'));
 }
 
 QString PlotWindow::BandNote() const {
@@ -368,35 +475,98 @@ QString PlotWindow::ImageDescription() const {
   return description;
 }
 
+void PlotWindow::Render(QPainter& painter, QSizeF size) {
+  int leftOut = 0;
+  // A chart of its own at the image's size: the one on screen keeps its layout.
+  QChart* chart = BuildChart(&leftOut, false);
+  for (Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+    const QList<QAbstractAxis*> shown = chart_->axes(orientation);
+    const QList<QAbstractAxis*> drawn = chart->axes(orientation);
+    if (shown.isEmpty() || drawn.isEmpty()) continue;
+    if (auto* from = qobject_cast<QValueAxis*>(shown.constFirst())) drawn.constFirst()->setRange(from->min(), from->max());
+    if (auto* from = qobject_cast<QLogValueAxis*>(shown.constFirst())) drawn.constFirst()->setRange(from->min(), from->max());
+  }
+  // In pixels of the logical size: a point size would grow again with the image's resolution.
+  QFont legendFont = font();
+  legendFont.setPixelSize(std::max(1, qRound(font().pointSizeF() * logicalDpiY() / 72.0)));
+  // The chart keeps most of the width: a long legend gets a smaller type.
+  double legendWidth = chart_style::LegendWidth(entries_, size.height(), legendFont);
+  while (legendWidth > size.width() * 0.4 && legendFont.pixelSize() > 6) {
+    legendFont.setPixelSize(legendFont.pixelSize() - 1);
+    legendWidth = chart_style::LegendWidth(entries_, size.height(), legendFont);
+  }
+  const QSizeF chartSize(std::max(1.0, size.width() - legendWidth), size.height());
+  QGraphicsScene scene;
+  scene.addItem(chart);  // owned by the scene from here on
+  chart->setGeometry(QRectF(QPointF(0, 0), chartSize));
+  chart->layout()->activate();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+  scene.render(&painter, QRectF(QPointF(0, 0), chartSize), QRectF(QPointF(0, 0), chartSize));
+  chart_style::PaintLegend(painter, QRectF(QPointF(chartSize.width(), 0), QSizeF(legendWidth, size.height())), entries_,
+                           legendFont);
+}
+
 void PlotWindow::SaveImage() {
   if (!ShowsChart()) return;
   const QFileInfo read(shown_.path);
   const QString suggested = read.dir().filePath(read.completeBaseName() + QStringLiteral(".png"));
   const std::optional<SaveChoice> chosen = ChooseSaveTarget(dialogs_, this, QStringLiteral("Save image"), kImageFilters, suggested);
   if (!chosen) return;
+  // SVG and PDF at the size on screen; PNG as asked.
+  const QSizeF screen = chartPage_->size();
   // Drawn in memory first: the file is only written once the whole image is made.
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   QString failure;
-  if (static_cast<ImageFormat>(chosen->filter) == ImageFormat::Svg) {
+  const ImageFormat format = static_cast<ImageFormat>(chosen->filter);
+  if (format == ImageFormat::Svg) {
     QSvgGenerator svg;
     svg.setOutputDevice(&buffer);
-    svg.setSize(view_->size());
-    svg.setViewBox(view_->rect());
+    svg.setSize(screen.toSize());
+    svg.setViewBox(QRectF(QPointF(0, 0), screen));
     // Written into the XML as given: escaped here, so a name with "&" or "<" keeps it whole.
-    svg.setTitle(chart_->title().toHtmlEscaped());
+    svg.setTitle(read.fileName().toHtmlEscaped());
     svg.setDescription(ImageDescription().toHtmlEscaped());
     QPainter painter;
     if (!painter.begin(&svg)) {
       failure = QStringLiteral("The SVG image could not be drawn");
     } else {
-      view_->render(&painter);
+      Render(painter, screen);
       if (!painter.end()) failure = QStringLiteral("The SVG image could not be drawn");
     }
+  } else if (format == ImageFormat::Pdf) {
+    QPdfWriter pdf(&buffer);
+    pdf.setCreator(QStringLiteral("Orvellan %1").arg(QCoreApplication::applicationVersion()));
+    pdf.setTitle(read.fileName());
+    pdf.setResolution(96);  // one unit a screen pixel: the page is the chart's size on screen
+    pdf.setPageSize(QPageSize(screen * 72.0 / 96.0, QPageSize::Point, QString(), QPageSize::ExactMatch));
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter;
+    if (!painter.begin(&pdf)) {
+      failure = QStringLiteral("The PDF document could not be drawn");
+    } else {
+      Render(painter, screen);
+      if (!painter.end()) failure = QStringLiteral("The PDF document could not be drawn");
+    }
   } else {
-    QImageWriter writer(&buffer, "png");
-    QImage image = view_->grab().toImage();
+    const ImageSize suggestedSize =
+        imageSize_.value_or(ImageSize{static_cast<int>(screen.width()), static_cast<int>(screen.height()), 96});
+    const std::optional<ImageSize> size = dialogs_.AskImageSize(this, suggestedSize);
+    if (!size) return;
+    imageSize_ = size;
+    QImage image(size->width, size->height, QImage::Format_ARGB32_Premultiplied);
+    const int dotsPerMeter = static_cast<int>(std::lround(size->dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
     image.setText(QStringLiteral("Description"), ImageDescription());
+    {
+      QPainter painter(&image);
+      const double scale = size->dpi / 96.0;  // text and lines at the resolution's scale
+      painter.scale(scale, scale);
+      Render(painter, QSizeF(size->width / scale, size->height / scale));
+    }
+    QImageWriter writer(&buffer, "png");
     if (!writer.write(image)) failure = writer.errorString();
   }
   if (!failure.isEmpty()) {

@@ -1,22 +1,26 @@
 #pragma once
 
+#include <QSet>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 #include "export/plot_data.h"
+#include "forms/chart_style.h"
 #include "forms/tables_window.h"
+#include "forms/user_dialogs.h"
 
 class QAction;
+class QAreaSeries;
 class QChart;
-class QChartView;
+class QCheckBox;
 class QComboBox;
+class QLineSeries;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
 
 namespace orvellan::forms {
-
-class UserDialogs;
 
 // View > Plot: one line a element of the last read, against a label kind
 // that reads as numbers or against the experiment. "Atomic %" and each
@@ -33,14 +37,23 @@ class PlotWindow : public QWidget {
   // Whether the chart is shown, rather than a note that says why not.
   bool ShowsChart() const;
 
-  // Save image... (Ctrl+S): PNG or SVG as the dialog's filter says, under a
-  // name with that format's extension; the image's description (a PNG text
-  // "Description", an SVG <desc>) names the file, what is plotted and the
-  // instrument settings.
+  // Save image... (Ctrl+S): PNG at a size and resolution asked for, SVG or
+  // PDF, as the dialog's filter says, under a name with that format's
+  // extension; the image's description (a PNG text "Description", an SVG
+  // <desc>) names the file, what is plotted and the instrument settings.
+  // The image holds the chart as shown (zoomed, lines hidden) with a legend
+  // of the lines shown.
   void SaveImage();
 
  private:
   void Redraw();
+  // A chart of what Redraw chose; counts the values a log axis leaves out.
+  // The one on screen keeps its lines and legend entries.
+  QChart* BuildChart(int* leftOut, bool onScreen);
+  // The chart, with the visible ranges of the one on screen, and its legend,
+  // drawn into a logical size.
+  void Render(QPainter& painter, QSizeF size);
+  QString PointText(std::size_t series, int point) const;
   void OfferCompositionChoices();
   QString BandNote() const;  // what the shaded bands span; empty when none is drawn
   QString ImageDescription() const;
@@ -49,13 +62,29 @@ class PlotWindow : public QWidget {
   ReadShown shown_;
   QComboBox* yChoice_;
   QComboBox* xChoice_;
+  QCheckBox* logY_;
   QStackedWidget* pages_;
   QLabel* note_;
   QLabel* bandNote_;
+  QLabel* logNote_;
+  QWidget* chartPage_;  // the chart and its legend
   QChart* chart_ = nullptr;
-  QChartView* view_;
+  chart_style::ZoomView* view_;
+  chart_style::Legend* legend_;
   QPushButton* saveImage_;
   QAction* saveImageAction_;
+
+  // What is drawn, kept for the saved image and the hover tips.
+  PlotData plot_;
+  std::vector<std::vector<std::optional<Band>>> bands_;  // per series and point, where drawn
+  bool fullScale_ = false;  // the at.%: 0 to 100 on a linear axis
+  bool thickness_ = false;  // d against θ: the second series is the fit's level
+  std::vector<chart_style::Legend::Entry> entries_;
+  std::vector<std::pair<QLineSeries*, QList<QAreaSeries*>>> lines_;  // on screen
+  // Lines hidden from the legend, by name: hidden whatever y shows, until another file is read.
+  QSet<QString> hidden_;
+  QString hiddenFor_;
+  std::optional<ImageSize> imageSize_;  // as last asked
 };
 
 }  // namespace orvellan::forms

@@ -13,14 +13,17 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <set>
 
 #include "common/text.h"
+#include "export/plot_data.h"
 #include "forms/composition_view.h"
 #include "forms/part_names.h"
 #include "forms/quantification_dialog.h"
@@ -30,6 +33,7 @@
 #include "forms/user_dialogs.h"
 #include "export/composition_csv.h"
 #include "reader/exchange_reader.h"
+#include "report/number_columns.h"
 
 namespace orvellan::forms {
 
@@ -67,12 +71,34 @@ QTableView* NewView(QAbstractItemModel* model, QWidget* parent) {
   return view;
 }
 
+// The number a cell starts with ("33.80" of "33.80 (29.76\u201333.81)"), in
+// either decimal mark.
+std::optional<double> LeadingNumber(std::string_view cell) {
+  return LabelNumber(cell.substr(0, cell.find(' ')));
+}
+
+// As the report writes it, with a minus sign where the report shows "*".
+QString PatternText(float value, const NumberPattern& pattern, DecimalSeparator separator) {
+  const double exact = value;
+  QString text = Utf8(FormatNumber(std::abs(exact), pattern, separator));
+  const bool zero = std::all_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char('0') || !c.isDigit(); });
+  return exact < 0 && !zero ? QLatin1Char('-') + text : text;
+}
+
+// A heading with its unit, for the columns from first to last.
+void AddUnit(TextTable& table, std::size_t first, std::size_t last, std::string_view unit) {
+  for (std::size_t c = first; c < last && c < table.header.size(); ++c) table.header[c] += unit;
+}
+
 }  // namespace
 
-void TextTableModel::SetTable(TextTable table, int firstNumberColumn) {
+void TextTableModel::SetTable(TextTable table, int firstNumberColumn, std::vector<const NumberPattern*> patterns,
+                              DecimalSeparator separator) {
   beginResetModel();
   table_ = std::move(table);
   firstNumberColumn_ = firstNumberColumn;
+  patterns_ = std::move(patterns);
+  separator_ = separator;
   endResetModel();
 }
 
@@ -86,14 +112,57 @@ int TextTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant TextTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  if (role == Qt::DisplayRole) {
-    return Utf8(table_.rows[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())]);
+  const std::string& cell = table_.rows[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
+  const auto column = static_cast<std::size_t>(index.column());
+  switch (role) {
+    case Qt::DisplayRole:
+      if (column < patterns_.size() && patterns_[column] != nullptr) {
+        if (const std::optional<float> value = TextToSingleIfNumber(cell)) return PatternText(*value, *patterns_[column], separator_);
+      }
+      return Utf8(cell);
+    case kExactTextRole: return Utf8(cell);
+    case kSortRole:
+      if (cell.empty()) return {};
+      if (const std::optional<double> number = LeadingNumber(cell)) return *number;
+      return Utf8(cell);
+    case Qt::TextAlignmentRole: {
+      const bool number = index.column() >= firstNumberColumn_ || LabelNumber(cell).has_value();
+      return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+    }
+    default: return {};
   }
-  if (role == Qt::TextAlignmentRole) {
-    return QVariant::fromValue(Qt::AlignVCenter |
-                               (index.column() >= firstNumberColumn_ ? Qt::AlignRight : Qt::AlignLeft));
+}
+
+TableSort::TableSort(QAbstractItemModel* source, QObject* parent) : QSortFilterProxyModel(parent) {
+  setSourceModel(source);
+  setSortRole(kSortRole);
+  collator_.setNumericMode(true);
+  collator_.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+bool TableSort::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+  const QVariant a = left.data(kSortRole);
+  const QVariant b = right.data(kSortRole);
+  // An empty cell is greater going up and smaller going down: last both ways.
+  if (!a.isValid() || !b.isValid()) {
+    if (a.isValid() == b.isValid()) return false;
+    return sortOrder() == Qt::AscendingOrder ? a.isValid() : !a.isValid();
   }
-  return {};
+  const bool aNumber = a.typeId() == QMetaType::Double;
+  const bool bNumber = b.typeId() == QMetaType::Double;
+  if (aNumber && bNumber) return a.toDouble() < b.toDouble();
+  if (aNumber != bNumber) return aNumber;
+  return collator_.compare(a.toString(), b.toString()) < 0;
+}
+
+void MakeSortable(QTableView& view) {
+  view.horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);  // the file's order until a click
+  view.setSortingEnabled(true);
+}
+
+void Unsort(QTableView& view) {
+  view.horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  if (auto* sort = qobject_cast<QSortFilterProxyModel*>(view.model())) sort->sort(-1);
 }
 
 QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -156,7 +225,10 @@ QString SelectionAsTsv(const QItemSelectionModel& selection) {
     for (int c : columns) {
       if (c != *columns.begin()) text += QLatin1Char('\t');
       const QModelIndex index = model->index(r, c);
-      if (selection.isSelected(index)) text += clean(model->data(index, Qt::DisplayRole).toString());
+      if (!selection.isSelected(index)) continue;
+      // The file's own digits, where the table rounds them for the eye.
+      const QVariant exact = model->data(index, kExactTextRole);
+      text += clean((exact.isValid() ? exact : model->data(index, Qt::DisplayRole)).toString());
     }
     text += QLatin1Char('\n');
   }
@@ -164,7 +236,10 @@ QString SelectionAsTsv(const QItemSelectionModel& selection) {
 }
 
 FrozenTable::FrozenTable(QAbstractItemModel* model, QLatin1StringView name, QWidget* parent)
-    : QWidget(parent), model_(model), frozen_(NewView(model, this)), scrolling_(NewView(model, this)) {
+    : QWidget(parent),
+      model_(new TableSort(model, this)),
+      frozen_(NewView(model_, this)),
+      scrolling_(NewView(model_, this)) {
   scrolling_->setSelectionModel(frozen_->selectionModel());
   setObjectName(name);
   frozen_->setObjectName(part_names::FrozenView(name));
@@ -182,6 +257,21 @@ FrozenTable::FrozenTable(QAbstractItemModel* model, QLatin1StringView name, QWid
   layout->addWidget(frozen_);
   layout->addWidget(scrolling_, 1);
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { SetFrozenColumns(frozenColumns_); });
+  // One order for both: a click on either's headings sorts, and the other's
+  // arrow moves to the same (hidden) column.
+  MakeSortable(*frozen_);
+  MakeSortable(*scrolling_);
+  for (auto [from, to] : {std::pair(frozen_, scrolling_), std::pair(scrolling_, frozen_)}) {
+    connect(from->horizontalHeader(), &QHeaderView::sortIndicatorChanged, to, [to](int section, Qt::SortOrder order) {
+      const QSignalBlocker blocker(to->horizontalHeader());
+      to->horizontalHeader()->setSortIndicator(section, order);
+    });
+  }
+}
+
+void FrozenTable::Unsort() {
+  forms::Unsort(*frozen_);
+  forms::Unsort(*scrolling_);
 }
 
 void FrozenTable::SetFrozenColumns(int count) {
@@ -215,8 +305,9 @@ TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
   tabs_->setObjectName(part_names::kTabs);
 
   elementModel_ = new TextTableModel(this);
-  elementView_ = NewView(elementModel_, tabs_);
+  elementView_ = NewView(new TableSort(elementModel_, this), tabs_);
   elementView_->setObjectName(part_names::kElementView);
+  MakeSortable(*elementView_);
   tabs_->addTab(elementView_, QStringLiteral("Elements"));
   for (std::size_t q = 0; q < experimentModels_.size(); ++q) {
     experimentModels_[q] = new TextTableModel(this);
@@ -241,8 +332,9 @@ TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
   factorPart_ = new QWidget(compositionSplit);
   referenceNote_ = newNote(part_names::kReferenceNote, factorPart_);
   factorModel_ = new TextTableModel(this);
-  factorView_ = NewView(factorModel_, factorPart_);
+  factorView_ = NewView(new TableSort(factorModel_, this), factorPart_);
   factorView_->setObjectName(part_names::kFactorTable);
+  MakeSortable(*factorView_);
   auto* factorLayout = new QVBoxLayout(factorPart_);
   factorLayout->setContentsMargins(0, 0, 0, 0);
   factorLayout->addWidget(referenceNote_);
@@ -316,20 +408,49 @@ void TablesWindow::Follow(const ReadShown& shown) {
   saveCsvAction_->setEnabled(read);
   static const ReadResult kNothing;
   const ReadResult& result = read ? *shown_.result : kNothing;
-  elementModel_->SetTable(ElementTable(result, shown_.separator), 3);
+  // Each number in the report's decimals for its column; the CSV keeps the file's digits.
+  Unsort(*elementView_);
+  elementModel_->SetTable(ElementTable(result, shown_.separator), 3,
+                          {nullptr, nullptr, nullptr, &kBindingEnergyPattern, &kCrossSectionPattern, &kAsymmetryPattern,
+                           &kAtomicWeightPattern},
+                          shown_.separator);
   elementView_->resizeColumnsToContents();
   const int lead = LeadingColumns(result);
   for (std::size_t q = 0; q < experimentModels_.size(); ++q) {
-    experimentModels_[q]->SetTable(orvellan::ExperimentTable(result, kQuantities[q].quantity, shown_.separator), lead);
+    TextTable table = orvellan::ExperimentTable(result, kQuantities[q].quantity, shown_.separator);
+    if (kQuantities[q].quantity != Quantity::Intensity) AddUnit(table, static_cast<std::size_t>(lead), table.header.size(), " (eV)");
+    std::vector<const NumberPattern*> patterns(table.header.size(), &kSectionPatterns[q]);
+    std::fill_n(patterns.begin(), std::min<std::size_t>(patterns.size(), static_cast<std::size_t>(lead)), nullptr);
+    experimentTables_[q]->Unsort();
+    experimentModels_[q]->SetTable(std::move(table), lead, std::move(patterns), shown_.separator);
     experimentTables_[q]->SetFrozenColumns(lead);
   }
   ShowComposition(read ? &result : nullptr);
   errorModel_->SetResult(read ? shown_.result : nullptr);
-  errorView_->resizeColumnToContents(0);
+  SetErrorCount(read ? &result : nullptr);
   thickness_->Follow(shown_);
-  tabs_->setTabText(tabs_->indexOf(errorView_), read && !result.diagnostics.empty()
-                                            ? QStringLiteral("Format errors (%1)").arg(result.diagnostics.size())
-                                            : QStringLiteral("Format errors"));
+}
+
+// The tab counts every entry, those past the list's limit too; the line
+// column fits the largest line number, wherever the list is scrolled.
+void TablesWindow::SetErrorCount(const ReadResult* result) {
+  std::size_t entries = 0;
+  long long lastLine = 0;
+  if (result != nullptr) {
+    const Diagnostics& diagnostics = result->diagnostics;
+    // The entry that says how many were not listed is no error itself.
+    entries = diagnostics.size() + diagnostics.Unlisted() - (diagnostics.Unlisted() > 0 ? 1 : 0);
+    diagnostics.ForEachRun([&lastLine](const DiagnosticRun& run) {
+      if (run.firstLine) lastLine = std::max(lastLine, *run.firstLine + static_cast<long long>(run.count) - 1);
+    });
+  }
+  tabs_->setTabText(tabs_->indexOf(errorView_), entries > 0 ? QStringLiteral("Format errors (%1)").arg(entries)
+                                                    : QStringLiteral("Format errors"));
+  errorView_->resizeColumnToContents(0);
+  // The cell's own margins, as the item delegate adds them, and the grid line.
+  const int margins = (errorView_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, errorView_) + 1) * 2 + 2;
+  const int widest = errorView_->fontMetrics().horizontalAdvance(QString::number(lastLine)) + margins;
+  errorView_->setColumnWidth(0, std::max(errorView_->columnWidth(0), widest));
 }
 
 void TablesWindow::ShowComposition(const ReadResult* result) {
@@ -378,10 +499,15 @@ void TablesWindow::ShowComposition(const ReadResult* result) {
   // No empty frames under the reasons.
   compositionTable_->setVisible(composition.Calculable());
   factorPart_->setVisible(composition.Calculable());
-  compositionModel_->SetTable(CompositionTableWithBands(*result, composition, shown_.separator),
-                              LeadingColumns(*result));
+  TextTable table = CompositionTableWithBands(*result, composition, shown_.separator);
+  const auto lead = static_cast<std::size_t>(LeadingColumns(*result));
+  // The element rows' and the elements' at.%; ratios and formulas have no unit.
+  AddUnit(table, lead, lead + result->elements.size() + ElementSymbols(*result).size(), " (at.%)");
+  compositionTable_->Unsort();
+  compositionModel_->SetTable(std::move(table), LeadingColumns(*result));
   compositionTable_->SetFrozenColumns(LeadingColumns(*result));
   referenceNote_->setText(Utf8(ReferenceWords(*result, composition)));
+  Unsort(*factorView_);
   factorModel_->SetTable(FactorTable(*result, composition, shown_.separator), 1);
   factorView_->resizeColumnsToContents();
 }

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -170,6 +172,36 @@ bool QtDialogs::Confirm(QWidget* parent, const QString& question) {
   box.setDefaultButton(QMessageBox::No);
   box.setWindowModality(Qt::ApplicationModal);
   return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<ImageSize> QtDialogs::AskImageSize(QWidget* parent, const ImageSize& suggested) {
+  QDialog dialog(parent);
+  dialog.setWindowTitle(QStringLiteral("Image size"));
+  dialog.setWindowModality(Qt::ApplicationModal);
+  const auto spin = [&dialog](int low, int high, int value, const QString& suffix) {
+    auto* box = new QSpinBox(&dialog);
+    box->setRange(low, high);
+    box->setValue(value);
+    box->setSuffix(suffix);
+    return box;
+  };
+  QSpinBox* width = spin(16, 20000, suggested.width, QStringLiteral(" px"));
+  QSpinBox* height = spin(16, 20000, suggested.height, QStringLiteral(" px"));
+  QSpinBox* dpi = spin(24, 2400, suggested.dpi, QStringLiteral(" dpi"));
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("&Width:"), width);
+  form->addRow(QStringLiteral("&Height:"), height);
+  form->addRow(QStringLiteral("&Resolution:"), dpi);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel(QStringLiteral("Text and lines are drawn at the resolution's scale\n"
+                                              "(96 dpi: as on the screen)."), &dialog));
+  layout->addLayout(form);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return ImageSize{width->value(), height->value(), dpi->value()};
 }
 
 void QtDialogs::RunModal(QDialog& dialog) { dialog.exec(); }

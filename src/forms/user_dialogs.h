@@ -43,6 +43,14 @@ class MessageText {
   std::shared_ptr<const textview::LineSource> lines_;
 };
 
+// A raster image's size in pixels and the resolution it is meant for.
+struct ImageSize {
+  int width = 0;
+  int height = 0;
+  int dpi = 96;
+  friend bool operator==(const ImageSize&, const ImageSize&) = default;
+};
+
 class UserDialogs {
  public:
   virtual ~UserDialogs() = default;
@@ -79,6 +87,10 @@ class UserDialogs {
   // Whether the user agrees to the question (Yes or No, No by default).
   virtual bool Confirm(QWidget* parent, const QString& question) = 0;
 
+  // The size and resolution of an image to save, starting as suggested;
+  // nothing when the user cancels.
+  virtual std::optional<ImageSize> AskImageSize(QWidget* parent, const ImageSize& suggested) = 0;
+
   // Runs a modal dialog until it is closed.
   virtual void RunModal(QDialog& dialog) = 0;
 };
@@ -97,6 +109,7 @@ class QtDialogs : public UserDialogs {
   std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
                                  const QString& text) override;
   bool Confirm(QWidget* parent, const QString& question) override;
+  std::optional<ImageSize> AskImageSize(QWidget* parent, const ImageSize& suggested) override;
   void RunModal(QDialog& dialog) override;
 };
 

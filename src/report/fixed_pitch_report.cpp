@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "report/number_columns.h"
 #include "report/report_text.h"
 #include "common/text.h"
 
@@ -37,12 +38,12 @@ struct ElementColumn {
 };
 
 constexpr ElementColumn kElementColumns[] = {
-    {&Element::bindingEnergy, nullptr, "###0.0;\\*", 6, "   "},
-    {&Element::crossSection, nullptr, "#0.000;\\*", 6, "    "},
-    {&Element::asymmetry, nullptr, "#0.000;\\*", 6, "   "},
-    {&Element::atomicWeight, nullptr, "##0.00;\\*", 6, "   "},
-    {nullptr, &Element::valence, "#0;\\*", 2, "   "},
-    {nullptr, &Element::oxidationState, "#0;\\*", 2, kLineEnd},
+    {&Element::bindingEnergy, nullptr, kBindingEnergyPattern, 6, "   "},
+    {&Element::crossSection, nullptr, kCrossSectionPattern, 6, "    "},
+    {&Element::asymmetry, nullptr, kAsymmetryPattern, 6, "   "},
+    {&Element::atomicWeight, nullptr, kAtomicWeightPattern, 6, "   "},
+    {nullptr, &Element::valence, kSmallIntegerPattern, 2, "   "},
+    {nullptr, &Element::oxidationState, kSmallIntegerPattern, 2, kLineEnd},
 };
 
 constexpr std::string_view kLabelPlaceholder = "< - - - - - - >";
@@ -56,9 +57,9 @@ struct ExperimentSection {
 
 // By Quantity.
 constexpr ExperimentSection kSections[] = {
-    {"INTENSITY", " Intensity", "######0.0;\\*"},
-    {"ENERGY", " Energy", "#####0.00;\\*"},
-    {"FWHM", " FWHM", "#####0.00;\\*"},
+    {"INTENSITY", " Intensity", kSectionPatterns[0]},
+    {"ENERGY", " Energy", kSectionPatterns[1]},
+    {"FWHM", " FWHM", kSectionPatterns[2]},
 };
 
 // A cell the file gave no value for shows as a negative value does.

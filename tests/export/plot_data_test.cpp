@@ -53,19 +53,21 @@ TEST(PlotData, PlotsEachElementAgainstTheChosenX) {
   const ReadResult result = Series("0", "1,5");
   const PlotData byTime = MakeQuantityPlot(result, PlotY::Intensity, LabelKind::Time);
   EXPECT_EQ(byTime.xTitle, "Time");
-  EXPECT_EQ(byTime.yTitle, "Intensity");
+  EXPECT_EQ(byTime.yTitle, "Intensity (arb. units)");
   EXPECT_TRUE(byTime.categories.empty());
   ASSERT_EQ(byTime.series.size(), 2u);
   EXPECT_EQ(byTime.series[0].name, "Si 2p");
   using Points = std::vector<std::pair<double, double>>;
   EXPECT_EQ(byTime.series[0].points, (Points{{0.0, 100.0}, {1.5, 50.0}}));
   EXPECT_EQ(byTime.series[1].points, (Points{{0.0, 200.0}}));  // a missing value is no point
+  EXPECT_EQ(byTime.series[0].experiments, (std::vector<std::size_t>{0, 1}));
 
   const PlotData byExperiment = MakeQuantityPlot(result, PlotY::Fwhm, std::nullopt);
   EXPECT_EQ(byExperiment.xTitle, "Experiment");
   EXPECT_EQ(byExperiment.yTitle, "FWHM (eV)");
   EXPECT_EQ(byExperiment.categories, (std::vector<std::string>{"a", "2"}));  // the name, else the number
   EXPECT_EQ(byExperiment.series[1].points, (Points{{2.0, 1.25}}));
+  EXPECT_EQ(byExperiment.series[1].experiments, std::vector<std::size_t>{1});  // the first had none
 
   EXPECT_TRUE(MakeQuantityPlot(result, PlotY::Energy, std::nullopt).Empty());
 }
@@ -108,10 +110,11 @@ TEST(CompositionPlot, OneSeriesPerSymbolAndAPointPerCalculableExperiment) {
   composition.experiments[1].elements = {};
   const PlotData byTime = MakeAtomicPercentPlot(result, composition, LabelKind::Time);
   EXPECT_EQ(byTime.xTitle, "Time");
-  EXPECT_EQ(byTime.yTitle, "Atomic %");
+  EXPECT_EQ(byTime.yTitle, "Atomic concentration (at.%)");
   ASSERT_EQ(byTime.series.size(), 2u);
   EXPECT_EQ(byTime.series[0].name, "Si");
   EXPECT_EQ(byTime.series[1].points, (std::vector<std::pair<double, double>>{{0.0, 60.0}}));
+  EXPECT_EQ(byTime.series[1].experiments, std::vector<std::size_t>{0});
 
   // A file that is not calculable plots nothing, against the experiment too.
   composition.notCalculable.push_back({.kind = RefusalKind::FileRefused});

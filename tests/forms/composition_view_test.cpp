@@ -12,8 +12,8 @@
 #include <QLineEdit>
 #include <QAreaSeries>
 #include <QLegend>
-#include <QLegendMarker>
 #include <QLineSeries>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -183,10 +183,10 @@ void CompositionViewTest::tablesShowTheCompositionAndItsFactors() {
                           "Seah & Dench for IMFP JABL: no, \u03C6 assumed (0 eV)"));
   const QAbstractItemModel& model = *frozen->model();
   QCOMPARE(Headers(model), (QStringList{QStringLiteral("Experiment"), QStringLiteral("Name"), QStringLiteral("Time"),
-                                        QStringLiteral("C 1s (adventit.)"), QStringLiteral("O 1s (SiO2)"),
-                                        QStringLiteral("Si 2p (SiO2)"), QStringLiteral("Si 2p (Si0)"),
-                                        QStringLiteral("C total"), QStringLiteral("O total"),
-                                        QStringLiteral("Si total"), QStringLiteral("Not calculable")}));
+                                        QStringLiteral("C 1s (adventit.) (at.%)"), QStringLiteral("O 1s (SiO2) (at.%)"),
+                                        QStringLiteral("Si 2p (SiO2) (at.%)"), QStringLiteral("Si 2p (Si0) (at.%)"),
+                                        QStringLiteral("C total (at.%)"), QStringLiteral("O total (at.%)"),
+                                        QStringLiteral("Si total (at.%)"), QStringLiteral("Not calculable")}));
   QCOMPARE(model.rowCount(), 11);
   // The same numbers as vlxreport --composition, in the separator in force,
   // each with the band the engine gives it.
@@ -221,7 +221,7 @@ void CompositionViewTest::tablesShowTheCompositionAndItsFactors() {
   for (int column : {1, 9}) view->selectionModel()->select(model.index(6, column), QItemSelectionModel::Select);
   view->setFocus();
   QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
-  QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Name\tSi total\nsputter 6\t%1\n").arg(Cell(model, 6, 9)));
+  QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Name\tSi total (at.%)\nsputter 6\t%1\n").arg(Cell(model, 6, 9)));
   QVERIFY(Cell(model, 6, 9).startsWith(QStringLiteral("47,90 (")));
 
   // A setting the file's methods leave unused is named, not silently dropped.
@@ -318,9 +318,10 @@ void CompositionViewTest::plotOffersAtomicPercentOnlyWhenCalculable() {
   QCOMPARE(series[0]->points().size(), 2);  // C only where measured
   auto* y = qobject_cast<QValueAxis*>(ChartOf(plot)->axes(Qt::Vertical).value(0));
   QVERIFY(y != nullptr);
-  QCOMPARE(y->min(), 0.0);
-  QCOMPARE(y->max(), 100.0);
-  QCOMPARE(y->titleText(), QStringLiteral("Atomic %"));
+  // The whole scale, with room for a marker at 0 or 100.
+  QVERIFY(y->min() < 0.0 && y->min() > -10.0);
+  QVERIFY(y->max() > 100.0 && y->max() < 110.0);
+  QCOMPARE(y->titleText(), QStringLiteral("Atomic concentration (at.%)"));
 
   // A file that is not calculable takes the choice away again.
   plot.Follow(Read("tin_coated_steel_depth_profile.vlx"));
@@ -568,8 +569,8 @@ void CompositionViewTest::tablesShowRatiosFormulaAndFactorsAsAsked() {
   const QString bands = FindPart<QLabel>(tables, part_names::kBandsNote)->text();
   QVERIFY2(bands.endsWith(QStringLiteral("\nRatio \u201CO/Xy\u201D not given: no element row is Xy")), qPrintable(bands));
 
-  const int oTotal = headers.indexOf(QStringLiteral("O total"));
-  const int siTotal = headers.indexOf(QStringLiteral("Si total"));
+  const int oTotal = headers.indexOf(QStringLiteral("O total (at.%)"));
+  const int siTotal = headers.indexOf(QStringLiteral("Si total (at.%)"));
   for (int row = 0; row < model.rowCount(); ++row) {
     const QString where = QStringLiteral("experiment %1").arg(row + 1);
     QCOMPARE(Cell(model, row, 3), row < 2 ? QStringLiteral("left out: excluded") : QStringLiteral("left out: no intensity"));
@@ -667,7 +668,7 @@ void CompositionViewTest::copiesFromTheTableLastWorkedIn() {
   composition->setFocus();
   QTest::keyClick(composition, Qt::Key_C, Qt::ControlModifier);
   QCOMPARE(QApplication::clipboard()->text(),
-           QStringLiteral("O 1s (SiO2)\n%1\n").arg(Cell(*composition->model(), 0, 4)));
+           QStringLiteral("O 1s (SiO2) (at.%)\n%1\n").arg(Cell(*composition->model(), 0, 4)));
 }
 
 void CompositionViewTest::savesTheCompositionCsvFromItsTab() {
@@ -733,14 +734,15 @@ void CompositionViewTest::plotDrawsBandsInTheLinesColours() {
     QCOMPARE(areas[0]->lowerSeries()->points(), lows);
     QCOMPARE(areas[0]->brush().color().rgb(), line->color().rgb());
     QVERIFY(areas[0]->brush().color().alphaF() < 0.5);  // the line stays in sight through it
-    for (QLegendMarker* marker : chart.legend()->markers(areas[0])) QVERIFY(!marker->isVisible());
-    // Its legend entry hides the line with its band, and shows them again.
-    QLegendMarker* entry = chart.legend()->markers(line).value(0);
-    emit entry->clicked();
+    // Its legend entry, the band has none, hides the line with its band, and shows them again.
+    auto* legend = FindPart<QListWidget>(plot, part_names::kPlotLegend);
+    QCOMPARE(legend->count(), lines.size());
+    QListWidgetItem* entry = legend->item(static_cast<int>(lines.indexOf(line)));
+    QCOMPARE(entry->text(), line->name());
+    entry->setCheckState(Qt::Unchecked);
     QVERIFY(!line->isVisible() && !areas[0]->isVisible());
-    emit entry->clicked();
+    entry->setCheckState(Qt::Checked);
     QVERIFY(line->isVisible() && areas[0]->isVisible());
-    for (QLegendMarker* marker : chart.legend()->markers(areas[0])) QVERIFY(!marker->isVisible());
   }
   auto* bandNote = FindPart<QLabel>(plot, part_names::kBandNote);
   QVERIFY(bandNote->isVisibleTo(&plot));

@@ -90,6 +90,14 @@ class FakeDialogs : public UserDialogs {
     return answer;
   }
 
+  std::optional<ImageSize> AskImageSize(QWidget*, const ImageSize& suggested) override {
+    sizeQuestions.push_back(suggested);
+    if (sizeAnswers.empty()) return suggested;
+    const std::optional<ImageSize> answer = sizeAnswers.front();
+    sizeAnswers.pop_front();
+    return answer;
+  }
+
   void RunModal(QDialog& dialog) override {
     ++modalRuns;
     if (onModal) onModal(dialog);
@@ -117,6 +125,8 @@ class FakeDialogs : public UserDialogs {
   std::deque<QString> textAnswers;  // a null QString, or none left: the user cancels
   QStringList confirmQuestions;
   std::deque<bool> confirmAnswers;  // none left: yes
+  std::vector<ImageSize> sizeQuestions;  // the sizes suggested
+  std::deque<std::optional<ImageSize>> sizeAnswers;  // none: cancelled; none left: the suggestion
   int modalRuns = 0;
   bool busyCursorOverABox = false;
   std::function<void(QDialog&)> onModal;

@@ -1,5 +1,7 @@
 #include <QAbstractAxis>
 #include <QAction>
+#include <QBuffer>
+#include <QCheckBox>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
@@ -12,8 +14,13 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QListWidget>
+#include <QLogValueAxis>
+#include <QToolTip>
 #include <QMenu>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -25,6 +32,7 @@
 #include "file_size_limit.h"
 #include "test_files.h"
 #include "window_parts.h"
+#include "forms/chart_style.h"
 #include "forms/main_window.h"
 #include "forms/plot_window.h"
 #include "reader/exchange_reader.h"
@@ -105,6 +113,13 @@ class PlotWindowTest : public QObject {
   void labelsTheShareAsUncorrected();
   void saysWhenThereIsNothingToPlot();
   void legendHidesAndShowsALine();
+  void tellsTwentyLinesApart();
+  void zoomsPansAndResets();
+  void leavesNonPositiveValuesOffALogAxis();
+  void speaksTheSeparatorInForce_data();
+  void speaksTheSeparatorInForce();
+  void savesAPngOfTheSizeAskedFor();
+  void savesAPdf();
   void savesPngAndSvg();
   void takesTheFormatFromTheFilter_data();
   void takesTheFormatFromTheFilter();
@@ -181,7 +196,7 @@ void PlotWindowTest::labelsTheShareAsUncorrected() {
   plot.Follow(Read(Example("angle_resolved_sio2_on_si.vlx")));
   auto* yChoice = FindPart<QComboBox>(plot, part_names::kYChoice);
   QCOMPARE(Items(*yChoice).size(), 4);
-  QCOMPARE(Axis(*ChartOf(plot), Qt::AlignLeft)->titleText(), QStringLiteral("Intensity"));
+  QCOMPARE(Axis(*ChartOf(plot), Qt::AlignLeft)->titleText(), QStringLiteral("Intensity (arb. units)"));
   yChoice->setCurrentIndex(3);
   QVERIFY(yChoice->currentText().startsWith(QStringLiteral("Intensity / cross section, share (%)")));
   QVERIFY(yChoice->currentText().contains(QStringLiteral("uncorrected")));
@@ -229,18 +244,221 @@ void PlotWindowTest::saysWhenThereIsNothingToPlot() {
   QVERIFY(saveImage->isEnabled());
 }
 
+// A click on an entry (its marker or name) or Space on the current one
+// hides or shows the line; a hidden line stays hidden whatever y shows.
 void PlotWindowTest::legendHidesAndShowsALine() {
   FakeDialogs dialogs;
   PlotWindow plot(dialogs, nullptr);
+  plot.resize(860, 520);
+  plot.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&plot));
   plot.Follow(Read(Example("angle_resolved_sio2_on_si.vlx")));
-  const QList<QLegendMarker*> markers = ChartOf(plot)->legend()->markers();
-  QCOMPARE(markers.size(), 4);
-  emit markers[1]->clicked();
-  QVERIFY(!markers[1]->series()->isVisible());
-  QTRY_VERIFY(markers[1]->isVisible());  // the entry stays, to show the line again
-  QVERIFY(markers[0]->series()->isVisible());
-  emit markers[1]->clicked();
-  QVERIFY(markers[1]->series()->isVisible());
+  auto* legend = FindPart<QListWidget>(plot, part_names::kPlotLegend);
+  const auto line = [&plot](int i) { return ChartOf(plot)->series().value(i); };
+  QCOMPARE(legend->count(), 4);
+  // The entry's marker, left of its name: not the check box.
+  const QRect entry = legend->visualItemRect(legend->item(1));
+  QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, QPoint(entry.left() + legend->iconSize().width(), entry.center().y()));
+  QVERIFY(!line(1)->isVisible());
+  QCOMPARE(legend->item(1)->checkState(), Qt::Unchecked);
+  QVERIFY(line(0)->isVisible());
+
+  legend->setFocus();
+  legend->setCurrentRow(2);
+  QTest::keyClick(legend, Qt::Key_Space);
+  QVERIFY(!line(2)->isVisible());
+
+  auto* yChoice = FindPart<QComboBox>(plot, part_names::kYChoice);
+  for (int y : {1, 2, 0}) {
+    yChoice->setCurrentIndex(y);
+    QCOMPARE(ChartOf(plot)->series().size(), 4);
+    QVERIFY(line(0)->isVisible() && !line(1)->isVisible() && !line(2)->isVisible() && line(3)->isVisible());
+    QCOMPARE(legend->item(1)->checkState(), Qt::Unchecked);
+  }
+  QTest::keyClick(legend, Qt::Key_Space);  // the current entry again: shown
+  QVERIFY(line(2)->isVisible());
+  plot.Follow(Read(Example("si_wafer_native_oxide.vlx")));  // another file: every line shown
+  for (QAbstractSeries* series : ChartOf(plot)->series()) QVERIFY(series->isVisible());
+}
+
+// Twenty element rows: twenty lines, each of its own colour, dash and
+// marker, and a legend with every one of them in sight.
+void PlotWindowTest::tellsTwentyLinesApart() {
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  plot.resize(860, 520);
+  plot.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&plot));
+  const ReadShown shown = Read(Example("steel_passive_film_20_rows_depth_profile.vlx"));
+  QCOMPARE(shown.result->ElementCount(), 20);
+  plot.Follow(shown);
+  const QList<QAbstractSeries*> series = ChartOf(plot)->series();
+  QCOMPARE(series.size(), 20);
+  QSet<QString> triples;
+  QSet<QByteArray> markers;
+  for (int i = 0; i < series.size(); ++i) {
+    auto* line = qobject_cast<QLineSeries*>(series[i]);
+    QVERIFY(line != nullptr);
+    const chart_style::SeriesStyle style = chart_style::StyleOf(i);
+    QCOMPARE(line->pen().color(), style.colour);
+    QCOMPARE(line->pen().style(), style.dash);
+    QVERIFY(!line->lightMarker().isNull());
+    triples << QStringLiteral("%1 %2 %3").arg(style.colour.name()).arg(style.dash).arg(static_cast<int>(style.marker));
+    // Drawn as the style says: a marker image of each colour and shape.
+    QByteArray image;
+    QBuffer buffer(&image);
+    buffer.open(QIODevice::WriteOnly);
+    line->lightMarker().save(&buffer, "PNG");
+    markers << image;
+    // Neighbours differ in shape as well as colour.
+    if (i > 0) QVERIFY(style.marker != chart_style::StyleOf(i - 1).marker);
+  }
+  QCOMPARE(triples.size(), 20);
+  QVERIFY(markers.size() >= 8);
+
+  auto* legend = FindPart<QListWidget>(plot, part_names::kPlotLegend);
+  QTRY_COMPARE(legend->count(), 20);
+  for (int i = 0; i < legend->count(); ++i) {
+    QCOMPARE(legend->item(i)->text(), series[i]->name());
+    QVERIFY2(legend->viewport()->rect().contains(legend->visualItemRect(legend->item(i))), qPrintable(series[i]->name()));
+  }
+  QCOMPARE(legend->item(19)->text(), QStringLiteral("F 1s (fluoride)"));
+  // Short of height, the entries take a second column rather than leave the window.
+  plot.resize(860, 300);
+  QTRY_VERIFY(legend->visualItemRect(legend->item(19)).left() > legend->visualItemRect(legend->item(0)).left());
+  for (int i = 0; i < legend->count(); ++i) {
+    QVERIFY2(legend->viewport()->rect().contains(legend->visualItemRect(legend->item(i))), qPrintable(series[i]->name()));
+  }
+}
+
+// A rectangle dragged zooms in, the arrows pan; Home and a double-click
+// bring back the ranges drawn.
+void PlotWindowTest::zoomsPansAndResets() {
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  plot.resize(860, 520);
+  plot.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&plot));
+  plot.Follow(Read(Example("tin_coated_steel_depth_profile.vlx")));
+  auto* view = FindPart<QChartView>(plot, part_names::kChartView);
+  const auto ranges = [&plot] {
+    auto* x = static_cast<QValueAxis*>(Axis(*ChartOf(plot), Qt::AlignBottom));
+    auto* y = static_cast<QValueAxis*>(Axis(*ChartOf(plot), Qt::AlignLeft));
+    return QList<double>{x->min(), x->max(), y->min(), y->max()};
+  };
+  const QList<double> drawn = ranges();
+  const QRectF area = ChartOf(plot)->plotArea();
+  const auto zoom = [&] {
+    const QPoint from = view->mapFromScene(area.topLeft() + QPointF(area.width() * 0.2, area.height() * 0.2));
+    const QPoint to = view->mapFromScene(area.topLeft() + QPointF(area.width() * 0.6, area.height() * 0.7));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, view->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(view->viewport(), &move);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, to);
+    const QList<double> zoomed = ranges();
+    // Inside the ranges drawn, and narrower.
+    QVERIFY(zoomed[0] > drawn[0] && zoomed[1] < drawn[1] && zoomed[2] > drawn[2] && zoomed[3] < drawn[3]);
+  };
+  const double drawnTicks = static_cast<QValueAxis*>(Axis(*ChartOf(plot), Qt::AlignBottom))->tickInterval();
+  zoom();
+  // Ticks as close as the zoom needs: the axis keeps its numbers.
+  QVERIFY(static_cast<QValueAxis*>(Axis(*ChartOf(plot), Qt::AlignBottom))->tickInterval() < drawnTicks);
+  view->setFocus();
+  const QList<double> before = ranges();
+  QTest::keyClick(view, Qt::Key_Right);
+  QVERIFY(ranges()[0] > before[0]);
+  QCOMPARE(ranges()[1] - ranges()[0], before[1] - before[0]);
+  QTest::keyClick(view, Qt::Key_Home);
+  QCOMPARE(ranges(), drawn);
+  zoom();
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(area.center()));
+  QCOMPARE(ranges(), drawn);
+}
+
+// Values of 0 and below have no place on a log axis: left out, and counted.
+void PlotWindowTest::leavesNonPositiveValuesOffALogAxis() {
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  const ReadShown shown = Read(Example("steel_passive_film_20_rows_depth_profile.vlx"));
+  plot.Follow(shown);
+  auto* logY = FindPart<QCheckBox>(plot, part_names::kLogY);
+  auto* logNote = FindPart<QLabel>(plot, part_names::kLogNote);
+  QVERIFY(qobject_cast<QValueAxis*>(Axis(*ChartOf(plot), Qt::AlignLeft)) != nullptr);
+  QVERIFY(logNote->isHidden());
+  logY->setChecked(true);
+  auto* log = qobject_cast<QLogValueAxis*>(Axis(*ChartOf(plot), Qt::AlignLeft));
+  QVERIFY(log != nullptr);
+  QCOMPARE(log->base(), 10.0);
+  int zeros = 0;
+  int positive = 0;
+  for (const Experiment& experiment : shown.result->experiments) {
+    for (std::size_t j = 0; j < shown.result->elements.size(); ++j) {
+      const std::optional<float> value = experiment.intensity.values[j];
+      if (value) (*value > 0 ? positive : zeros) += 1;
+    }
+  }
+  QVERIFY(zeros > 1);
+  int drawn = 0;
+  for (QAbstractSeries* series : ChartOf(plot)->series()) {
+    for (const QPointF& point : static_cast<QLineSeries*>(series)->points()) {
+      QVERIFY(point.y() > 0);
+      QVERIFY(point.y() > log->min() && point.y() < log->max());  // with room at both ends
+      ++drawn;
+    }
+  }
+  QCOMPARE(drawn, positive);
+  QCOMPARE(logNote->text(), QStringLiteral("Log y: %1 values of 0 or below are not drawn.").arg(zeros));
+  QVERIFY(!logNote->isHidden());
+  logY->setChecked(false);
+  QVERIFY(logNote->isHidden());
+
+  // Nothing above 0: nothing to draw, and why.
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("zeros.vlx"));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("TANDOR;1.1\r\nTITL;t\r\nELEM\r\nSi;2p;bulk;99.3;0.8\r\nINTE\r\n0\r\n0\r\nEND\r\n");
+  file.close();
+  plot.Follow(Read(path));
+  QVERIFY(plot.ShowsChart());
+  logY->setChecked(true);
+  QVERIFY(!plot.ShowsChart());
+  QCOMPARE(FindPart<QLabel>(plot, part_names::kPlotNote)->text(),
+           QStringLiteral("Nothing to plot on a log y axis: no value is above 0."));
+}
+
+// Axis numbers and the hover tip in the decimal separator in force; the
+// tip names the file, the experiment, the line and the value.
+void PlotWindowTest::speaksTheSeparatorInForce_data() {
+  QTest::addColumn<char>("separator");
+  QTest::addColumn<QString>("half");
+  QTest::addColumn<QString>("value");
+  QTest::newRow("point") << '.' << "0.5" << "4622.8";
+  QTest::newRow("comma") << ',' << "0,5" << "4622,8";
+}
+
+void PlotWindowTest::speaksTheSeparatorInForce() {
+  QFETCH(char, separator);
+  QFETCH(QString, half);
+  QFETCH(QString, value);
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  plot.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&plot));
+  plot.Follow(Read(Example("angle_resolved_sio2_on_si.vlx"), separator));
+  QChart* chart = ChartOf(plot);
+  QVERIFY(chart->localizeNumbers());
+  QCOMPARE(chart->locale().toString(0.5), half);
+  QCOMPARE(chart->locale().toString(1000.0), QStringLiteral("1000"));  // never grouped
+  QCOMPARE(chart->title(), QStringLiteral("ARXPS of 2 nm thermal SiO2 on Si, Mg Ka<br>angle_resolved_sio2_on_si.vlx"));
+
+  auto* line = static_cast<QLineSeries*>(chart->series().constFirst());
+  emit line->hovered(line->at(1) + QPointF(1, 0), true);  // near the second point
+  QTRY_VERIFY(!QToolTip::text().isEmpty());
+  QCOMPARE(QToolTip::text(), QStringLiteral("angle_resolved_sio2_on_si.vlx\nExperiment 2: ARXPS-2\nTilt: 30\n"
+                                            "Si 2p (bulk)\nIntensity (arb. units): %1").arg(value));
+  emit line->hovered(line->at(1), false);
+  QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 void PlotWindowTest::savesPngAndSvg() {
@@ -263,7 +481,8 @@ void PlotWindowTest::savesPngAndSvg() {
   QVERIFY(FileBytes(png).startsWith(kPngSignature));
   auto* chartView = FindPart<QChartView>(plot, part_names::kChartView);
   const QImage image(png);
-  QCOMPARE(image.size(), chartView->size() * chartView->devicePixelRatio());
+  QCOMPARE(static_cast<int>(dialogs.sizeQuestions.size()), 1);  // asked for the PNG only
+  QCOMPARE(image.size(), QSize(dialogs.sizeQuestions[0].width, dialogs.sizeQuestions[0].height));
   QVERIFY2(Colours(image).size() > 10, qPrintable(QString::number(Colours(image).size())));  // lines in colours
 
   // The SVG reads back and draws the same chart (its text is drawn as outlines).
@@ -277,6 +496,7 @@ void PlotWindowTest::savesPngAndSvg() {
   QCOMPARE(Colours(drawn).size() > 10, true);
   QVERIFY(CompleteSvg(FileBytes(svg)));
   QVERIFY(FileBytes(svg).contains("<title>tin_coated_steel_depth_profile.vlx</title>"));
+  QVERIFY(!FileBytes(svg).contains("<image"));  // markers as shapes too: sharp at any size
 
   const QString missing = dir.filePath(QStringLiteral("no/such/folder/plot.png"));
   dialogs.saveAnswers = {missing};
@@ -351,6 +571,7 @@ void PlotWindowTest::keepsTheOldImageWhenTheSaveFails_data() {
   QTest::addColumn<int>("filter");
   QTest::newRow("png") << "plot.png" << 0;
   QTest::newRow("svg") << "plot.svg" << 1;
+  QTest::newRow("pdf") << "plot.pdf" << 2;
 }
 
 void PlotWindowTest::keepsTheOldImageWhenTheSaveFails() {
@@ -467,6 +688,53 @@ void PlotWindowTest::describesTheImageWithTheInstrument() {
   QVERIFY(CompleteSvg(bytes));
   QCOMPARE(SvgElementText(bytes, QStringLiteral("desc")), described);
   QCOMPARE(SvgElementText(bytes, QStringLiteral("title")), QStringLiteral("SiO2 & Si <1>.vlx"));
+}
+
+// The size and resolution asked for, and asked once a PNG is chosen; the
+// next save suggests the last answer, and a cancelled question saves nothing.
+void PlotWindowTest::savesAPngOfTheSizeAskedFor() {
+  QTemporaryDir dir;
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  plot.Follow(Read(Example("steel_passive_film_20_rows_depth_profile.vlx")));
+  const QString png = dir.filePath(QStringLiteral("figure.png"));
+  const ImageSize asked{1800, 1200, 300};
+  dialogs.saveAnswers = {{png, 0}, {dir.filePath(QStringLiteral("cancelled.png")), 0}};
+  dialogs.sizeAnswers = {asked, std::nullopt};
+  plot.SaveImage();
+  QVERIFY(dialogs.messages.empty());
+  const QImage image(png);
+  QCOMPARE(image.size(), QSize(1800, 1200));
+  QCOMPARE(qRound(image.dotsPerMeterX() * 0.0254), 300);
+  QCOMPARE(qRound(image.dotsPerMeterY() * 0.0254), 300);
+  QVERIFY(Colours(image).size() > 20);  // twenty lines in their colours
+  plot.SaveImage();
+  QCOMPARE(static_cast<int>(dialogs.sizeQuestions.size()), 2);
+  QCOMPARE(dialogs.sizeQuestions[1], asked);
+  QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("figure.png")});
+}
+
+void PlotWindowTest::savesAPdf() {
+  QTemporaryDir dir;
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  plot.resize(640, 400);
+  plot.Follow(Read(Example("angle_resolved_sio2_on_si.vlx")));
+  dialogs.saveAnswers = {{dir.filePath(QStringLiteral("figure")), 2}};
+  plot.SaveImage();
+  QVERIFY(dialogs.messages.empty());
+  QVERIFY(dialogs.sizeQuestions.empty());
+  const QByteArray bytes = FileBytes(dir.filePath(QStringLiteral("figure.pdf")));
+  QVERIFY(bytes.startsWith("%PDF-"));
+  QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+  QVERIFY(bytes.contains("/Type /Page"));
+  if (const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm")); !pdftoppm.isEmpty()) {
+    QProcess render;
+    render.start(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-singlefile"), dir.filePath(QStringLiteral("figure.pdf")),
+                            dir.filePath(QStringLiteral("page"))});
+    QVERIFY(render.waitForFinished(60'000) && render.exitCode() == 0);
+    QVERIFY(Colours(QImage(dir.filePath(QStringLiteral("page.png")))).size() > 4);
+  }
 }
 
 QTEST_MAIN(PlotWindowTest)

@@ -81,6 +81,8 @@ class TablesWindowTest : public QObject {
   void showsTheTablesOfARead_data();
   void showsTheTablesOfARead();
   void freezesNumberAndLabelsWhileValuesScroll();
+  void showsNumbersAsTheReportDoes();
+  void sortsByAClickedHeading();
   void copiesTheSelectionAsTabSeparatedText();
   void listsFormatErrorsWithTheirLines();
   void scrollsAMillionFormatErrors();
@@ -177,23 +179,23 @@ void TablesWindowTest::showsTheTablesOfARead_data() {
                                       "Atomic weight (u)", "Valence", "Oxidation state"};
   QTest::newRow("elements: a negative oxidation state as read")
       << Example("angle_resolved_sio2_on_si.vlx") << '.' << 0 << elementHeaders << 2
-      << QStringList{"O", "1s", "SiO2", "532.9", "2.85", "2", "15.999", "2", "-2"};
+      << QStringList{"O", "1s", "SiO2", "532.9", "2.850", "2.000", "16.00", "2", "-2"};
   QTest::newRow("elements: an empty field is an empty cell")
       << Example("angle_resolved_sio2_on_si.vlx") << '.' << 0 << elementHeaders << 3
-      << QStringList{"C", "1s", "adventit.", "284.8", "1", "2", "12.011", "4", ""};
+      << QStringList{"C", "1s", "adventit.", "284.8", "1.000", "2.000", "12.01", "4", ""};
   QTest::newRow("elements under the decimal comma")
       << Example("angle_resolved_sio2_on_si.vlx") << ',' << 0 << elementHeaders << 0
-      << QStringList{"Si", "2p", "bulk", "99,3", "0,87", "1,03", "28,086", "4", "0"};
+      << QStringList{"Si", "2p", "bulk", "99,3", "0,870", "1,030", "28,09", "4", "0"};
   QTest::newRow("intensity: only the declared labels, a column per element")
       << Example("angle_resolved_sio2_on_si.vlx") << '.' << 1
       << QStringList{"Experiment", "Name", "Tilt", "Si 2p (bulk)", "Si 2p (SiO2)", "O 1s (SiO2)", "C 1s (adventit.)"}
-      << 1 << QStringList{"2", "ARXPS-2", "30", "4622.8", "2531", "8064.7", "688.3"};
+      << 1 << QStringList{"2", "ARXPS-2", "30", "4622.8", "2531.0", "8064.7", "688.3"};
   QTest::newRow("FWHM under the decimal comma")
       << Example("angle_resolved_sio2_on_si.vlx") << ',' << 3
-      << QStringList{"Experiment", "Name", "Tilt", "Si 2p (bulk)", "Si 2p (SiO2)", "O 1s (SiO2)", "C 1s (adventit.)"}
+      << QStringList{"Experiment", "Name", "Tilt", "Si 2p (bulk) (eV)", "Si 2p (SiO2) (eV)", "O 1s (SiO2) (eV)", "C 1s (adventit.) (eV)"}
       << 4 << QStringList{"5", "ARXPS-5", "75", "1,05", "1,62", "1,65", "1,34"};
   QTest::newRow("energy of a file with only intensities: empty cells")
-      << Fixture("complete.vlx") << '.' << 2 << QStringList{"Experiment", "Name", "C 1s (C-C)", "O 1s (oxide)", "Si 2p (substrate)"}
+      << Fixture("complete.vlx") << '.' << 2 << QStringList{"Experiment", "Name", "C 1s (C-C) (eV)", "O 1s (oxide) (eV)", "Si 2p (substrate) (eV)"}
       << 0 << QStringList{"1", "spot 1", "", "", ""};
 }
 
@@ -242,6 +244,112 @@ void TablesWindowTest::freezesNumberAndLabelsWhileValuesScroll() {
     down->setValue(down->maximum());
     QCOMPARE(frozen->verticalScrollBar()->value(), down->value());
   }
+}
+
+// Each quantity in the report's decimals and right-aligned, the names left;
+// a copy still takes the file's own digits.
+void TablesWindowTest::showsNumbersAsTheReportDoes() {
+  FakeDialogs dialogs;
+  TablesWindow tables(dialogs, nullptr);
+  tables.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&tables));
+  tables.Follow(Read(Example("si_wafer_native_oxide.vlx"), '.'));
+  struct Case {
+    QAbstractItemModel* model;
+    int row;
+    int column;
+    QString shown;
+    Qt::Alignment alignment;
+  };
+  QAbstractItemModel* elements = ModelOf(tables, part_names::kElementView);
+  QAbstractItemModel* intensity = ExperimentModelOf(tables, Quantity::Intensity);
+  QAbstractItemModel* fwhm = ExperimentModelOf(tables, Quantity::Fwhm);
+  const Case cases[] = {
+      {intensity, 2, 2, "1911.0", Qt::AlignRight},  // file: 1911.0, a whole number
+      {fwhm, 2, 4, "1.00", Qt::AlignRight},         // file: 1.00
+      {ExperimentModelOf(tables, Quantity::Energy), 0, 2, "284.80", Qt::AlignRight},
+      {intensity, 2, 0, "3", Qt::AlignRight},       // the experiment's number
+      {intensity, 2, 1, "spot 3", Qt::AlignLeft},
+      {elements, 0, 0, "C", Qt::AlignLeft},
+      {elements, 0, 3, "284.8", Qt::AlignRight},    // binding energy: one decimal
+      {elements, 0, 4, "1.000", Qt::AlignRight},    // cross section: three
+      {elements, 2, 4, "0.817", Qt::AlignRight},
+      {elements, 0, 6, "12.01", Qt::AlignRight},    // atomic weight: two
+      {elements, 1, 8, "-2", Qt::AlignRight},
+  };
+  for (const Case& c : cases) {
+    const QModelIndex index = c.model->index(c.row, c.column);
+    QCOMPARE(index.data(Qt::DisplayRole).toString(), c.shown);
+    QCOMPARE(index.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask, c.alignment);
+  }
+  // Every column as wide as its widest cell and heading.
+  auto* fwhmView = FindPart<QTableView>(tables, part_names::ScrollingView(part_names::kExperimentTables[2]));
+  for (int c = 2; c < fwhm->columnCount(); ++c) {
+    QVERIFY(fwhmView->columnWidth(c) >= fwhmView->horizontalHeader()->sectionSizeHint(c));
+    for (int r = 0; r < fwhm->rowCount(); ++r) QVERIFY(fwhmView->columnWidth(c) >= fwhmView->sizeHintForIndex(fwhm->index(r, c)).width());
+  }
+
+  FindPart<QTabWidget>(tables, part_names::kTabs)->setCurrentIndex(3);
+  fwhmView->selectionModel()->select(fwhm->index(2, 4), QItemSelectionModel::Select);
+  fwhmView->setFocus();
+  QTest::keyClick(fwhmView, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Si 2p (substrate) (eV)\n1\n"));
+}
+
+// A click on a heading sorts every row by it: numbers by value, empty cells
+// last going up and going down; the frozen columns keep their rows.
+void TablesWindowTest::sortsByAClickedHeading() {
+  FakeDialogs dialogs;
+  TablesWindow tables(dialogs, nullptr);
+  tables.resize(900, 400);
+  tables.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&tables));
+  const ReadShown shown = Read(Example("tin_coated_steel_depth_profile.vlx"), ',');
+  tables.Follow(shown);
+  FindPart<QTabWidget>(tables, part_names::kTabs)->setCurrentIndex(1);
+  const QLatin1StringView name = part_names::kExperimentTables[0];
+  auto* frozen = FindPart<QTableView>(tables, part_names::FrozenView(name));
+  auto* scrolling = FindPart<QTableView>(tables, part_names::ScrollingView(name));
+  const QAbstractItemModel& model = *frozen->model();
+  const auto click = [](QTableView* view, int column) {
+    QHeaderView* header = view->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+  };
+  const auto column = [&model](int c) {
+    QStringList cells;
+    for (int r = 0; r < model.rowCount(); ++r) cells << Cell(model, r, c);
+    return cells;
+  };
+  const QStringList names = column(1);
+  // As read, the file's order; the times as text would put 120 before 30.
+  QCOMPARE(column(2), (QStringList{"0", "30", "60", "120", "240", "480"}));
+  click(frozen, 2);
+  click(frozen, 2);
+  QCOMPARE(column(2), (QStringList{"480", "240", "120", "60", "30", "0"}));
+
+  const int fe = 7;  // Fe 2p3 (metal): no value in the first three experiments
+  click(scrolling, fe);
+  QStringList expected;
+  QList<std::pair<float, QString>> values;
+  for (std::size_t e = 0; e < shown.result->experiments.size(); ++e) {
+    if (const std::optional<float> v = shown.result->experiments[e].intensity.values[4]) values.append({*v, names[static_cast<int>(e)]});
+  }
+  std::sort(values.begin(), values.end());
+  QCOMPARE(values.size(), 3);
+  QStringList ascending;
+  for (const auto& [value, row] : values) ascending << row;
+  QCOMPARE(column(1).mid(0, 3), ascending);  // the names follow their values
+  QCOMPARE(column(fe).mid(3), (QStringList{"", "", ""}));
+  QVERIFY(frozen->horizontalHeader()->sortIndicatorSection() == fe);  // one order for both views
+  click(scrolling, fe);
+  std::reverse(ascending.begin(), ascending.end());
+  QCOMPARE(column(1).mid(0, 3), ascending);
+  QCOMPARE(column(fe).mid(3), (QStringList{"", "", ""}));
+  QVERIFY(Cell(model, 0, fe).contains(QLatin1Char(',')));  // still in the separator in force
+
+  tables.Follow(shown);  // a new read comes in the file's order
+  QCOMPARE(column(1), names);
 }
 
 void TablesWindowTest::copiesTheSelectionAsTabSeparatedText() {
@@ -312,7 +420,8 @@ void TablesWindowTest::scrollsAMillionFormatErrors() {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QByteArray bytes = "TANDOR;1.1\r\n";
-    for (int i = 0; i < 1'000'000; ++i) bytes += "Q" + QByteArray::number(i) + "\r\n";
+    // Three past the limit: counted, not listed.
+    for (int i = 0; i < 1'000'003; ++i) bytes += "Q" + QByteArray::number(i) + "\r\n";
     file.write(bytes);
   }
   FakeDialogs dialogs;
@@ -338,6 +447,17 @@ void TablesWindowTest::scrollsAMillionFormatErrors() {
   QCOMPARE(Cell(model, 999'999, 1), QStringLiteral("Unknown keyword: Q999999"));
   const int bottom = errorView->rowAt(errorView->viewport()->height() - 2);
   QVERIFY2(bottom >= model.rowCount() - 3, qPrintable(QString::number(bottom)));
+
+  // The last line number whole, not cut to "10…".
+  const QModelIndex last = model.index(999'999, 0);
+  QVERIFY2(errorView->columnWidth(0) >= errorView->sizeHintForIndex(last).width(), qPrintable(QStringLiteral("%1 < %2").arg(errorView->columnWidth(0)).arg(errorView->sizeHintForIndex(last).width())));
+  // The tab counts every unknown word, those only counted too, and the
+  // checks at the end; the note of the uncounted is none of them.
+  int lineless = 0;
+  for (int r = 999'999; r < model.rowCount(); ++r) lineless += Cell(model, r, 0).isEmpty() ? 1 : 0;
+  QVERIFY(Cell(model, 1'000'000, 1).startsWith(QStringLiteral("3 more")));
+  QCOMPARE(FindPart<QTabWidget>(tables, part_names::kTabs)->tabText(5),
+           QStringLiteral("Format errors (%1)").arg(1'000'003 + lineless - 1));
 }
 
 void TablesWindowTest::savesTheCsvThatVlxreportWrites() {
