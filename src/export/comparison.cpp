@@ -186,7 +186,7 @@ ComparePlot MakeComparePlot(const std::vector<ComparedFile>& files, const Compar
     if (!file.Read()) continue;
     const ReadResult& result = file.result;
     mostExperiments = std::max(mostExperiments, result.experiments.size());
-    PlotData::Series series{names[f], {}};
+    PlotData::Series series{names[f], {}, {}};
     if (!composition) {
       const std::optional<std::size_t> row = RowOf(result, quantity.subject);
       if (!row) {
@@ -195,6 +195,7 @@ ComparePlot MakeComparePlot(const std::vector<ComparedFile>& files, const Compar
       }
       PlotData own = MakeQuantityPlot(result, RowY(quantity.y), x);
       series.points = std::move(own.series[*row].points);
+      series.experiments = std::move(own.series[*row].experiments);
       if (series.points.empty()) out.withoutValue.push_back(names[f] + ": no experiment gives a value");
     } else {
       if (quantity.y == CompareY::AtomicPercent && !HasSymbol(result, quantity.subject)) {

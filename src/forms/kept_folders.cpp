@@ -47,6 +47,10 @@ std::optional<QString> KeptFolderDialogs::AskText(QWidget* parent, const QString
 
 bool KeptFolderDialogs::Confirm(QWidget* parent, const QString& question) { return dialogs_.Confirm(parent, question); }
 
+std::optional<ImageSize> KeptFolderDialogs::AskImageSize(QWidget* parent, const ImageSize& suggested) {
+  return dialogs_.AskImageSize(parent, suggested);
+}
+
 void KeptFolderDialogs::RunModal(QDialog& dialog) { dialogs_.RunModal(dialog); }
 
 }  // namespace orvellan::forms

@@ -23,6 +23,7 @@ class KeptFolderDialogs : public UserDialogs {
   std::optional<QString> AskText(QWidget* parent, const QString& title, const QString& label,
                                  const QString& text) override;
   bool Confirm(QWidget* parent, const QString& question) override;
+  std::optional<ImageSize> AskImageSize(QWidget* parent, const ImageSize& suggested) override;
   void RunModal(QDialog& dialog) override;
 
  private:

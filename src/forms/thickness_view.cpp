@@ -108,9 +108,12 @@ PlotData MakeThicknessPlot(const ReadResult& result, const Thickness& thickness)
   plot.xTitle = "Emission angle \u03B8 (\u00B0)";
   plot.yTitle = "Thickness d (nm)";
   if (result.status != ReadStatus::Read || !thickness.Calculable()) return plot;
-  PlotData::Series points{"d of each experiment", {}};
-  for (const ThicknessPoint& point : thickness.experiments) {
-    if (point.Calculable()) points.points.emplace_back(point.theta, point.thickness);
+  PlotData::Series points{"d of each experiment", {}, {}};
+  for (std::size_t e = 0; e < thickness.experiments.size(); ++e) {
+    const ThicknessPoint& point = thickness.experiments[e];
+    if (!point.Calculable()) continue;
+    points.points.emplace_back(point.theta, point.thickness);
+    points.experiments.push_back(e);
   }
   if (points.points.empty()) return plot;
   const auto [low, high] = std::minmax_element(points.points.begin(), points.points.end());
@@ -118,7 +121,7 @@ PlotData MakeThicknessPlot(const ReadResult& result, const Thickness& thickness)
   const double to = high->first;
   plot.series.push_back(std::move(points));
   if (thickness.fitThickness) {
-    plot.series.push_back({"d of the fit", {{from, *thickness.fitThickness}, {to, *thickness.fitThickness}}});
+    plot.series.push_back({"d of the fit", {{from, *thickness.fitThickness}, {to, *thickness.fitThickness}}, {}});
   }
   return plot;
 }
