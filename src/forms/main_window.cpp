@@ -2,21 +2,27 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QStatusBar>
 #include <algorithm>
 
 #include "forms/about_dialog.h"
+#include "forms/companion_window.h"
 #include "forms/error_lines.h"
 #include "forms/part_names.h"
 #include "forms/path_label.h"
 #include "forms/quantification_dialog.h"
 #include "forms/report_lines.h"
+#include "forms/save_file.h"
+#include "forms/shortcuts.h"
 #include "forms/twips.h"
 #include "model/names.h"
 #include "reader/exchange_reader.h"
@@ -34,13 +40,7 @@ const QStringList kOpenFilters = {QStringLiteral("XPS Velmora Exchange Files (*.
                                   QStringLiteral("All Files (*)")};
 constexpr Qt::Alignment kPanelAlignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
 
-// The desktop's keys for a command; the usual one where the platform names
-// none (Quit has no key outside the big desktops).
-QList<QKeySequence> StandardKeys(QKeySequence::StandardKey key, QKeyCombination usual) {
-  QList<QKeySequence> keys = QKeySequence::keyBindings(key);
-  if (keys.isEmpty()) keys.append(QKeySequence(usual));
-  return keys;
-}
+const QStringList kPdfFilters = {QStringLiteral("PDF files (*.pdf)"), QStringLiteral("All Files (*)")};
 
 // The busy cursor for a read and its display; a box never shows it.
 class BusyCursor {
@@ -108,32 +108,37 @@ void MainWindow::DetectSeparator() {
   Panel(2)->setText(QString::fromLatin1(SeparatorWord(separator_)));
 }
 
-// The captions as designed; "&" only underlines the letter that opens a
-// menu with Alt, and the shortcuts are the desktop's own for each command.
+// The captions as designed, each with the letter that picks it in an open
+// menu; the keys come from the one table of them (shortcuts.h).
 void MainWindow::BuildMenus() {
-  const auto add = [this](QMenu* menu, const QString& caption, auto slot, QLatin1StringView name) {
+  const auto add = [this](QMenu* menu, const QString& caption, auto slot, QLatin1StringView name, Command command) {
     QAction* action = menu->addAction(caption, this, slot);
     action->setObjectName(name);
+    action->setShortcuts(KeysOf(command));
     return action;
   };
+  const auto shared = [this](QAction* action) { sharedCommands_.append(action); };
   QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
   fileMenu->setObjectName(part_names::kFileMenu);
-  add(fileMenu, QStringLiteral("Open..."), &MainWindow::Open, part_names::kOpenAction)
-      ->setShortcuts(StandardKeys(QKeySequence::Open, Qt::CTRL | Qt::Key_O));
-  add(fileMenu, QStringLiteral("Re-read"), &MainWindow::Reread, part_names::kRereadAction)
-      ->setShortcuts(StandardKeys(QKeySequence::Refresh, Qt::Key_F5));
+  shared(add(fileMenu, QStringLiteral("&Open..."), &MainWindow::Open, part_names::kOpenAction, Command::Open));
+  shared(add(fileMenu, QStringLiteral("&Re-read"), &MainWindow::Reread, part_names::kRereadAction, Command::Reread));
   fileMenu->addSeparator();
-  add(fileMenu, QStringLiteral("Exit"), &QWidget::close, part_names::kExitAction)
-      ->setShortcuts(StandardKeys(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
+  add(fileMenu, QStringLiteral("&Print..."), &MainWindow::PrintReport, part_names::kPrintAction, Command::Print);
+  add(fileMenu, QStringLiteral("&Export PDF..."), &MainWindow::ExportReportPdf, part_names::kExportPdfAction,
+      Command::ExportPdf);
+  fileMenu->addSeparator();
+  shared(add(fileMenu, QStringLiteral("E&xit"), &QWidget::close, part_names::kExitAction, Command::Exit));
   QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
   viewMenu->setObjectName(part_names::kViewMenu);
-  add(viewMenu, QStringLiteral("Tables"), &MainWindow::ShowTables, part_names::kTablesAction);
-  add(viewMenu, QStringLiteral("Plot"), &MainWindow::ShowPlot, part_names::kPlotAction);
+  shared(add(viewMenu, QStringLiteral("&Tables"), &MainWindow::ShowTables, part_names::kTablesAction, Command::ViewTables));
+  shared(add(viewMenu, QStringLiteral("&Plot"), &MainWindow::ShowPlot, part_names::kPlotAction, Command::ViewPlot));
   viewMenu->addSeparator();
-  add(viewMenu, QStringLiteral("Quantification settings..."), &MainWindow::EditQuantificationSettings,
-      part_names::kQuantificationAction);
+  shared(add(viewMenu, QStringLiteral("&Quantification settings..."), &MainWindow::EditQuantificationSettings,
+             part_names::kQuantificationAction, Command::ViewQuantification));
   QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
-  add(helpMenu, QStringLiteral("About..."), &MainWindow::ShowAbout, part_names::kAboutAction);
+  helpMenu->setObjectName(part_names::kHelpMenu);
+  QAction* about = helpMenu->addAction(QStringLiteral("&About..."), this, &MainWindow::ShowAbout);
+  about->setObjectName(part_names::kAboutAction);
 }
 
 void MainWindow::BuildStatusBar() {
@@ -193,6 +198,35 @@ void MainWindow::Reread() {
   if (!currentFile_.isEmpty()) ReadCurrentFile();
 }
 
+PrintedLines MainWindow::ReportLinesToPrint() const {
+  const textview::ReportBox* box = reportBox_;
+  if (box->LineCount() == 1 && box->LineLength(0) == 0) return {};
+  return PrintedLines{box->LineCount(), [box](qsizetype i) { return box->Line(i); }};
+}
+
+QString MainWindow::ReportTitle() const { return QFileInfo(lastRead_.path).fileName(); }
+
+void MainWindow::PrintReport() {
+  const PrintedLines lines = ReportLinesToPrint();
+  if (lines.count == 0) return;  // nothing read: nothing to print
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(ReportTitle());
+  dialogs_.PreviewPrint(this, printer, [&lines, this](QPrinter& shown) { PaintPages(shown, lines, ReportTitle()); });
+}
+
+void MainWindow::ExportReportPdf() {
+  const PrintedLines lines = ReportLinesToPrint();
+  if (lines.count == 0) return;
+  const QFileInfo read(lastRead_.path);
+  const std::optional<SaveChoice> chosen = ChooseSaveTarget(dialogs_, this, QStringLiteral("Export PDF"), kPdfFilters,
+                                                            read.dir().filePath(read.completeBaseName() + QStringLiteral(".pdf")));
+  if (!chosen) return;
+  BusyCursor busy;
+  const QByteArray pdf = PdfOf(lines, ReportTitle());
+  busy.Release();
+  SaveBytes(dialogs_, this, chosen->path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+}
+
 void MainWindow::ShowAbout() {
   AboutDialog about(separator_, this);
   dialogs_.RunModal(about);
@@ -200,15 +234,18 @@ void MainWindow::ShowAbout() {
 
 // A companion window is made on first use, on the last read, and brought
 // to the front each time it is asked for.
+// It opens beside this window, takes this window's commands (Open, Re-read,
+// Exit, the View items) with their keys, and closes with Escape or Ctrl+W.
 template <typename Window>
 void MainWindow::Present(Window*& window) {
   if (window == nullptr) {
     window = new Window(dialogs_, this);
     window->Follow(lastRead_);
+    window->addActions(sharedCommands_);
+    AddCloseKeys(*window);
+    PlaceBeside(*window, *this);
   }
-  window->show();
-  window->raise();
-  window->activateWindow();
+  BringToFront(*window);
 }
 
 void MainWindow::ShowTables() { Present(tables_); }

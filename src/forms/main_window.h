@@ -5,6 +5,7 @@
 
 #include "common/numbers.h"
 #include "forms/plot_window.h"
+#include "forms/print_report.h"
 #include "forms/settings_store.h"
 #include "forms/tables_window.h"
 #include "forms/user_dialogs.h"
@@ -47,6 +48,8 @@ class MainWindow : public QMainWindow {
   // One slot a menu command.
   void Open();    // File > Open...: choose a file and read it
   void Reread();  // File > Re-read: read the current file again
+  void PrintReport();      // File > Print...: the report, through a preview
+  void ExportReportPdf();  // File > Export PDF...
   void ShowAbout();
   void ShowTables();  // View > Tables
   void ShowPlot();    // View > Plot
@@ -66,6 +69,9 @@ class MainWindow : public QMainWindow {
   MainWindow(UserDialogs& dialogs, std::unique_ptr<SettingsStore> own, SettingsStore* settings, QWidget* parent);
   void DetectSeparator();
   void BuildMenus();
+  // The report as it is shown, with the file's name; nothing before a read.
+  PrintedLines ReportLinesToPrint() const;
+  QString ReportTitle() const;
   void BuildStatusBar();
   QLabel* Panel(int number) const { return panels_.at(static_cast<std::size_t>(number - 1)); }
   template <typename Window>
@@ -84,6 +90,8 @@ class MainWindow : public QMainWindow {
   ReadShown lastRead_;
   TablesWindow* tables_ = nullptr;
   PlotWindow* plot_ = nullptr;
+  // The commands whose keys work in every companion window too.
+  QList<QAction*> sharedCommands_;
 };
 
 }  // namespace orvellan::forms

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "export/data_table.h"
+#include "forms/print_report.h"
 #include "forms/read_shown.h"
 
 class QAction;
@@ -91,8 +92,14 @@ class TablesWindow : public QWidget {
   // vlxreport --csv --composition writes it; under a name ending in .csv
   // unless "All Files" was chosen.
   void SaveCsv();
+  // Print... (Ctrl+P) and Export PDF...: the current tab's table, headings
+  // and rows; on the Composition tab the composition, then the factors.
+  void PrintTable();
+  void ExportTablePdf();
 
  private:
+  PrintedLines CurrentTableLines() const;  // nothing when there is no read
+  QString CurrentTableTitle() const;
   void ShowComposition(const ReadResult* result);  // none: nothing to show
   UserDialogs& dialogs_;
   ReadShown shown_;
@@ -115,6 +122,7 @@ class TablesWindow : public QWidget {
   DiagnosticsModel* errorModel_;
   QTableView* errorView_;
   QPushButton* saveCsv_;
+  std::array<QPushButton*, 2> printButtons_{};
   QAction* saveCsvAction_;
 };
 

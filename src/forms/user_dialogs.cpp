@@ -10,6 +10,8 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -166,5 +168,13 @@ bool QtDialogs::Confirm(QWidget* parent, const QString& question) {
 }
 
 void QtDialogs::RunModal(QDialog& dialog) { dialog.exec(); }
+
+void QtDialogs::PreviewPrint(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+  QPrintPreviewDialog preview(&printer, parent);
+  preview.setWindowTitle(QStringLiteral("Print preview: %1").arg(printer.docName()));
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&paint](QPrinter* shown) { paint(*shown); });
+  preview.setWindowModality(Qt::ApplicationModal);
+  preview.exec();
+}
 
 }  // namespace orvellan::forms

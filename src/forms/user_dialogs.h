@@ -2,12 +2,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "textview/line_source.h"
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 // Every modal box and the file dialog go through here, so that tests can
@@ -75,6 +77,11 @@ class UserDialogs {
 
   // Runs a modal dialog until it is closed.
   virtual void RunModal(QDialog& dialog) = 0;
+
+  // The print preview of the pages that paint draws on the printer; its
+  // print button asks where and how to print, and prints them. Returns when
+  // the preview is closed.
+  virtual void PreviewPrint(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint) = 0;
 };
 
 // The real boxes and dialogs.
@@ -90,6 +97,7 @@ class QtDialogs : public UserDialogs {
                                  const QString& text) override;
   bool Confirm(QWidget* parent, const QString& question) override;
   void RunModal(QDialog& dialog) override;
+  void PreviewPrint(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint) override;
 };
 
 // The message box ShowMessage shows, not yet run: a standard box, or, for a

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QPrinter>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -78,6 +79,15 @@ class FakeDialogs : public UserDialogs {
     if (onModal) onModal(dialog);
   }
 
+  // The preview's print button, printing to a PDF file when one is given.
+  void PreviewPrint(QWidget*, QPrinter& printer, const std::function<void(QPrinter&)>& paint) override {
+    previewTitles << printer.docName();
+    if (printTo.isEmpty()) return;  // closed without printing
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printTo);
+    paint(printer);
+  }
+
   std::vector<Message> messages;
   std::deque<QString> answers;  // a null QString: the user cancels
   QString openTitle;
@@ -99,6 +109,8 @@ class FakeDialogs : public UserDialogs {
   QStringList confirmQuestions;
   std::deque<bool> confirmAnswers;  // none left: yes
   int modalRuns = 0;
+  QStringList previewTitles;  // the document name of each print preview
+  QString printTo;            // empty: each preview is closed without printing
   bool busyCursorOverABox = false;
   std::function<void(QDialog&)> onModal;
 };

@@ -123,15 +123,16 @@ void MainWindowTest::startsEmptyWithThePointOfTheLocale() {
   auto* rereadAction = FindPart<QAction>(window, part_names::kRereadAction);
   auto* exitAction = FindPart<QAction>(window, part_names::kExitAction);
   const QList<QAction*> file = fileMenu->actions();
-  QCOMPARE(file.size(), 4);
+  // The designed items in their order, Print and Export PDF added between.
+  QStringList captions;
+  for (const QAction* action : file) captions << (action->isSeparator() ? QStringLiteral("-") : Caption(action));
+  QCOMPARE(captions, (QStringList{QStringLiteral("Open..."), QStringLiteral("Re-read"), QStringLiteral("-"),
+                                  QStringLiteral("Print..."), QStringLiteral("Export PDF..."), QStringLiteral("-"),
+                                  QStringLiteral("Exit")}));
   QCOMPARE(file[0], openAction);
   QCOMPARE(file[1], rereadAction);
-  QVERIFY(file[2]->isSeparator());
-  QCOMPARE(file[3], exitAction);
-  QCOMPARE(openAction->text(), QStringLiteral("Open..."));
-  QCOMPARE(rereadAction->text(), QStringLiteral("Re-read"));
-  QCOMPARE(exitAction->text(), QStringLiteral("Exit"));
-  QCOMPARE(FindPart<QAction>(window, part_names::kAboutAction)->text(), QStringLiteral("About..."));
+  QCOMPARE(file.constLast(), exitAction);
+  QCOMPARE(Caption(FindPart<QAction>(window, part_names::kAboutAction)), QStringLiteral("About..."));
   QCOMPARE(fileMenu->title(), QStringLiteral("&File"));  // shown as "File", F underlined
   QVERIFY(dialogs.messages.empty());
 }
