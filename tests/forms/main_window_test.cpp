@@ -81,6 +81,8 @@ class MainWindowTest : public QObject {
   void showsCommaUnderACommaLocale();
   void standardShortcutsAndMenuMnemonicsWork();
   void commandLineFileIsReadAsADropWouldBe();
+  void parsesTheCommandLine_data();
+  void parsesTheCommandLine();
   void aLongPathLosesItsMiddleNotItsName();
   void opensAFileAndShowsItsReport();
   void cancellingTheDialogChangesNothing();
@@ -179,6 +181,45 @@ void MainWindowTest::commandLineFileIsReadAsADropWouldBe() {
   QCOMPARE(window.CurrentFile(), path);
   QCOMPARE(PanelOf(window, 1)->text(), path);
   QVERIFY(dialogs.messages.empty());
+}
+
+// Qt's own options, with their values, are left to Qt; anything else that
+// starts with a dash is wrong, unless after "--".
+void MainWindowTest::parsesTheCommandLine_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<int>("ask");
+  QTest::addColumn<QStringList>("files");
+  QTest::addColumn<QString>("wrong");
+  using Ask = CommandLine::Ask;
+  const QStringList none;
+  QTest::newRow("nothing") << QStringList{} << int(Ask::Window) << none << QString();
+  QTest::newRow("a file") << QStringList{"a.vlx"} << int(Ask::Window) << QStringList{"a.vlx"} << QString();
+  QTest::newRow("help") << QStringList{"a.vlx", "--help"} << int(Ask::Help) << QStringList{"a.vlx"} << QString();
+  QTest::newRow("-h") << QStringList{"-h"} << int(Ask::Help) << none << QString();
+  QTest::newRow("version") << QStringList{"-v"} << int(Ask::Version) << none << QString();
+  QTest::newRow("Qt options and their values") << QStringList{"-platform", "offscreen", "--style=fusion", "-reverse", "b.vlx"}
+                                               << int(Ask::Window) << QStringList{"b.vlx"} << QString();
+  QTest::newRow("a file named like an option, after --") << QStringList{"--", "-odd.vlx"} << int(Ask::Window)
+                                                          << QStringList{"-odd.vlx"} << QString();
+  QTest::newRow("unknown option") << QStringList{"a.vlx", "--frob"} << int(Ask::Wrong) << QStringList{"a.vlx"}
+                                  << QStringLiteral("--frob");
+  QTest::newRow("wrong, even with --help") << QStringList{"--frob", "--help"} << int(Ask::Wrong) << none
+                                           << QStringLiteral("--frob");
+  QTest::newRow("a Qt option lacking its value") << QStringList{"-style"} << int(Ask::Wrong) << none
+                                                 << QStringLiteral("-style");
+  QTest::newRow("a value to a Qt flag") << QStringList{"-reverse=yes"} << int(Ask::Wrong) << none
+                                        << QStringLiteral("-reverse=yes");
+}
+
+void MainWindowTest::parsesTheCommandLine() {
+  QFETCH(QStringList, arguments);
+  QFETCH(int, ask);
+  QFETCH(QStringList, files);
+  QFETCH(QString, wrong);
+  const CommandLine line = ParseCommandLine(QStringList{QStringLiteral("orvellan")} + arguments);
+  QCOMPARE(int(line.ask), ask);
+  QCOMPARE(line.files, files);
+  QCOMPARE(line.wrong, wrong);
 }
 
 void MainWindowTest::aLongPathLosesItsMiddleNotItsName() {
