@@ -4,12 +4,19 @@
 // or, with --tables or --plot first, the companion window on that tab
 // (Tables: 0 to 5) or y choice (Plot: 0 to 4, Atomic % where calculable):
 //   orvellan_screenshot --tables EXAMPLE.vlx OUT.png [TAB]
+// or the report as File > Export PDF... writes it:
+//   orvellan_screenshot --pdf EXAMPLE.vlx OUT.pdf
+// The main window is 760 pixels wide unless ORVELLAN_SHOT_WIDTH says otherwise
+// (the least width: 1).
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPixmap>
 
 #include "forms/main_window.h"
 #include "forms/part_names.h"
+#include "forms/print_report.h"
 #include "forms/plot_window.h"
 #include "forms/tables_window.h"
 
@@ -64,9 +71,26 @@ int Companion(const QString& which, const QString& example, const QString& out, 
   return shown->grab().save(out) ? 0 : 1;
 }
 
+// The report's pages as a PDF.
+int Pdf(const QString& example, const QString& out) {
+  SilentDialogs dialogs;
+  orvellan::forms::MainWindow window(dialogs);
+  window.ReadFile(example);
+  auto* box = window.findChild<orvellan::textview::ReportBox*>(orvellan::forms::part_names::kReport);
+  if (box == nullptr) return 1;
+  const orvellan::forms::PrintedLines lines{box->LineCount(), [box](qsizetype i) { return box->Line(i); }};
+  QFile file(out);
+  const QByteArray pdf = orvellan::forms::PdfOf(lines, QFileInfo(example).fileName());
+  return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  if (first == QStringLiteral("--pdf")) {
+    if (argc != 4) return 64;
+    return Pdf(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+  }
   if (first == QStringLiteral("--tables") || first == QStringLiteral("--plot")) {
     if (argc != 4 && argc != 5) return 64;
     return Companion(first, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
@@ -78,7 +102,9 @@ int main(int argc, char** argv) {
   }
   SilentDialogs dialogs;
   orvellan::forms::MainWindow window(dialogs);
-  window.resize(760, 520);
+  window.resize(qEnvironmentVariableIntValue("ORVELLAN_SHOT_WIDTH") > 0 ? qEnvironmentVariableIntValue("ORVELLAN_SHOT_WIDTH")
+                                                                      : 760,
+                520);
   window.show();
   window.ReadDroppedFiles({QString::fromLocal8Bit(argv[1])});
   QApplication::processEvents();

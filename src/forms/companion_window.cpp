@@ -42,6 +42,11 @@ void PlaceBeside(QWidget& companion, const QWidget& main) {
   const QSize wanted = companion.size().grownBy(frame);
   const QRect placed = CompanionFrame(mainFrame, wanted, screen->availableGeometry());
   const QSize inner = placed.size().shrunkBy(frame);
+  // A window whose parts want more than the screen has, at a large scale,
+  // is let be smaller than they want: its parts narrow (a choice shows its
+  // text elided) rather than the window leave the screen.
+  const QSize least = companion.minimumSizeHint().expandedTo(companion.minimumSize());
+  if (least.width() > inner.width() || least.height() > inner.height()) companion.setMinimumSize(least.boundedTo(inner));
   companion.resize(inner);
   companion.move(placed.topLeft());  // move() places the frame
 }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QScreen>
 #include <QStatusBar>
 #include <algorithm>
 
@@ -100,6 +101,8 @@ MainWindow::MainWindow(UserDialogs& dialogs, std::unique_ptr<SettingsStore> own,
   // bar comes on top of it.
   resize(Twips(8880), Twips(5595) + menuBar()->sizeHint().height());
   setMinimumSize(Twips(4500), Twips(3000));
+  // At a large scale the designed size may not fit the screen: never past it.
+  if (const QScreen* shownOn = screen()) resize(size().boundedTo(shownOn->availableGeometry().size()).expandedTo(minimumSize()));
   DetectSeparator();
 }
 

@@ -52,8 +52,16 @@ PageLayout LayOutPages(QPagedPaintDevice& device, const PrintedLines& lines) {
   if (advance * static_cast<qreal>(longest) > width) {
     layout.font.setPointSizeF(std::max(kSmallestPoints, layout.font.pointSizeF() * width / (advance * static_cast<qreal>(longest))));
   }
+  const auto columnsAt = [&device, width](const QFont& font) {
+    return std::max<qsizetype>(1, static_cast<qsizetype>(width / QFontMetricsF(font, &device).horizontalAdvance(QLatin1Char('M'))));
+  };
+  // The advance does not scale exactly with the size: a little smaller
+  // until the longest line fits, not one character short.
+  while (columnsAt(layout.font) < longest && layout.font.pointSizeF() - 0.25 >= kSmallestPoints) {
+    layout.font.setPointSizeF(layout.font.pointSizeF() - 0.25);
+  }
   const QFontMetricsF metrics(layout.font, &device);
-  layout.columns = std::max<qsizetype>(1, static_cast<qsizetype>(width / metrics.horizontalAdvance(QLatin1Char('M'))));
+  layout.columns = columnsAt(layout.font);
   layout.rowsPerPage =
       std::max<qsizetype>(1, static_cast<qsizetype>((device.height() - HeadHeight(device)) / metrics.lineSpacing()));
   for (const qsizetype length : lengths) layout.rows += RowsOf(length, layout.columns);

@@ -477,8 +477,9 @@ void TablesWindow::ExportTablePdf() {
   const PrintedLines lines = CurrentTableLines();
   if (lines.count == 0) return;
   const QFileInfo read(shown_.path);
-  QString tab = tabs_->tabText(tabs_->currentIndex()).section(QLatin1Char(' '), 0, 0).toLower();
-  tab.remove(QLatin1Char('&'));
+  // "Format errors (3)" suggests NAME_format_errors.pdf.
+  QString tab = tabs_->tabText(tabs_->currentIndex()).section(QStringLiteral(" ("), 0, 0).toLower();
+  tab.remove(QLatin1Char('&')).replace(QLatin1Char(' '), QLatin1Char('_'));
   const QString suggested = read.dir().filePath(read.completeBaseName() + QLatin1Char('_') + tab + QStringLiteral(".pdf"));
   static const QStringList kPdfFilters = {QStringLiteral("PDF files (*.pdf)"), QStringLiteral("All Files (*)")};
   const std::optional<SaveChoice> chosen = ChooseSaveTarget(dialogs_, this, QStringLiteral("Export PDF"), kPdfFilters, suggested);

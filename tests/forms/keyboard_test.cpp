@@ -252,7 +252,8 @@ void KeyboardTest::companionOpensBesideTheMainWindowOnTheScreen() {
 }
 
 // The windows as made, on the test's screen: beside the main window where
-// there is room, never past the screen's edge.
+// there is room, never past the screen's edge (ctest runs this again at
+// twice the scale, where the 800 x 600 offscreen screen is 400 x 300).
 void KeyboardTest::companionWindowsFitASmallScreen() {
   FakeDialogs dialogs;
   MainWindow window(dialogs);
