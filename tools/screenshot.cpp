@@ -4,8 +4,9 @@
 // or, with --tables or --plot first, the companion window on that tab
 // (Tables: 0 to 5) or y choice (Plot: 0 to 4, Atomic % where calculable):
 //   orvellan_screenshot --tables EXAMPLE.vlx OUT.png [TAB]
-// or the report as File > Export PDF... writes it:
+// or the report as File > Export PDF... writes it, or in the print preview:
 //   orvellan_screenshot --pdf EXAMPLE.vlx OUT.pdf
+//   orvellan_screenshot --preview EXAMPLE.vlx OUT.png
 // The main window is 760 pixels wide unless ORVELLAN_SHOT_WIDTH says otherwise
 // (the least width: 1).
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 #include "forms/main_window.h"
 #include "forms/part_names.h"
@@ -84,12 +87,31 @@ int Pdf(const QString& example, const QString& out) {
   return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() ? 0 : 1;
 }
 
+// The print preview of File > Print..., as QtDialogs shows it.
+int Preview(const QString& example, const QString& out) {
+  SilentDialogs dialogs;
+  orvellan::forms::MainWindow window(dialogs);
+  window.ReadFile(example);
+  auto* box = window.findChild<orvellan::textview::ReportBox*>(orvellan::forms::part_names::kReport);
+  if (box == nullptr) return 1;
+  const orvellan::forms::PrintedLines lines{box->LineCount(), [box](qsizetype i) { return box->Line(i); }};
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintPreviewDialog preview(&printer);
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* shown) {
+    orvellan::forms::PaintPages(*shown, lines, QFileInfo(example).fileName());
+  });
+  preview.resize(700, 800);
+  preview.show();
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  return preview.grab().save(out) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-  if (first == QStringLiteral("--pdf")) {
+  if (first == QStringLiteral("--pdf") || first == QStringLiteral("--preview")) {
     if (argc != 4) return 64;
-    return Pdf(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    return (first == QStringLiteral("--pdf") ? Pdf : Preview)(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
   }
   if (first == QStringLiteral("--tables") || first == QStringLiteral("--plot")) {
     if (argc != 4 && argc != 5) return 64;
