@@ -235,10 +235,10 @@ void MainWindow::ShowAbout() {
   dialogs_.RunModal(about);
 }
 
-// A companion window is made on first use, on the last read, and brought
-// to the front each time it is asked for.
-// It opens beside this window, takes this window's commands (Open, Re-read,
-// Exit, the View items) with their keys, and closes with Escape or Ctrl+W.
+// A companion window is made on first use, on the last read, beside this
+// window, and brought to the front each time it is asked for. This window's
+// commands (Open, Re-read, Exit, the View items) work there with their keys,
+// and Escape or Ctrl+W closes it.
 template <typename Window>
 void MainWindow::Present(Window*& window) {
   if (window == nullptr) {

@@ -443,7 +443,11 @@ PrintedLines TablesWindow::CurrentTableLines() const {
   if (!shown_.result || shown_.result->status != ReadStatus::Read) return {};
   QWidget* page = tabs_->currentWidget();
   if (page == compositionPage_) {
-    if (!shown_.composition || !shown_.composition->Calculable()) return {};
+    if (!shown_.composition) return {};
+    if (!shown_.composition->Calculable()) {
+      const QStringList why = compositionNote_->text().split(QLatin1Char('\n'));  // what the tab says instead
+      return PrintedLines{why.size(), [why](qsizetype i) { return why[i]; }};
+    }
     // The at.% and, after an empty line, the factors they were made with.
     PrintedLines first = TableLines(*compositionModel_);
     PrintedLines second = TableLines(*factorModel_);

@@ -93,7 +93,8 @@ class TablesWindow : public QWidget {
   // unless "All Files" was chosen.
   void SaveCsv();
   // Print... (Ctrl+P) and Export PDF...: the current tab's table, headings
-  // and rows; on the Composition tab the composition, then the factors.
+  // and rows; on the Composition tab the composition, then the factors, or
+  // why the file is not calculable.
   void PrintTable();
   void ExportTablePdf();
 
