@@ -43,7 +43,7 @@ class SilentDialogs : public orvellan::forms::UserDialogs {
   std::optional<QString> AskText(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
   bool Confirm(QWidget*, const QString&) override { return false; }
   void RunModal(QDialog&) override {}
-  void PreviewPrint(QWidget*, QPrinter&, const std::function<void(QPrinter&)>&) override {}
+  void PreviewPrint(QWidget*, QPrinter&, const std::function<void(QPagedPaintDevice&)>&) override {}
 };
 
 }  // namespace

@@ -214,7 +214,7 @@ void MainWindow::PrintReport() {
   if (lines.count == 0) return;  // nothing read: nothing to print
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(ReportTitle());
-  dialogs_.PreviewPrint(this, printer, [&lines, this](QPrinter& shown) { PaintPages(shown, lines, ReportTitle()); });
+  dialogs_.PreviewPrint(this, printer, [&lines, this](QPagedPaintDevice& shown) { PaintPages(shown, lines, ReportTitle()); });
 }
 
 void MainWindow::ExportReportPdf() {

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QPageRanges>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "forms/save_file.h"
 #include "textview/report_box.h"
 #include "textview/shown_text.h"
 
@@ -73,8 +75,7 @@ QString PageNumberText(int page, int pages) { return QStringLiteral("Page %1 of 
 void PaintPages(QPagedPaintDevice& device, const PrintedLines& lines, const QString& title) {
   const PageLayout layout = LayOutPages(device, lines);
   const int pages = layout.PageCount();
-  QPageRanges chosen;
-  if (auto* printer = dynamic_cast<QPrinter*>(&device)) chosen = printer->pageRanges();
+  const QPageRanges chosen = device.pageRanges();  // none: all
 
   QPainter painter(&device);
   const QFontMetricsF head(HeadFont(), &device);
@@ -115,6 +116,31 @@ void PaintPages(QPagedPaintDevice& device, const PrintedLines& lines, const QStr
       }
     }
   }
+}
+
+void PrintOrSave(UserDialogs& dialogs, QWidget* parent, QPrinter& printer,
+                 const std::function<void(QPagedPaintDevice&)>& paint) {
+  const QString file = printer.outputFileName();
+  // A preview paints through an engine of its own, never to the file.
+  const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !file.isEmpty() &&
+                      printer.paintEngine() != nullptr && printer.paintEngine()->type() == QPaintEngine::Pdf;
+  if (!toFile) {
+    paint(printer);
+    return;
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setTitle(printer.docName());
+    writer.setCreator(QStringLiteral("Orvellan"));
+    writer.setResolution(printer.resolution());
+    writer.setPageLayout(printer.pageLayout());
+    writer.setPageRanges(printer.pageRanges());
+    paint(writer);
+  }
+  SaveBytes(dialogs, parent, file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 QByteArray PdfOf(const PrintedLines& lines, const QString& title) {

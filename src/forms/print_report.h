@@ -7,6 +7,8 @@
 
 class QAbstractItemModel;
 class QPagedPaintDevice;
+class QPrinter;
+class QWidget;
 
 // Printing a report or a table: fixed-pitch lines on pages, each page headed
 // by the file's name and "Page N of M".
@@ -32,13 +34,21 @@ PageLayout LayOutPages(QPagedPaintDevice& device, const PrintedLines& lines);
 // "Page 2 of 5".
 QString PageNumberText(int page, int pages);
 
-// Paints every page, or on a printer the pages chosen in its dialog. The
-// title heads each page, beside the page number.
+// Paints every page, or the pages chosen (a printer's, from its dialog).
+// The title heads each page, beside the page number.
 void PaintPages(QPagedPaintDevice& device, const PrintedLines& lines, const QString& title);
 
 // The pages as a PDF (A4), made in memory: a save writes it through a
 // temporary file like any other.
 QByteArray PdfOf(const PrintedLines& lines, const QString& title);
+
+class UserDialogs;
+
+// Paints the pages on the printer; but printing to a PDF file (the print
+// dialog's "Print to File") makes the PDF in memory and saves it as every
+// file is saved, so a failure keeps an older file and says why.
+void PrintOrSave(UserDialogs& dialogs, QWidget* parent, QPrinter& printer,
+                 const std::function<void(QPagedPaintDevice&)>& paint);
 
 // A table's headings, a rule, and its rows, each column as wide as its
 // widest text and right-aligned where the model aligns it so.

@@ -474,7 +474,7 @@ void TablesWindow::PrintTable() {
   const QString title = CurrentTableTitle();
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(title);
-  dialogs_.PreviewPrint(this, printer, [&lines, &title](QPrinter& shown) { PaintPages(shown, lines, title); });
+  dialogs_.PreviewPrint(this, printer, [&lines, &title](QPagedPaintDevice& shown) { PaintPages(shown, lines, title); });
 }
 
 void TablesWindow::ExportTablePdf() {

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "forms/print_report.h"
 #include "textview/report_box.h"
 #include "textview/shown_text.h"
 
@@ -169,10 +170,11 @@ bool QtDialogs::Confirm(QWidget* parent, const QString& question) {
 
 void QtDialogs::RunModal(QDialog& dialog) { dialog.exec(); }
 
-void QtDialogs::PreviewPrint(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+void QtDialogs::PreviewPrint(QWidget* parent, QPrinter& printer, const std::function<void(QPagedPaintDevice&)>& paint) {
   QPrintPreviewDialog preview(&printer, parent);
   preview.setWindowTitle(QStringLiteral("Print preview: %1").arg(printer.docName()));
-  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&paint](QPrinter* shown) { paint(*shown); });
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                   [this, &preview, &paint](QPrinter* shown) { PrintOrSave(*this, &preview, *shown, paint); });
   preview.setWindowModality(Qt::ApplicationModal);
   preview.exec();
 }

@@ -9,6 +9,7 @@
 #include "textview/line_source.h"
 
 class QDialog;
+class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 
@@ -78,10 +79,11 @@ class UserDialogs {
   // Runs a modal dialog until it is closed.
   virtual void RunModal(QDialog& dialog) = 0;
 
-  // The print preview of the pages that paint draws on the printer; its
-  // print button asks where and how to print, and prints them. Returns when
+  // The print preview of the pages that paint draws; its print button asks
+  // where and how to print, and prints them (see PrintOrSave). Returns when
   // the preview is closed.
-  virtual void PreviewPrint(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint) = 0;
+  virtual void PreviewPrint(QWidget* parent, QPrinter& printer,
+                            const std::function<void(QPagedPaintDevice&)>& paint) = 0;
 };
 
 // The real boxes and dialogs.
@@ -97,7 +99,7 @@ class QtDialogs : public UserDialogs {
                                  const QString& text) override;
   bool Confirm(QWidget* parent, const QString& question) override;
   void RunModal(QDialog& dialog) override;
-  void PreviewPrint(QWidget* parent, QPrinter& printer, const std::function<void(QPrinter&)>& paint) override;
+  void PreviewPrint(QWidget* parent, QPrinter& printer, const std::function<void(QPagedPaintDevice&)>& paint) override;
 };
 
 // The message box ShowMessage shows, not yet run: a standard box, or, for a

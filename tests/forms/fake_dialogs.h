@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "forms/print_report.h"
 #include "forms/user_dialogs.h"
 
 namespace orvellan::forms {
@@ -79,13 +80,14 @@ class FakeDialogs : public UserDialogs {
     if (onModal) onModal(dialog);
   }
 
-  // The preview's print button, printing to a PDF file when one is given.
-  void PreviewPrint(QWidget*, QPrinter& printer, const std::function<void(QPrinter&)>& paint) override {
+  // The preview's print button, printing to a PDF file when one is given,
+  // as the print dialog's "Print to File" does.
+  void PreviewPrint(QWidget* parent, QPrinter& printer, const std::function<void(QPagedPaintDevice&)>& paint) override {
     previewTitles << printer.docName();
     if (printTo.isEmpty()) return;  // closed without printing
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(printTo);
-    paint(printer);
+    PrintOrSave(*this, parent, printer, paint);
   }
 
   std::vector<Message> messages;

@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QPageRanges>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -69,6 +71,7 @@ class PrintTest : public QObject {
   void keepsTheOldPdfWhenTheExportFails();
   void printsTheReportThroughThePreview();
   void printsAndExportsTheCurrentTable();
+  void printsToAFileThroughTheSafeWrite();
 };
 
 // Lines by the page's rows: a full page is one page, one more line starts
@@ -222,6 +225,41 @@ void PrintTest::printsAndExportsTheCurrentTable() {
   QVERIFY(pdf.startsWith("%PDF-"));
   QCOMPARE(PdfPages(pdf), 1);
   QVERIFY(dialogs.messages.empty());
+}
+
+// The print dialog's "Print to File": the chosen pages, saved as every file
+// is, so a failure keeps the older file.
+void PrintTest::printsToAFileThroughTheSafeWrite() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+  QFile old(path);
+  QVERIFY(old.open(QIODevice::WriteOnly) && old.write(kOldPdf) == kOldPdf.size());
+  old.close();
+  QStringList text;
+  for (int i = 0; i < 400; ++i) text << QStringLiteral("line %1").arg(i);
+  const PrintedLines lines = Lines(text);
+  const auto paint = [&lines](QPagedPaintDevice& device) { PaintPages(device, lines, QStringLiteral("lines.vlx")); };
+  FakeDialogs dialogs;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  {
+    const testing_support::FileSizeLimit limit(256);
+    PrintOrSave(dialogs, nullptr, printer, paint);
+  }
+  QCOMPARE(static_cast<int>(dialogs.messages.size()), 1);
+  QCOMPARE(dialogs.messages[0].text, QStringLiteral("Could not save %1: File too large").arg(path));
+  QCOMPARE(FileBytes(path), kOldPdf);
+
+  PrintOrSave(dialogs, nullptr, printer, paint);
+  const int all = PdfPages(FileBytes(path));
+  QVERIFY2(all >= 3, qPrintable(QString::number(all)));
+  QPageRanges second;
+  second.addPage(2);
+  printer.setPageRanges(second);
+  PrintOrSave(dialogs, nullptr, printer, paint);
+  QCOMPARE(PdfPages(FileBytes(path)), 1);
+  QCOMPARE(static_cast<int>(dialogs.messages.size()), 1);
 }
 
 QTEST_MAIN(PrintTest)
