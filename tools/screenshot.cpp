@@ -14,16 +14,26 @@
 //   orvellan_screenshot --compare-summary FILE... OUT.png
 // or the Files window once every file of a set is summarised:
 //   orvellan_screenshot --files OUT.png FILE|FOLDER...
+// or the report as File > Export PDF... writes it, or in the print preview:
+//   orvellan_screenshot --pdf EXAMPLE.vlx OUT.pdf
+//   orvellan_screenshot --preview EXAMPLE.vlx OUT.png
+// The main window is 760 pixels wide unless ORVELLAN_SHOT_WIDTH says otherwise
+// (the least width: 1).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 #include "forms/compare_window.h"
 #include "forms/files_window.h"
 #include "forms/main_window.h"
 #include "forms/part_names.h"
+#include "forms/print_report.h"
 #include "forms/plot_window.h"
 #include "forms/tables_window.h"
 
@@ -55,6 +65,7 @@ class SilentDialogs : public orvellan::forms::UserDialogs {
     return {};
   }
   void RunModal(QDialog&) override {}
+  void PreviewPrint(QWidget*, QPrinter&, const std::function<void(QPagedPaintDevice&)>&) override {}
 };
 
 }  // namespace
@@ -156,6 +167,38 @@ int Files(const QString& out, const QStringList& paths) {
   return window.Files()->grab().save(out) ? 0 : 1;
 }
 
+// The report's pages as a PDF.
+int Pdf(const QString& example, const QString& out) {
+  SilentDialogs dialogs;
+  orvellan::forms::MainWindow window(dialogs);
+  window.ReadFile(example);
+  auto* box = window.findChild<orvellan::textview::ReportBox*>(orvellan::forms::part_names::kReport);
+  if (box == nullptr) return 1;
+  const orvellan::forms::PrintedLines lines{box->LineCount(), [box](qsizetype i) { return box->Line(i); }};
+  QFile file(out);
+  const QByteArray pdf = orvellan::forms::PdfOf(lines, QFileInfo(example).fileName());
+  return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() ? 0 : 1;
+}
+
+// The print preview of File > Print..., as QtDialogs shows it.
+int Preview(const QString& example, const QString& out) {
+  SilentDialogs dialogs;
+  orvellan::forms::MainWindow window(dialogs);
+  window.ReadFile(example);
+  auto* box = window.findChild<orvellan::textview::ReportBox*>(orvellan::forms::part_names::kReport);
+  if (box == nullptr) return 1;
+  const orvellan::forms::PrintedLines lines{box->LineCount(), [box](qsizetype i) { return box->Line(i); }};
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintPreviewDialog preview(&printer);
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* shown) {
+    orvellan::forms::PaintPages(*shown, lines, QFileInfo(example).fileName());
+  });
+  preview.resize(700, 800);
+  preview.show();
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  return preview.grab().save(out) ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
@@ -170,6 +213,10 @@ int main(int argc, char** argv) {
     QStringList paths;
     for (int i = 3; i < argc; ++i) paths << QString::fromLocal8Bit(argv[i]);
     return Files(QString::fromLocal8Bit(argv[2]), paths);
+  }
+  if (first == QStringLiteral("--pdf") || first == QStringLiteral("--preview")) {
+    if (argc != 4) return 64;
+    return (first == QStringLiteral("--pdf") ? Pdf : Preview)(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
   }
   if (first == QStringLiteral("--tables") || first == QStringLiteral("--plot")) {
     if (argc < 4) return 64;
@@ -192,7 +239,9 @@ int main(int argc, char** argv) {
   }
   SilentDialogs dialogs;
   orvellan::forms::MainWindow window(dialogs);
-  window.resize(760, 520);
+  window.resize(qEnvironmentVariableIntValue("ORVELLAN_SHOT_WIDTH") > 0 ? qEnvironmentVariableIntValue("ORVELLAN_SHOT_WIDTH")
+                                                                      : 760,
+                520);
   window.show();
   window.ReadDroppedFiles({QString::fromLocal8Bit(argv[1])});
   QApplication::processEvents();

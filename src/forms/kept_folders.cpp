@@ -53,4 +53,9 @@ std::optional<ImageSize> KeptFolderDialogs::AskImageSize(QWidget* parent, const 
 
 void KeptFolderDialogs::RunModal(QDialog& dialog) { dialogs_.RunModal(dialog); }
 
+void KeptFolderDialogs::PreviewPrint(QWidget* parent, QPrinter& printer,
+                                     const std::function<void(QPagedPaintDevice&)>& paint) {
+  dialogs_.PreviewPrint(parent, printer, paint);
+}
+
 }  // namespace orvellan::forms

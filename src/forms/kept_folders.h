@@ -25,6 +25,7 @@ class KeptFolderDialogs : public UserDialogs {
   bool Confirm(QWidget* parent, const QString& question) override;
   std::optional<ImageSize> AskImageSize(QWidget* parent, const ImageSize& suggested) override;
   void RunModal(QDialog& dialog) override;
+  void PreviewPrint(QWidget* parent, QPrinter& printer, const std::function<void(QPagedPaintDevice&)>& paint) override;
 
  private:
   UserDialogs& dialogs_;

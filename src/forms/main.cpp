@@ -7,6 +7,8 @@
 #include "forms/user_dialogs.h"
 
 int main(int argc, char** argv) {
+  // --help, --version and a wrong option need no display.
+  if (const std::optional<int> answered = orvellan::forms::AnswerWithoutWindow(argc, argv)) return *answered;
   QApplication app(argc, argv);
   orvellan::forms::NameApplication();
 
@@ -14,7 +16,7 @@ int main(int argc, char** argv) {
   // The presets and the settings last used, where the platform keeps them.
   const std::unique_ptr<orvellan::forms::SettingsStore> settings = orvellan::forms::SettingsStore::AtPlatformPlace();
   orvellan::forms::MainWindow window(dialogs, *settings);
-  orvellan::forms::StartFromCommandLine(window, QApplication::arguments());  // --help and --version end here
+  orvellan::forms::StartFromCommandLine(window, QApplication::arguments());
   window.show();
   return QApplication::exec();
 }

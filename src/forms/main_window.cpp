@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,6 +12,8 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPrinter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -18,13 +21,17 @@
 #include "fileset/file_set.h"
 #include "forms/about_dialog.h"
 #include "forms/changed_bar.h"
+#include "forms/compare_window.h"
 #include "forms/disk_watch.h"
+#include "forms/companion_window.h"
 #include "forms/error_lines.h"
 #include "forms/files_window.h"
 #include "forms/part_names.h"
 #include "forms/path_label.h"
 #include "forms/quantification_dialog.h"
 #include "forms/report_lines.h"
+#include "forms/save_file.h"
+#include "forms/shortcuts.h"
 #include "forms/twips.h"
 #include "forms/window_places.h"
 #include "model/names.h"
@@ -43,13 +50,7 @@ const QStringList kOpenFilters = {QStringLiteral("XPS Velmora Exchange Files (*.
                                   QStringLiteral("All Files (*)")};
 constexpr Qt::Alignment kPanelAlignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
 
-// The desktop's keys for a command; the usual one where the platform names
-// none (Quit has no key outside the big desktops).
-QList<QKeySequence> StandardKeys(QKeySequence::StandardKey key, QKeyCombination usual) {
-  QList<QKeySequence> keys = QKeySequence::keyBindings(key);
-  if (keys.isEmpty()) keys.append(QKeySequence(usual));
-  return keys;
-}
+const QStringList kPdfFilters = {QStringLiteral("PDF files (*.pdf)"), QStringLiteral("All Files (*)")};
 
 // The busy cursor for a read and its display; a box never shows it.
 class BusyCursor {
@@ -116,6 +117,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, std::unique_ptr<SettingsStore> own,
   connect(reportBox_, &textview::ReportBox::filesDropped, this, &MainWindow::OpenFiles);
   diskWatch_ = new DiskWatch(this);
   connect(diskWatch_, &DiskWatch::changed, this, &MainWindow::ChangedOnDisk);
+  connect(this, &MainWindow::fileSetChanged, this, &MainWindow::FollowSet);
 
   BuildMenus();
   BuildStatusBar();
@@ -124,6 +126,8 @@ MainWindow::MainWindow(UserDialogs& dialogs, std::unique_ptr<SettingsStore> own,
   // bar comes on top of it.
   resize(Twips(8880), Twips(5595) + menuBar()->sizeHint().height());
   setMinimumSize(Twips(4500), Twips(3000));
+  // At a large scale the designed size may not fit the screen: never past it.
+  if (const QScreen* shownOn = screen()) resize(size().boundedTo(shownOn->availableGeometry().size()).expandedTo(minimumSize()));
   RestorePlace(*this, *settings_, QStringLiteral("main"));
   DetectSeparator();
   if (!settings_->RecentFiles().isEmpty()) ShowRecentMenu();
@@ -134,34 +138,40 @@ void MainWindow::DetectSeparator() {
   Panel(2)->setText(QString::fromLatin1(SeparatorWord(separator_)));
 }
 
-// The captions as designed; "&" only underlines the letter that opens a
-// menu with Alt, and the shortcuts are the desktop's own for each command.
+// The captions as designed, each with the letter that picks it in an open
+// menu; the keys come from the one table of them (shortcuts.h).
 void MainWindow::BuildMenus() {
-  const auto add = [this](QMenu* menu, const QString& caption, auto slot, QLatin1StringView name) {
+  const auto add = [this](QMenu* menu, const QString& caption, auto slot, QLatin1StringView name, Command command) {
     QAction* action = menu->addAction(caption, this, slot);
     action->setObjectName(name);
+    action->setShortcuts(KeysOf(command));
     return action;
   };
+  const auto shared = [this](QAction* action) { sharedCommands_.append(action); };
   QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
   fileMenu->setObjectName(part_names::kFileMenu);
   fileMenu_ = fileMenu;
-  add(fileMenu, QStringLiteral("Open..."), &MainWindow::Open, part_names::kOpenAction)
-      ->setShortcuts(StandardKeys(QKeySequence::Open, Qt::CTRL | Qt::Key_O));
-  add(fileMenu, QStringLiteral("Re-read"), &MainWindow::Reread, part_names::kRereadAction)
-      ->setShortcuts(StandardKeys(QKeySequence::Refresh, Qt::Key_F5));
+  shared(add(fileMenu, QStringLiteral("&Open..."), &MainWindow::Open, part_names::kOpenAction, Command::Open));
+  shared(add(fileMenu, QStringLiteral("&Re-read"), &MainWindow::Reread, part_names::kRereadAction, Command::Reread));
   fileMenu->addSeparator();
-  add(fileMenu, QStringLiteral("Exit"), &QWidget::close, part_names::kExitAction)
-      ->setShortcuts(StandardKeys(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
+  add(fileMenu, QStringLiteral("&Print..."), &MainWindow::PrintReport, part_names::kPrintAction, Command::Print);
+  add(fileMenu, QStringLiteral("&Export PDF..."), &MainWindow::ExportReportPdf, part_names::kExportPdfAction,
+      Command::ExportPdf);
+  fileMenu->addSeparator();
+  shared(add(fileMenu, QStringLiteral("E&xit"), &QWidget::close, part_names::kExitAction, Command::Exit));
   QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
   viewMenu->setObjectName(part_names::kViewMenu);
-  add(viewMenu, QStringLiteral("Tables"), &MainWindow::ShowTables, part_names::kTablesAction);
-  add(viewMenu, QStringLiteral("Plot"), &MainWindow::ShowPlot, part_names::kPlotAction);
-  add(viewMenu, QStringLiteral("Files"), &MainWindow::ShowFiles, part_names::kFilesAction);
+  shared(add(viewMenu, QStringLiteral("&Tables"), &MainWindow::ShowTables, part_names::kTablesAction, Command::ViewTables));
+  shared(add(viewMenu, QStringLiteral("&Plot"), &MainWindow::ShowPlot, part_names::kPlotAction, Command::ViewPlot));
+  shared(add(viewMenu, QStringLiteral("&Files"), &MainWindow::ShowFiles, part_names::kFilesAction, Command::ViewFiles));
+  shared(add(viewMenu, QStringLiteral("&Compare"), &MainWindow::ShowCompare, part_names::kCompareAction, Command::ViewCompare));
   viewMenu->addSeparator();
-  add(viewMenu, QStringLiteral("Quantification settings..."), &MainWindow::EditQuantificationSettings,
-      part_names::kQuantificationAction);
+  shared(add(viewMenu, QStringLiteral("&Quantification settings..."), &MainWindow::EditQuantificationSettings,
+             part_names::kQuantificationAction, Command::ViewQuantification));
   QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
-  add(helpMenu, QStringLiteral("About..."), &MainWindow::ShowAbout, part_names::kAboutAction);
+  helpMenu->setObjectName(part_names::kHelpMenu);
+  QAction* about = helpMenu->addAction(QStringLiteral("&About..."), this, &MainWindow::ShowAbout);
+  about->setObjectName(part_names::kAboutAction);
 }
 
 void MainWindow::BuildStatusBar() {
@@ -215,6 +225,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   if (files_ != nullptr) KeepPlace(*files_, *settings_, QStringLiteral("files"));
   if (tables_ != nullptr) KeepPlace(*tables_, *settings_, QStringLiteral("tables"));
   if (plot_ != nullptr) KeepPlace(*plot_, *settings_, QStringLiteral("plot"));
+  if (compare_ != nullptr) KeepPlace(*compare_, *settings_, QStringLiteral("compare"));
   QMainWindow::closeEvent(event);
 }
 
@@ -249,7 +260,7 @@ void MainWindow::OpenFiles(const QStringList& given) {
 void MainWindow::MakeFilesWindow() {
   const QStringList set = FileSet();
   files_ = new FilesWindow(this);
-  RestorePlace(*files_, *settings_, QStringLiteral("files"));
+  Accompany(*files_, QStringLiteral("files"));
   connect(files_, &FilesWindow::fileChosen, this, &MainWindow::ReadFile);
   connect(files_, &FilesWindow::setChanged, this, [this] {
     WatchFiles();
@@ -261,9 +272,7 @@ void MainWindow::MakeFilesWindow() {
 
 void MainWindow::ShowFiles() {
   if (files_ == nullptr) MakeFilesWindow();
-  files_->show();
-  files_->raise();
-  files_->activateWindow();
+  BringToFront(*files_);
 }
 
 void MainWindow::ShowRecentMenu() {
@@ -314,23 +323,71 @@ void MainWindow::Reread() {
   if (!currentFile_.isEmpty()) ReadCurrentFile();
 }
 
+PrintedLines MainWindow::ReportLinesToPrint() const {
+  const textview::ReportBox* box = reportBox_;
+  if (box->LineCount() == 1 && box->LineLength(0) == 0) return {};
+  return PrintedLines{box->LineCount(), [box](qsizetype i) { return box->Line(i); }};
+}
+
+QString MainWindow::ReportTitle() const { return QFileInfo(lastRead_.path).fileName(); }
+
+void MainWindow::PrintReport() {
+  const PrintedLines lines = ReportLinesToPrint();
+  if (lines.count == 0) return;  // nothing read: nothing to print
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(ReportTitle());
+  dialogs_.PreviewPrint(this, printer, [&lines, this](QPagedPaintDevice& shown) { PaintPages(shown, lines, ReportTitle()); });
+}
+
+void MainWindow::ExportReportPdf() {
+  const PrintedLines lines = ReportLinesToPrint();
+  if (lines.count == 0) return;
+  const QFileInfo read(lastRead_.path);
+  const std::optional<SaveChoice> chosen = ChooseSaveTarget(dialogs_, this, QStringLiteral("Export PDF"), kPdfFilters,
+                                                            read.dir().filePath(read.completeBaseName() + QStringLiteral(".pdf")));
+  if (!chosen) return;
+  BusyCursor busy;
+  const QByteArray pdf = PdfOf(lines, ReportTitle());
+  busy.Release();
+  SaveBytes(dialogs_, this, chosen->path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+}
+
 void MainWindow::ShowAbout() {
   AboutDialog about(separator_, this);
   dialogs_.RunModal(about);
 }
 
-// A companion window is made on first use, on the last read, and brought
-// to the front each time it is asked for.
+// A companion window is made on first use, on the last read, beside this
+// window, and brought to the front each time it is asked for. This window's
+// commands (Open, Re-read, Exit, the View items) work there with their keys,
+// and Escape or Ctrl+W closes it.
 template <typename Window>
 void MainWindow::Present(Window*& window, const QString& place) {
   if (window == nullptr) {
     window = new Window(windowDialogs_, this);
-    RestorePlace(*window, *settings_, place);
+    Accompany(*window, place);
     window->Follow(lastRead_);
   }
-  window->show();
-  window->raise();
-  window->activateWindow();
+  BringToFront(*window);
+}
+
+void MainWindow::Accompany(QWidget& window, const QString& place) {
+  window.addActions(sharedCommands_);
+  AddCloseKeys(window);
+  if (!RestorePlace(window, *settings_, place)) PlaceBeside(window, *this);
+}
+
+void MainWindow::ShowCompare() {
+  if (compare_ == nullptr) {
+    compare_ = new CompareWindow(windowDialogs_, this);
+    Accompany(*compare_, QStringLiteral("compare"));
+    FollowSet();
+  }
+  BringToFront(*compare_);
+}
+
+void MainWindow::FollowSet() {
+  if (compare_ != nullptr) compare_->SetFiles(FileSet(), separator_, lastRead_.settings);
 }
 
 void MainWindow::ShowTables() {
@@ -378,6 +435,7 @@ void MainWindow::EditQuantificationSettings() {
     files_->Resummarise(currentFile_, separator_, options);
   }
   if (files_ != nullptr) files_->Follow(lastRead_);
+  if (settingsChanged) FollowSet();
 }
 
 void MainWindow::FollowRead(std::shared_ptr<const ReadResult> result) {

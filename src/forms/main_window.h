@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "forms/kept_folders.h"
 #include "forms/plot_window.h"
+#include "forms/print_report.h"
 #include "forms/settings_store.h"
 #include "forms/tables_window.h"
 #include "forms/user_dialogs.h"
@@ -21,6 +22,7 @@ namespace orvellan::forms {
 
 class ChangedBar;
 class DiskWatch;
+class CompareWindow;
 class FilesWindow;
 
 // The main window: the report of the last file read, the file, the decimal
@@ -50,6 +52,7 @@ class MainWindow : public QMainWindow {
   TablesWindow* Tables() const { return tables_; }
   PlotWindow* Plot() const { return plot_; }
   FilesWindow* Files() const { return files_; }
+  CompareWindow* Compare() const { return compare_; }
   // The paths of the files opened together, in order; the current file
   // alone when one was opened.
   QStringList FileSet() const;
@@ -57,10 +60,13 @@ class MainWindow : public QMainWindow {
   // One slot a menu command.
   void Open();    // File > Open...: choose a file and read it
   void Reread();  // File > Re-read: read the current file again
+  void PrintReport();      // File > Print...: the report, through a preview
+  void ExportReportPdf();  // File > Export PDF...
   void ShowAbout();
   void ShowTables();  // View > Tables
   void ShowPlot();    // View > Plot
   void ShowFiles();   // View > Files
+  void ShowCompare(); // View > Compare: the set, side by side
   void ClearRecentFiles();  // File > Recent files > Clear
   void EditQuantificationSettings();  // View > Quantification settings...
   // Tables > Thickness changed an input: kept, and the plot follows.
@@ -90,6 +96,9 @@ class MainWindow : public QMainWindow {
   MainWindow(UserDialogs& dialogs, std::unique_ptr<SettingsStore> own, SettingsStore* settings, QWidget* parent);
   void DetectSeparator();
   void BuildMenus();
+  // The report as it is shown, with the file's name; nothing before a read.
+  PrintedLines ReportLinesToPrint() const;
+  QString ReportTitle() const;
   void BuildStatusBar();
   QLabel* Panel(int number) const { return panels_.at(static_cast<std::size_t>(number - 1)); }
   template <typename Window>
@@ -97,6 +106,11 @@ class MainWindow : public QMainWindow {
   // Hands a read to the companion windows, so they follow every read.
   void FollowRead(std::shared_ptr<const ReadResult> result);
   void MakeFilesWindow();
+  // A window beside this one: the shared keys, the close keys, and its
+  // kept place, else beside the main window.
+  void Accompany(QWidget& window, const QString& place);
+  // The Compare window, when there is one, shows the set and the settings in force.
+  void FollowSet();
   void FillRecentMenu();
   void ShowRecentMenu();  // File > Recent files, once there is a file to list
   void WatchFiles();
@@ -115,10 +129,13 @@ class MainWindow : public QMainWindow {
   TablesWindow* tables_ = nullptr;
   PlotWindow* plot_ = nullptr;
   FilesWindow* files_ = nullptr;
+  CompareWindow* compare_ = nullptr;
   ChangedBar* changedBar_ = nullptr;
   DiskWatch* diskWatch_ = nullptr;
   QMenu* fileMenu_ = nullptr;
   QMenu* recentMenu_ = nullptr;
+  // The commands whose keys work in every companion window too.
+  QList<QAction*> sharedCommands_;
 };
 
 }  // namespace orvellan::forms

@@ -13,13 +13,17 @@ inline QString Panel(int number) { return QStringLiteral("panel%1").arg(number);
 inline constexpr QLatin1StringView kFileMenu("fileMenu");
 inline constexpr QLatin1StringView kOpenAction("openAction");
 inline constexpr QLatin1StringView kRereadAction("rereadAction");
+inline constexpr QLatin1StringView kPrintAction("printAction");
+inline constexpr QLatin1StringView kExportPdfAction("exportPdfAction");
 inline constexpr QLatin1StringView kExitAction("exitAction");
 inline constexpr QLatin1StringView kViewMenu("viewMenu");
 inline constexpr QLatin1StringView kTablesAction("tablesAction");
 inline constexpr QLatin1StringView kPlotAction("plotAction");
 inline constexpr QLatin1StringView kQuantificationAction("quantificationAction");
+inline constexpr QLatin1StringView kHelpMenu("helpMenu");
 inline constexpr QLatin1StringView kAboutAction("aboutAction");
 inline constexpr QLatin1StringView kFilesAction("filesAction");
+inline constexpr QLatin1StringView kCompareAction("compareAction");
 inline constexpr QLatin1StringView kRecentMenu("recentMenu");
 inline constexpr QLatin1StringView kClearRecentAction("clearRecentAction");
 inline constexpr QLatin1StringView kChangedBar("changedBar");          // the file changed on disk
@@ -58,6 +62,8 @@ inline constexpr QLatin1StringView kThicknessNote("thicknessNote");        // wh
 inline constexpr QLatin1StringView kThicknessFit("thicknessFit");
 inline constexpr QLatin1StringView kThicknessTable("thicknessTable");
 inline constexpr QLatin1StringView kSaveCsv("saveCsv");
+inline constexpr QLatin1StringView kPrintTable("printTable");
+inline constexpr QLatin1StringView kExportTablePdf("exportTablePdf");
 // The two views of the FrozenTable of that name.
 inline QString FrozenView(QLatin1StringView table) { return table + QLatin1StringView("Frozen"); }
 inline QString ScrollingView(QLatin1StringView table) { return table + QLatin1StringView("Scrolling"); }

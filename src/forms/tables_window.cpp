@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
@@ -29,6 +30,7 @@
 #include "forms/quantification_dialog.h"
 #include "forms/save_file.h"
 #include "forms/settings_store.h"
+#include "forms/shortcuts.h"
 #include "forms/thickness_tab.h"
 #include "forms/user_dialogs.h"
 #include "export/composition_csv.h"
@@ -64,6 +66,7 @@ QTableView* NewView(QAbstractItemModel* model, QWidget* parent) {
   view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   view->setWordWrap(false);
+  view->setTabKeyNavigation(false);  // Tab goes on to the next part of the window
   view->verticalHeader()->hide();
   // Rows of one height: no row is measured, however many there are.
   view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -372,7 +375,30 @@ TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
     emit thicknessInputsChanged(inputs);
   });
 
-  saveCsv_ = new QPushButton(QStringLiteral("Save as CSV..."), this);
+  auto* print = new QPushButton(QStringLiteral("&Print..."), this);
+  print->setObjectName(part_names::kPrintTable);
+  connect(print, &QPushButton::clicked, this, &TablesWindow::PrintTable);
+  auto* exportPdf = new QPushButton(QStringLiteral("&Export PDF..."), this);
+  exportPdf->setObjectName(part_names::kExportTablePdf);
+  connect(exportPdf, &QPushButton::clicked, this, &TablesWindow::ExportTablePdf);
+  printButtons_ = {print, exportPdf};
+  auto* printAction = new QAction(QStringLiteral("Print..."), this);
+  printAction->setShortcuts(KeysOf(Command::Print));
+  printAction->setShortcutContext(Qt::WindowShortcut);
+  connect(printAction, &QAction::triggered, this, &TablesWindow::PrintTable);
+  addAction(printAction);
+  const auto switchTab = [this](Command command, int step) {
+    auto* action = new QAction(this);
+    action->setShortcuts(KeysOf(command));
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this,
+            [this, step] { tabs_->setCurrentIndex((tabs_->currentIndex() + step + tabs_->count()) % tabs_->count()); });
+    addAction(action);
+  };
+  switchTab(Command::NextTab, 1);
+  switchTab(Command::PreviousTab, -1);
+
+  saveCsv_ = new QPushButton(QStringLiteral("Save as &CSV..."), this);
   saveCsv_->setObjectName(part_names::kSaveCsv);
   connect(saveCsv_, &QPushButton::clicked, this, &TablesWindow::SaveCsv);
   saveCsvAction_ = new QAction(QStringLiteral("Save as CSV..."), this);
@@ -389,6 +415,8 @@ TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
+  buttons->addWidget(print);
+  buttons->addWidget(exportPdf);
   buttons->addWidget(saveCsv_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(note_);
@@ -406,6 +434,7 @@ void TablesWindow::Follow(const ReadShown& shown) {
   const bool read = note.isEmpty();
   saveCsv_->setEnabled(read);
   saveCsvAction_->setEnabled(read);
+  for (QPushButton* button : printButtons_) button->setEnabled(read);
   static const ReadResult kNothing;
   const ReadResult& result = read ? *shown_.result : kNothing;
   // Each number in the report's decimals for its column; the CSV keeps the file's digits.
@@ -550,6 +579,59 @@ void TablesWindow::SaveCsv() {
                                             CompositionCsvRows(path, *shown_.result, *shown_.composition)
                                       : TidyCsvHeader() + TidyCsvRows(path, *shown_.result);
   SaveBytes(dialogs_, this, chosen->path, csv);
+}
+
+PrintedLines TablesWindow::CurrentTableLines() const {
+  if (!shown_.result || shown_.result->status != ReadStatus::Read) return {};
+  QWidget* page = tabs_->currentWidget();
+  if (page == compositionPage_) {
+    if (!shown_.composition) return {};
+    if (!shown_.composition->Calculable()) {
+      const QStringList why = compositionNote_->text().split(QLatin1Char('\n'));  // what the tab says instead
+      return PrintedLines{why.size(), [why](qsizetype i) { return why[i]; }};
+    }
+    // The at.% and, after an empty line, the factors they were made with.
+    PrintedLines first = TableLines(*compositionModel_);
+    PrintedLines second = TableLines(*factorModel_);
+    const qsizetype split = first.count + 1;
+    return PrintedLines{split + second.count, [first, second, split](qsizetype i) {
+                          if (i < split - 1) return first.line(i);
+                          return i == split - 1 ? QString() : second.line(i - split);
+                        }};
+  }
+  if (auto* view = qobject_cast<QTableView*>(page)) return TableLines(*view->model());
+  if (auto* frozen = dynamic_cast<FrozenTable*>(page)) return TableLines(*frozen->Frozen()->model());
+  return {};
+}
+
+QString TablesWindow::CurrentTableTitle() const {
+  QString tab = tabs_->tabText(tabs_->currentIndex());
+  tab.remove(QLatin1Char('&'));
+  return QStringLiteral("%1: %2").arg(QFileInfo(shown_.path).fileName(), tab);
+}
+
+void TablesWindow::PrintTable() {
+  const PrintedLines lines = CurrentTableLines();
+  if (lines.count == 0) return;
+  const QString title = CurrentTableTitle();
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(title);
+  dialogs_.PreviewPrint(this, printer, [&lines, &title](QPagedPaintDevice& shown) { PaintPages(shown, lines, title); });
+}
+
+void TablesWindow::ExportTablePdf() {
+  const PrintedLines lines = CurrentTableLines();
+  if (lines.count == 0) return;
+  const QFileInfo read(shown_.path);
+  // "Format errors (3)" suggests NAME_format_errors.pdf.
+  QString tab = tabs_->tabText(tabs_->currentIndex()).section(QStringLiteral(" ("), 0, 0).toLower();
+  tab.remove(QLatin1Char('&')).replace(QLatin1Char(' '), QLatin1Char('_'));
+  const QString suggested = read.dir().filePath(read.completeBaseName() + QLatin1Char('_') + tab + QStringLiteral(".pdf"));
+  static const QStringList kPdfFilters = {QStringLiteral("PDF files (*.pdf)"), QStringLiteral("All Files (*)")};
+  const std::optional<SaveChoice> chosen = ChooseSaveTarget(dialogs_, this, QStringLiteral("Export PDF"), kPdfFilters, suggested);
+  if (!chosen) return;
+  const QByteArray pdf = PdfOf(lines, CurrentTableTitle());
+  SaveBytes(dialogs_, this, chosen->path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
 }
 
 }  // namespace orvellan::forms

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "export/data_table.h"
+#include "forms/print_report.h"
 #include "forms/read_shown.h"
 #include "report/report_text.h"
 
@@ -128,12 +129,19 @@ class TablesWindow : public QWidget {
   // thickness's (ThicknessCsv); under a name ending in .csv
   // unless "All Files" was chosen.
   void SaveCsv();
+  // Print... (Ctrl+P) and Export PDF...: the current tab's table, headings
+  // and rows; on the Composition tab the composition, then the factors, or
+  // why the file is not calculable.
+  void PrintTable();
+  void ExportTablePdf();
 
  signals:
   // The user changed an input on the Thickness tab, which already shows it.
   void thicknessInputsChanged(const orvellan::forms::ThicknessInputs& inputs);
 
  private:
+  PrintedLines CurrentTableLines() const;  // nothing when there is no read
+  QString CurrentTableTitle() const;
   void ShowComposition(const ReadResult* result);  // none: nothing to show
   void SetErrorCount(const ReadResult* result);    // none: nothing read
   UserDialogs& dialogs_;
@@ -158,6 +166,7 @@ class TablesWindow : public QWidget {
   QTableView* errorView_;
   ThicknessTab* thickness_;
   QPushButton* saveCsv_;
+  std::array<QPushButton*, 2> printButtons_{};
   QAction* saveCsvAction_;
 };
 

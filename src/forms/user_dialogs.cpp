@@ -11,6 +11,8 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "forms/print_report.h"
 #include "textview/report_box.h"
 #include "textview/shown_text.h"
 
@@ -205,5 +208,14 @@ std::optional<ImageSize> QtDialogs::AskImageSize(QWidget* parent, const ImageSiz
 }
 
 void QtDialogs::RunModal(QDialog& dialog) { dialog.exec(); }
+
+void QtDialogs::PreviewPrint(QWidget* parent, QPrinter& printer, const std::function<void(QPagedPaintDevice&)>& paint) {
+  QPrintPreviewDialog preview(&printer, parent);
+  preview.setWindowTitle(QStringLiteral("Print preview: %1").arg(printer.docName()));
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                   [this, &preview, &paint](QPrinter* shown) { PrintOrSave(*this, &preview, *shown, paint); });
+  preview.setWindowModality(Qt::ApplicationModal);
+  preview.exec();
+}
 
 }  // namespace orvellan::forms

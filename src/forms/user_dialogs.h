@@ -2,12 +2,15 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "textview/line_source.h"
 
 class QDialog;
+class QPagedPaintDevice;
+class QPrinter;
 class QWidget;
 
 // Every modal box and the file dialog go through here, so that tests can
@@ -93,6 +96,12 @@ class UserDialogs {
 
   // Runs a modal dialog until it is closed.
   virtual void RunModal(QDialog& dialog) = 0;
+
+  // The print preview of the pages that paint draws; its print button asks
+  // where and how to print, and prints them (see PrintOrSave). Returns when
+  // the preview is closed.
+  virtual void PreviewPrint(QWidget* parent, QPrinter& printer,
+                            const std::function<void(QPagedPaintDevice&)>& paint) = 0;
 };
 
 // The real boxes and dialogs.
@@ -111,6 +120,7 @@ class QtDialogs : public UserDialogs {
   bool Confirm(QWidget* parent, const QString& question) override;
   std::optional<ImageSize> AskImageSize(QWidget* parent, const ImageSize& suggested) override;
   void RunModal(QDialog& dialog) override;
+  void PreviewPrint(QWidget* parent, QPrinter& printer, const std::function<void(QPagedPaintDevice&)>& paint) override;
 };
 
 // The message box ShowMessage shows, not yet run: a standard box, or, for a

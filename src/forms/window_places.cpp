@@ -28,18 +28,19 @@ std::optional<QRect> FittedPlace(const QRect& kept, const QList<QRect>& screens)
   return fitted;
 }
 
-void RestorePlace(QWidget& window, const SettingsStore& store, const QString& name) {
+bool RestorePlace(QWidget& window, const SettingsStore& store, const QString& name) {
   const std::optional<WindowPlace> kept = store.Place(name);
-  if (!kept) return;
+  if (!kept) return false;
   QList<QRect> screens;
   for (const QScreen* screen : QGuiApplication::screens()) screens << screen->availableGeometry();
   const std::optional<QRect> fitted = FittedPlace(kept->normal, screens);
-  if (!fitted) return;
+  if (!fitted) return false;
   // The place is the frame's, so the title bar is on the screen; the size
   // is the window's own.
   window.move(fitted->topLeft());
   window.resize(fitted->size());
   if (kept->maximised) window.setWindowState(window.windowState() | Qt::WindowMaximized);
+  return true;
 }
 
 void KeepPlace(const QWidget& window, SettingsStore& store, const QString& name) {

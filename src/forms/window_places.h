@@ -18,8 +18,9 @@ class SettingsStore;
 std::optional<QRect> FittedPlace(const QRect& kept, const QList<QRect>& screens);
 
 // The window's kept place, fitted to the screens there are now; a window
-// with none kept, or none that fits, keeps the size and place it has.
-void RestorePlace(QWidget& window, const SettingsStore& store, const QString& name);
+// with none kept, or none that fits, keeps the size and place it has:
+// then false.
+bool RestorePlace(QWidget& window, const SettingsStore& store, const QString& name);
 // Keeps where the window stands now.
 void KeepPlace(const QWidget& window, SettingsStore& store, const QString& name);
 

@@ -38,6 +38,8 @@ class FindBar : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void ShowMessage(FindResult result, FindStep step);
+
   QLineEdit* edit_;
   QToolButton* previous_;
   QToolButton* next_;

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QUrl>
 #include <algorithm>
@@ -27,8 +28,31 @@ namespace {
 
 constexpr int kMargin = 4;  // blank pixels left of the text
 
-// "Courier New" 9 point; where no such font or metric twin is installed,
-// the system's fixed-pitch font, so the report's columns always line up.
+// The selection offered to the X11 PRIMARY selection: its text is made only
+// when another program pastes it, so selecting a whole large report costs
+// nothing until then.
+class SelectionData : public QMimeData {
+ public:
+  SelectionData(const ReportBox* box, TextPlace first, TextPlace last) : box_(box), first_(first), last_(last) {}
+  QStringList formats() const override { return {QStringLiteral("text/plain;charset=utf-8"), QStringLiteral("text/plain")}; }
+  bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
+
+ protected:
+  QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
+    if (box_ == nullptr || !hasFormat(mimeType)) return {};
+    const QString text = box_->TextBetween(first_, last_);
+    if (type.id() == QMetaType::QByteArray) return text.toUtf8();
+    return text;
+  }
+
+ private:
+  QPointer<const ReportBox> box_;
+  TextPlace first_;
+  TextPlace last_;
+};
+
+}  // namespace
+
 QFont ReportFont() {
   QFont font(QStringLiteral("Courier New"), 9);
   font.setStyleHint(QFont::TypeWriter);
@@ -38,9 +62,6 @@ QFont ReportFont() {
   fallback.setPointSize(9);
   return fallback;
 }
-
-
-}  // namespace
 
 ReportBox::ReportBox(QWidget* parent) : QAbstractScrollArea(parent) {
   setFont(ReportFont());
@@ -90,7 +111,20 @@ void ReportBox::SetLines(std::shared_ptr<const LineSource> lines) {
   TextChanged(old);
 }
 
+void ReportBox::OfferSelection() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!clipboard->supportsSelection()) return;
+  const auto [first, last] = std::minmax(anchor_, cursor_);
+  offered_ = new SelectionData(this, first, last);
+  clipboard->setMimeData(offered_, QClipboard::Selection);  // the clipboard owns it
+}
+
 void ReportBox::TextChanged(const QString& old) {
+  // The places offered stand for text that is gone.
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (offered_ != nullptr && clipboard->supportsSelection() && clipboard->mimeData(QClipboard::Selection) == offered_) {
+    clipboard->clear(QClipboard::Selection);
+  }
   anchor_ = cursor_ = TextPlace{};
   goalColumn_ = 0;
   UpdateScrollBars();
@@ -180,6 +214,7 @@ void ReportBox::Select(TextPlace anchor, TextPlace cursor, bool scroll) {
   if (scroll) ScrollIntoView(cursor_);
   RestartBlinking();
   viewport()->update();
+  if (selectionChanged && anchor_ != cursor_) OfferSelection();
   if (!QAccessible::isActive()) return;
   if (selectionChanged) {
     const qsizetype anchorOffset = OffsetOf(anchor_);
@@ -304,6 +339,12 @@ void ReportBox::paintEvent(QPaintEvent*) {
     const QRect cell = CellRect(cursor_);
     painter.fillRect(QRect(cell.left(), cell.top(), 1, cell.height()), colours.color(QPalette::Text));
   }
+  if (hasFocus()) {
+    // The focus is seen also while the caret blinks off, or is scrolled away.
+    painter.setPen(QPen(colours.color(QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(viewport()->rect().adjusted(1, 1, -1, -1));
+  }
 }
 
 void ReportBox::resizeEvent(QResizeEvent* event) {
@@ -341,11 +382,13 @@ void ReportBox::mouseDoubleClickEvent(QMouseEvent* event) {
 void ReportBox::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   RestartBlinking();
+  viewport()->update();  // the focus frame
 }
 
 void ReportBox::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
   RestartBlinking();
+  viewport()->update();
 }
 
 // The caret shows at once after a move or a focus change, then blinks at

@@ -2,6 +2,8 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QMimeData>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -28,6 +30,11 @@ enum class FindStep {
 };
 
 enum class FindResult { Found, Wrapped, NotFound };
+
+// "Courier New" 9 point; where no such font or metric twin is installed,
+// the system's fixed-pitch font, so the report's columns always line up.
+// A printed report or table is set in it too.
+QFont ReportFont();
 
 // A read-only, fixed-pitch text box without word wrap for texts of any
 // size: it keeps the text and where its lines start, and paints only the
@@ -122,6 +129,8 @@ class ReportBox : public QAbstractScrollArea {
                        qsizetype from, qsizetype to, bool forward) const;
   void RestartBlinking();
   void UpdateCaret();
+  // A selection made is offered as the X11 PRIMARY selection, for a middle click to paste.
+  void OfferSelection();
 
   void TextChanged(const QString& old);
   bool FromSource() const { return source_ != nullptr; }
@@ -141,6 +150,7 @@ class ReportBox : public QAbstractScrollArea {
   TextPlace cursor_;
   qsizetype goalColumn_ = 0;  // kept across lines by Up, Down and the pages
   QBasicTimer blinkTimer_;
+  QPointer<QMimeData> offered_;  // the PRIMARY selection offered last
   bool caretShown_ = false;
 };
 

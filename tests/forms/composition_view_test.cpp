@@ -502,7 +502,7 @@ void CompositionViewTest::settingsAreKeptForEveryRead() {
   MainWindow window(dialogs);
   auto* quantificationAction = FindPart<QAction>(window, part_names::kQuantificationAction);
   QVERIFY(FindPart<QMenu>(window, part_names::kViewMenu)->actions().contains(quantificationAction));
-  QCOMPARE(quantificationAction->text(), QStringLiteral("Quantification settings..."));
+  QCOMPARE(Caption(quantificationAction), QStringLiteral("Quantification settings..."));
   window.ReadFile(Example("si_wafer_native_oxide.vlx"));
   window.ShowTables();
   TablesWindow* tables = window.Tables();

@@ -2,11 +2,13 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QPrinter>
 #include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "forms/print_report.h"
 #include "forms/user_dialogs.h"
 
 namespace orvellan::forms {
@@ -103,6 +105,16 @@ class FakeDialogs : public UserDialogs {
     if (onModal) onModal(dialog);
   }
 
+  // The preview's print button, printing to a PDF file when one is given,
+  // as the print dialog's "Print to File" does.
+  void PreviewPrint(QWidget* parent, QPrinter& printer, const std::function<void(QPagedPaintDevice&)>& paint) override {
+    previewTitles << printer.docName();
+    if (printTo.isEmpty()) return;  // closed without printing
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printTo);
+    PrintOrSave(*this, parent, printer, paint);
+  }
+
   std::vector<Message> messages;
   std::deque<QString> answers;  // a null QString: the user cancels
   std::deque<QStringList> fileListAnswers;  // an empty list: the user cancels
@@ -128,6 +140,8 @@ class FakeDialogs : public UserDialogs {
   std::vector<ImageSize> sizeQuestions;  // the sizes suggested
   std::deque<std::optional<ImageSize>> sizeAnswers;  // none: cancelled; none left: the suggestion
   int modalRuns = 0;
+  QStringList previewTitles;  // the document name of each print preview
+  QString printTo;            // empty: each preview is closed without printing
   bool busyCursorOverABox = false;
   std::function<void(QDialog&)> onModal;
 };

@@ -81,6 +81,8 @@ class MainWindowTest : public QObject {
   void showsCommaUnderACommaLocale();
   void standardShortcutsAndMenuMnemonicsWork();
   void commandLineFileIsReadAsADropWouldBe();
+  void parsesTheCommandLine_data();
+  void parsesTheCommandLine();
   void aLongPathLosesItsMiddleNotItsName();
   void opensAFileAndShowsItsReport();
   void cancellingTheDialogChangesNothing();
@@ -123,15 +125,16 @@ void MainWindowTest::startsEmptyWithThePointOfTheLocale() {
   auto* rereadAction = FindPart<QAction>(window, part_names::kRereadAction);
   auto* exitAction = FindPart<QAction>(window, part_names::kExitAction);
   const QList<QAction*> file = fileMenu->actions();
-  QCOMPARE(file.size(), 4);
+  // The designed items in their order, Print and Export PDF added between.
+  QStringList captions;
+  for (const QAction* action : file) captions << (action->isSeparator() ? QStringLiteral("-") : Caption(action));
+  QCOMPARE(captions, (QStringList{QStringLiteral("Open..."), QStringLiteral("Re-read"), QStringLiteral("-"),
+                                  QStringLiteral("Print..."), QStringLiteral("Export PDF..."), QStringLiteral("-"),
+                                  QStringLiteral("Exit")}));
   QCOMPARE(file[0], openAction);
   QCOMPARE(file[1], rereadAction);
-  QVERIFY(file[2]->isSeparator());
-  QCOMPARE(file[3], exitAction);
-  QCOMPARE(openAction->text(), QStringLiteral("Open..."));
-  QCOMPARE(rereadAction->text(), QStringLiteral("Re-read"));
-  QCOMPARE(exitAction->text(), QStringLiteral("Exit"));
-  QCOMPARE(FindPart<QAction>(window, part_names::kAboutAction)->text(), QStringLiteral("About..."));
+  QCOMPARE(file.constLast(), exitAction);
+  QCOMPARE(Caption(FindPart<QAction>(window, part_names::kAboutAction)), QStringLiteral("About..."));
   QCOMPARE(fileMenu->title(), QStringLiteral("&File"));  // shown as "File", F underlined
   QVERIFY(dialogs.messages.empty());
 }
@@ -178,6 +181,45 @@ void MainWindowTest::commandLineFileIsReadAsADropWouldBe() {
   QCOMPARE(window.CurrentFile(), path);
   QCOMPARE(PanelOf(window, 1)->text(), path);
   QVERIFY(dialogs.messages.empty());
+}
+
+// Qt's own options, with their values, are left to Qt; anything else that
+// starts with a dash is wrong, unless after "--".
+void MainWindowTest::parsesTheCommandLine_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<int>("ask");
+  QTest::addColumn<QStringList>("files");
+  QTest::addColumn<QString>("wrong");
+  using Ask = CommandLine::Ask;
+  const QStringList none;
+  QTest::newRow("nothing") << QStringList{} << int(Ask::Window) << none << QString();
+  QTest::newRow("a file") << QStringList{"a.vlx"} << int(Ask::Window) << QStringList{"a.vlx"} << QString();
+  QTest::newRow("help") << QStringList{"a.vlx", "--help"} << int(Ask::Help) << QStringList{"a.vlx"} << QString();
+  QTest::newRow("-h") << QStringList{"-h"} << int(Ask::Help) << none << QString();
+  QTest::newRow("version") << QStringList{"-v"} << int(Ask::Version) << none << QString();
+  QTest::newRow("Qt options and their values") << QStringList{"-platform", "offscreen", "--style=fusion", "-reverse", "b.vlx"}
+                                               << int(Ask::Window) << QStringList{"b.vlx"} << QString();
+  QTest::newRow("a file named like an option, after --") << QStringList{"--", "-odd.vlx"} << int(Ask::Window)
+                                                          << QStringList{"-odd.vlx"} << QString();
+  QTest::newRow("unknown option") << QStringList{"a.vlx", "--frob"} << int(Ask::Wrong) << QStringList{"a.vlx"}
+                                  << QStringLiteral("--frob");
+  QTest::newRow("wrong, even with --help") << QStringList{"--frob", "--help"} << int(Ask::Wrong) << none
+                                           << QStringLiteral("--frob");
+  QTest::newRow("a Qt option lacking its value") << QStringList{"-style"} << int(Ask::Wrong) << none
+                                                 << QStringLiteral("-style");
+  QTest::newRow("a value to a Qt flag") << QStringList{"-reverse=yes"} << int(Ask::Wrong) << none
+                                        << QStringLiteral("-reverse=yes");
+}
+
+void MainWindowTest::parsesTheCommandLine() {
+  QFETCH(QStringList, arguments);
+  QFETCH(int, ask);
+  QFETCH(QStringList, files);
+  QFETCH(QString, wrong);
+  const CommandLine line = ParseCommandLine(QStringList{QStringLiteral("orvellan")} + arguments);
+  QCOMPARE(int(line.ask), ask);
+  QCOMPARE(line.files, files);
+  QCOMPARE(line.wrong, wrong);
 }
 
 void MainWindowTest::aLongPathLosesItsMiddleNotItsName() {

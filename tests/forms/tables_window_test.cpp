@@ -103,7 +103,7 @@ void TablesWindowTest::viewMenuStandsBetweenFileAndHelp() {
   QCOMPARE(menus, (QStringList{QStringLiteral("&File"), QStringLiteral("&View"), QStringLiteral("&Help")}));
   auto* tablesAction = FindPart<QAction>(window, part_names::kTablesAction);
   QCOMPARE(FindPart<QMenu>(window, part_names::kViewMenu)->actions().value(0), tablesAction);
-  QCOMPARE(tablesAction->text(), QStringLiteral("Tables"));
+  QCOMPARE(Caption(tablesAction), QStringLiteral("Tables"));
   QVERIFY(window.Tables() == nullptr);  // nothing is made until asked for
 }
 

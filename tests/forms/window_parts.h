@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QChart>
 #include <QChartView>
 #include <QLabel>
@@ -13,6 +14,18 @@
 #include "textview/report_box.h"
 
 // The parts of the windows that tests look at most, found by their names.
+
+// A caption as the user reads it: the "&" that marks its mnemonic taken
+// out, "&&" read as "&".
+inline QString Caption(const QString& text) {
+  QString caption;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    caption += text[i];
+  }
+  return caption;
+}
+inline QString Caption(const QAction* action) { return Caption(action->text()); }
 
 inline orvellan::textview::ReportBox* ReportBoxOf(const orvellan::forms::MainWindow& window,
                                                   const std::source_location where = std::source_location::current()) {

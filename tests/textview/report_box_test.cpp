@@ -31,6 +31,8 @@ class ReportBoxTest : public QObject {
   void findsLineByLineAsInTheWholeText_data();
   void findsLineByLineAsInTheWholeText();
   void answersAScreenReaderFromLines();
+  void showsWhereTheFocusIs();
+  void offersASelectionAsThePrimarySelection();
 };
 
 Q_DECLARE_METATYPE(TextPlace)
@@ -336,6 +338,47 @@ void ReportBoxTest::answersAScreenReaderFromLines() {
   QCOMPARE(report->text(QAccessible::Value), text);
   QCOMPARE(report->text(QAccessible::Value), text);
   QCOMPARE(lines->texts, 2);
+}
+
+// A frame in the highlight colour while the box has the focus, none without:
+// seen also while the caret blinks off.
+void ReportBoxTest::showsWhereTheFocusIs() {
+  QWidget window;
+  auto* other = new QLineEdit(&window);
+  auto* box = new ReportBox(&window);
+  box->setPlainText(QStringLiteral("Si 2p"));
+  other->setGeometry(0, 0, 100, 20);
+  box->setGeometry(0, 30, 300, 150);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  const QPoint edge(0, box->viewport()->height() - 2);  // far from the text and its caret
+  other->setFocus();
+  const QColor without = box->viewport()->grab().toImage().pixelColor(edge);
+  box->setFocus();
+  QTRY_VERIFY(box->hasFocus());
+  const QColor with = box->viewport()->grab().toImage().pixelColor(edge);
+  QCOMPARE(with, box->palette().color(QPalette::Highlight));
+  QVERIFY(without != with);
+}
+
+// Where the platform has a PRIMARY selection (X11), what is selected is
+// offered there, made only when asked for, and withdrawn with the text.
+// The offscreen platform has none: there only the box's own part runs, and
+// the test is skipped; ctest runs it again under Xvfb.
+void ReportBoxTest::offersASelectionAsThePrimarySelection() {
+  QClipboard* clipboard = QApplication::clipboard();
+  ShownBox shown(QStringLiteral("abcdef\nghijkl\nmnopqr"));
+  shown.box.SetSelection({0, 2}, {1, 3});
+  QCOMPARE(shown.box.selectedText(), QStringLiteral("cdef\nghi"));
+  if (!clipboard->supportsSelection()) QSKIP("this platform has no PRIMARY selection (offscreen); run under X11");
+  QTRY_COMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("cdef\nghi"));
+  QTest::mousePress(shown.box.viewport(), Qt::LeftButton, {}, shown.At(2, 1));
+  QTest::mouseMove(shown.box.viewport(), shown.At(2, 4));
+  QTest::mouseRelease(shown.box.viewport(), Qt::LeftButton, {}, shown.At(2, 4));
+  QTRY_COMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("nop"));
+  QVERIFY(clipboard->text(QClipboard::Clipboard) != QStringLiteral("nop"));  // Ctrl+C's clipboard left alone
+  shown.box.setPlainText(QStringLiteral("another report"));
+  QTRY_VERIFY(clipboard->text(QClipboard::Selection).isEmpty());
 }
 
 QTEST_MAIN(ReportBoxTest)

@@ -2,6 +2,7 @@
 // box's caret and selection as the accessibility layer is told them.
 #include <QAccessible>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QToolButton>
@@ -74,6 +75,8 @@ class ReportViewTest : public QObject {
   void bringsAMatchPastTheVisibleColumnsIntoSight();
   void opensWithTheSelectionAndClosesWithEscape();
   void tellsTheCaretAndSelectionAsTheyMove();
+  void showsItsMessageWholeWithPartsApart_data();
+  void showsItsMessageWholeWithPartsApart();
 };
 
 void ReportViewTest::findsNextAndPreviousAndWraps() {
@@ -229,6 +232,57 @@ void ReportViewTest::tellsTheCaretAndSelectionAsTheyMove() {
       {QAccessible::TextSelectionChanged, 6},
   };
   QCOMPARE(told, expected);
+}
+
+// At any width the window allows, down to the main window's least, and at
+// any scale (the test runs again at QT_SCALE_FACTOR=2): the message is never
+// cut, and no part of the bar covers another, the field's clear button
+// included.
+void ReportViewTest::showsItsMessageWholeWithPartsApart_data() {
+  QTest::addColumn<int>("width");
+  QTest::addColumn<int>("step");  // FindStep
+  for (const int width : {300, 500, 1000}) {
+    QTest::addRow("%d wide, to the end", width) << width << int(FindStep::Next);
+    QTest::addRow("%d wide, to the top", width) << width << int(FindStep::Previous);
+  }
+}
+
+void ReportViewTest::showsItsMessageWholeWithPartsApart() {
+  QFETCH(int, width);
+  QFETCH(int, step);
+  ShownView shown;
+  shown.view.resize(width, 300);
+  QTest::keySequence(&shown.Box(), QKeySequence::Find);
+  QTest::keyClicks(shown.Field(), QStringLiteral("oxide"));  // found once: each step goes round
+  shown.view.Find(static_cast<FindStep>(step));
+  QVERIFY(shown.bar().Message().startsWith(QStringLiteral("Reached the")));
+  QTRY_VERIFY(shown.bar().isVisible());
+  QCoreApplication::processEvents();
+
+  auto* message = FindPart<QLabel>(shown.view, part_names::kFindMessage);
+  QVERIFY(message->isVisible());
+  const int needed = message->fontMetrics().horizontalAdvance(message->text());
+  QVERIFY2(message->contentsRect().width() >= needed,
+           qPrintable(QStringLiteral("%1 < %2").arg(message->contentsRect().width()).arg(needed)));
+  QVERIFY(shown.bar().rect().contains(message->geometry()));
+
+  // Every part in sight, in the bar's coordinates, each apart from the others.
+  QList<QWidget*> parts;
+  for (QWidget* part : shown.bar().findChildren<QWidget*>()) {
+    if (part->isVisible() && part->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) parts << part;
+  }
+  QVERIFY(parts.size() >= 7);  // label, field's clear button, two buttons, box, message, close
+  QList<QRect> places;
+  for (QWidget* part : parts) places << QRect(part->mapTo(&shown.bar(), QPoint(0, 0)), part->size());
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    QVERIFY2(shown.bar().rect().contains(places[i]), qPrintable(parts[i]->objectName() + parts[i]->metaObject()->className()));
+    for (qsizetype j = i + 1; j < parts.size(); ++j) {
+      QVERIFY2(!places[i].intersects(places[j]),
+               qPrintable(QStringLiteral("%1 %2 and %3 %4 overlap")
+                              .arg(QLatin1String(parts[i]->metaObject()->className()), parts[i]->objectName(),
+                                   QLatin1String(parts[j]->metaObject()->className()), parts[j]->objectName())));
+    }
+  }
 }
 
 QTEST_MAIN(ReportViewTest)

@@ -1,0 +1,61 @@
+#include "forms/companion_window.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+#include "forms/shortcuts.h"
+
+namespace orvellan::forms {
+
+QRect CompanionFrame(const QRect& mainFrame, const QSize& wantedFrame, const QRect& available) {
+  const QSize size = wantedFrame.boundedTo(available.size());
+  QPoint at(mainFrame.right() + 1, mainFrame.top());
+  if (at.x() + size.width() - 1 > available.right() && mainFrame.left() - size.width() >= available.left()) {
+    at.setX(mainFrame.left() - size.width());
+  }
+  // Clamped into the screen: over the main window's edge when neither side has room.
+  at.setX(std::clamp(at.x(), available.left(), available.right() + 1 - size.width()));
+  at.setY(std::clamp(at.y(), available.top(), available.bottom() + 1 - size.height()));
+  return QRect(at, size);
+}
+
+void AddCloseKeys(QWidget& companion) {
+  auto* close = new QAction(&companion);
+  close->setObjectName(QStringLiteral("closeWindowAction"));
+  close->setShortcuts(KeysOf(Command::CloseWindow));
+  close->setShortcutContext(Qt::WindowShortcut);
+  QObject::connect(close, &QAction::triggered, &companion, &QWidget::close);
+  companion.addAction(close);
+}
+
+void PlaceBeside(QWidget& companion, const QWidget& main) {
+  const QScreen* screen = main.screen() != nullptr ? main.screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  // The window system adds the same frame to both; before the companion is
+  // first shown, its own frame is not known.
+  const QRect mainFrame = main.frameGeometry();
+  const QMargins frame(main.geometry().left() - mainFrame.left(), main.geometry().top() - mainFrame.top(),
+                       mainFrame.right() - main.geometry().right(), mainFrame.bottom() - main.geometry().bottom());
+  const QSize wanted = companion.size().grownBy(frame);
+  const QRect placed = CompanionFrame(mainFrame, wanted, screen->availableGeometry());
+  const QSize inner = placed.size().shrunkBy(frame);
+  // A window whose parts want more than the screen has, at a large scale,
+  // is let be smaller than they want: its parts narrow (a choice shows its
+  // text elided) rather than the window leave the screen.
+  const QSize least = companion.minimumSizeHint().expandedTo(companion.minimumSize());
+  if (least.width() > inner.width() || least.height() > inner.height()) companion.setMinimumSize(least.boundedTo(inner));
+  companion.resize(inner);
+  companion.move(placed.topLeft());  // move() places the frame
+}
+
+void BringToFront(QWidget& companion) {
+  if (companion.isMinimized()) companion.setWindowState(companion.windowState() & ~Qt::WindowMinimized);
+  companion.show();
+  companion.raise();
+  companion.activateWindow();
+}
+
+}  // namespace orvellan::forms

@@ -1,0 +1,266 @@
+// Printing and PDF: the report and the tables on pages, through the print
+// preview of the seam and through a save like any other.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPageRanges>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "fake_dialogs.h"
+#include "file_size_limit.h"
+#include "test_files.h"
+#include "window_parts.h"
+#include "forms/main_window.h"
+#include "forms/print_report.h"
+#include "forms/tables_window.h"
+
+using namespace orvellan;
+using namespace orvellan::forms;
+
+namespace {
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The pages of a PDF as Qt writes it: one page object each.
+int PdfPages(const QByteArray& pdf) {
+  static const QRegularExpression kPage(QStringLiteral("/Type\\s*/Page(?!s)"));
+  return static_cast<int>(QString::fromLatin1(pdf).count(kPage));
+}
+
+PrintedLines Lines(const QStringList& lines) {
+  return PrintedLines{lines.size(), [lines](qsizetype i) { return lines[i]; }};
+}
+
+// An exchange file of 40 experiments: a report of several pages.
+QString WriteLongFile(const QTemporaryDir& dir) {
+  QByteArray text = "TANDOR;1.1\r\nTITLE;Long profile\r\nLABE;Name;Time\r\nELEM\r\n"
+                    "C;1s;C-C;284.8;0.296;2.0;12.011;4;0\r\nO;1s;oxide;530.2;0.711;2.0;15.999;2;-2\r\n";
+  for (const char* section : {"INTE", "ENER", "FWHM"}) {
+    text += QByteArray(section) + "\r\n";
+    for (int e = 0; e < 40; ++e) text += QStringLiteral("depth %1;%2;100.5;200.5\r\n").arg(e).arg(e * 30).toLatin1();
+  }
+  text += "END\r\n";
+  const QString path = dir.filePath(QStringLiteral("long_profile.vlx"));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) return {};
+  return path;
+}
+
+const QByteArray kOldPdf = "%PDF-1.4 an older export\n";
+
+}  // namespace
+
+class PrintTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void breaksPagesWhereTheyAreFull_data();
+  void breaksPagesWhereTheyAreFull();
+  void wrapsALineTooLongForThePage();
+  void setsTablesInColumns();
+  void exportsTheReportAsPdf();
+  void keepsTheOldPdfWhenTheExportFails();
+  void printsTheReportThroughThePreview();
+  void printsAndExportsTheCurrentTable();
+  void printsToAFileThroughTheSafeWrite();
+};
+
+// Lines by the page's rows: a full page is one page, one more line starts
+// the next.
+void PrintTest::breaksPagesWhereTheyAreFull_data() {
+  QTest::addColumn<int>("fullPages");   // lines: pages full of short lines...
+  QTest::addColumn<int>("extraLines");  // ...and this many more
+  QTest::addColumn<int>("pages");
+  QTest::newRow("one line") << 0 << 1 << 1;
+  QTest::newRow("a full page") << 1 << 0 << 1;
+  QTest::newRow("a line more") << 1 << 1 << 2;
+  QTest::newRow("three full pages") << 3 << 0 << 3;
+}
+
+void PrintTest::breaksPagesWhereTheyAreFull() {
+  QFETCH(int, fullPages);
+  QFETCH(int, extraLines);
+  QFETCH(int, pages);
+  QByteArray pdf;
+  QBuffer buffer(&pdf);
+  QVERIFY(buffer.open(QIODevice::WriteOnly));
+  QPdfWriter writer(&buffer);
+  const PageLayout one = LayOutPages(writer, Lines({QStringLiteral("x")}));
+  QVERIFY(one.rowsPerPage > 10 && one.columns > 40);
+  QStringList lines;
+  for (qsizetype i = 0; i < fullPages * one.rowsPerPage + extraLines; ++i) lines << QStringLiteral("line %1").arg(i);
+  QCOMPARE(LayOutPages(writer, Lines(lines)).PageCount(), pages);
+  PaintPages(writer, Lines(lines), QStringLiteral("lines.vlx"));
+  QCOMPARE(PdfPages(pdf), pages);
+}
+
+// A line too long for the page even in the smallest font goes on in
+// further rows, none of it lost.
+void PrintTest::wrapsALineTooLongForThePage() {
+  QByteArray pdf;
+  QBuffer buffer(&pdf);
+  QVERIFY(buffer.open(QIODevice::WriteOnly));
+  QPdfWriter writer(&buffer);
+  const PageLayout one = LayOutPages(writer, Lines({QStringLiteral("x")}));
+  const QStringList lines{QStringLiteral("before"), QString(one.columns * 10, QLatin1Char('w')), QStringLiteral("after")};
+  const PageLayout layout = LayOutPages(writer, Lines(lines));
+  QVERIFY(layout.font.pointSizeF() < one.font.pointSizeF());
+  QVERIFY(layout.font.pointSizeF() >= 6);
+  QCOMPARE(layout.rows, 2 + (one.columns * 10 + layout.columns - 1) / layout.columns);
+  PaintPages(writer, Lines(lines), QStringLiteral("lines.vlx"));
+  QCOMPARE(PdfPages(pdf), layout.PageCount());
+}
+
+void PrintTest::setsTablesInColumns() {
+  TextTableModel model;
+  model.SetTable(TextTable{{"Experiment", "Name", "Si 2p"}, {{"1", "sputter 0", "12.5"}, {"2", "s", "1234.75"}}}, 2);
+  const PrintedLines lines = TableLines(model);
+  QStringList shown;
+  for (qsizetype i = 0; i < lines.count; ++i) shown << lines.line(i);
+  QCOMPARE(shown, (QStringList{QStringLiteral("Experiment  Name         Si 2p"),
+                               QStringLiteral("----------  ---------  -------"),
+                               QStringLiteral("1           sputter 0     12.5"),
+                               QStringLiteral("2           s          1234.75")}));
+}
+
+void PrintTest::exportsTheReportAsPdf() {
+  QTemporaryDir dir;
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  auto* exportPdf = FindPart<QAction>(window, part_names::kExportPdfAction);
+  exportPdf->trigger();  // nothing read: nothing to export, nothing asked
+  QVERIFY(dialogs.saveTitle.isEmpty());
+
+  window.ReadFile(Example("angle_resolved_sio2_on_si.vlx"));
+  const QString shortPdf = dir.filePath(QStringLiteral("short"));
+  dialogs.saveAnswers.push_back(shortPdf);
+  exportPdf->trigger();
+  QCOMPARE(dialogs.saveTitle, QStringLiteral("Export PDF"));
+  QCOMPARE(dialogs.saveSuggested, kExamples + QStringLiteral("/angle_resolved_sio2_on_si.pdf"));
+  const QByteArray one = FileBytes(shortPdf + QStringLiteral(".pdf"));  // the filter's extension added
+  QVERIFY(one.startsWith("%PDF-"));
+  QCOMPARE(PdfPages(one), 1);
+
+  window.ReadFile(WriteLongFile(dir));
+  QVERIFY2(ReportBoxOf(window)->LineCount() > 120, qPrintable(QString::number(ReportBoxOf(window)->LineCount())));
+  dialogs.saveAnswers.push_back(dir.filePath(QStringLiteral("long.pdf")));
+  exportPdf->trigger();
+  const QByteArray several = FileBytes(dir.filePath(QStringLiteral("long.pdf")));
+  QVERIFY(several.startsWith("%PDF-"));
+  QVERIFY2(PdfPages(several) >= 2, qPrintable(QString::number(PdfPages(several))));
+  QVERIFY(dialogs.messages.empty());
+}
+
+void PrintTest::keepsTheOldPdfWhenTheExportFails() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("report.pdf"));
+  QFile old(path);
+  QVERIFY(old.open(QIODevice::WriteOnly) && old.write(kOldPdf) == kOldPdf.size());
+  old.close();
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.ReadFile(Example("tin_coated_steel_depth_profile.vlx"));
+  dialogs.saveAnswers.push_back(path);
+  {
+    const testing_support::FileSizeLimit limit(256);  // as on a full disk
+    FindPart<QAction>(window, part_names::kExportPdfAction)->trigger();
+  }
+  QCOMPARE(static_cast<int>(dialogs.messages.size()), 1);
+  QCOMPARE(dialogs.messages[0].icon, MessageIcon::Critical);
+  QCOMPARE(dialogs.messages[0].text, QStringLiteral("Could not save %1: File too large").arg(path));
+  QCOMPARE(FileBytes(path), kOldPdf);
+  QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.pdf")});
+}
+
+void PrintTest::printsTheReportThroughThePreview() {
+  QTemporaryDir dir;
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);  // nothing read: no preview
+  QVERIFY(dialogs.previewTitles.isEmpty());
+
+  window.ReadFile(WriteLongFile(dir));
+  dialogs.printTo = dir.filePath(QStringLiteral("printed.pdf"));
+  QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
+  QCOMPARE(dialogs.previewTitles, QStringList{QStringLiteral("long_profile.vlx")});
+  const QByteArray printed = FileBytes(dialogs.printTo);
+  QVERIFY(printed.startsWith("%PDF-"));
+  QVERIFY(PdfPages(printed) >= 2);
+}
+
+void PrintTest::printsAndExportsTheCurrentTable() {
+  QTemporaryDir dir;
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  window.ShowTables();
+  TablesWindow* tables = window.Tables();
+  auto* print = FindPart<QPushButton>(*tables, part_names::kPrintTable);
+  auto* exportPdf = FindPart<QPushButton>(*tables, part_names::kExportTablePdf);
+  QVERIFY(!print->isEnabled() && !exportPdf->isEnabled());  // nothing read yet
+
+  window.ReadFile(Example("angle_resolved_sio2_on_si.vlx"));
+  FindPart<QTabWidget>(*tables, part_names::kTabs)->setCurrentIndex(1);  // Intensity
+  QVERIFY(QTest::qWaitForWindowActive(tables));
+  dialogs.printTo = dir.filePath(QStringLiteral("table.pdf"));
+  QTest::keyClick(tables, Qt::Key_P, Qt::ControlModifier);
+  QCOMPARE(dialogs.previewTitles, QStringList{QStringLiteral("angle_resolved_sio2_on_si.vlx: Intensity")});
+  QVERIFY(FileBytes(dialogs.printTo).startsWith("%PDF-"));
+
+  dialogs.saveAnswers.push_back(dir.filePath(QStringLiteral("intensity.pdf")));
+  exportPdf->click();
+  QCOMPARE(dialogs.saveSuggested, kExamples + QStringLiteral("/angle_resolved_sio2_on_si_intensity.pdf"));
+  const QByteArray pdf = FileBytes(dir.filePath(QStringLiteral("intensity.pdf")));
+  QVERIFY(pdf.startsWith("%PDF-"));
+  QCOMPARE(PdfPages(pdf), 1);
+  QVERIFY(dialogs.messages.empty());
+}
+
+// The print dialog's "Print to File": the chosen pages, saved as every file
+// is, so a failure keeps the older file.
+void PrintTest::printsToAFileThroughTheSafeWrite() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+  QFile old(path);
+  QVERIFY(old.open(QIODevice::WriteOnly) && old.write(kOldPdf) == kOldPdf.size());
+  old.close();
+  QStringList text;
+  for (int i = 0; i < 400; ++i) text << QStringLiteral("line %1").arg(i);
+  const PrintedLines lines = Lines(text);
+  const auto paint = [&lines](QPagedPaintDevice& device) { PaintPages(device, lines, QStringLiteral("lines.vlx")); };
+  FakeDialogs dialogs;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(path);
+  {
+    const testing_support::FileSizeLimit limit(256);
+    PrintOrSave(dialogs, nullptr, printer, paint);
+  }
+  QCOMPARE(static_cast<int>(dialogs.messages.size()), 1);
+  QCOMPARE(dialogs.messages[0].text, QStringLiteral("Could not save %1: File too large").arg(path));
+  QCOMPARE(FileBytes(path), kOldPdf);
+
+  PrintOrSave(dialogs, nullptr, printer, paint);
+  const int all = PdfPages(FileBytes(path));
+  QVERIFY2(all >= 3, qPrintable(QString::number(all)));
+  QPageRanges second;
+  second.addPage(2);
+  printer.setPageRanges(second);
+  PrintOrSave(dialogs, nullptr, printer, paint);
+  QCOMPARE(PdfPages(FileBytes(path)), 1);
+  QCOMPARE(static_cast<int>(dialogs.messages.size()), 1);
+}
+
+QTEST_MAIN(PrintTest)
+#include "print_test.moc"
