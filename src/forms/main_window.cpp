@@ -279,7 +279,7 @@ void MainWindow::ShowRecentMenu() {
   if (recentMenu_ != nullptr) return;
   // Before Re-read; added only once there is a file to list, so a first
   // start shows the File menu as it always was.
-  recentMenu_ = new QMenu(QStringLiteral("Recent files"), fileMenu_);
+  recentMenu_ = new QMenu(QStringLiteral("Recen&t files"), fileMenu_);
   recentMenu_->setObjectName(part_names::kRecentMenu);
   fileMenu_->insertMenu(fileMenu_->actions().value(1), recentMenu_);
   connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
@@ -298,7 +298,7 @@ void MainWindow::FillRecentMenu() {
     action->setEnabled(QFileInfo(path).isFile());
   }
   recentMenu_->addSeparator();
-  QAction* clear = recentMenu_->addAction(QStringLiteral("Clear"), this, &MainWindow::ClearRecentFiles);
+  QAction* clear = recentMenu_->addAction(QStringLiteral("&Clear"), this, &MainWindow::ClearRecentFiles);
   clear->setObjectName(part_names::kClearRecentAction);
   clear->setEnabled(!recent.isEmpty());
 }

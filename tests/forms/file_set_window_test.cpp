@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -18,6 +19,7 @@
 #include "test_files.h"
 #include "window_parts.h"
 #include "forms/command_line.h"
+#include "forms/compare_window.h"
 #include "forms/files_window.h"
 #include "forms/main_window.h"
 #include "forms/settings_store.h"
@@ -95,6 +97,7 @@ class FileSetWindowTest : public QObject {
   void listsWhatEachFileIs();
   void choosingAFileReadsItAsOpenDoes();
   void removesFromTheSet();
+  void comparesTheSetAsItChanges();
   void cancelStopsTheBackgroundRead();
   void aNewSetReplacesOneBeingRead();
   void picksUpWhereItWasLeft();
@@ -297,6 +300,34 @@ void FileSetWindowTest::removesFromTheSet() {
   // What the main window shows stays until another file is chosen.
   QCOMPARE(window.CurrentFile(), kThreeExamples[0]);
   QCOMPARE(ReportBoxOf(window)->toPlainText(), ExampleReport(kThreeExamples[0]));
+}
+
+// View > Compare (Ctrl+4 from any window) shows the set, and follows it
+// when a file is taken out.
+void FileSetWindowTest::comparesTheSetAsItChanges() {
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  DropFiles(window, kThreeExamples);
+  QTRY_VERIFY(AllSummarised(window));
+  QTest::keyClick(window.Files(), Qt::Key_4, Qt::ControlModifier);
+  QVERIFY(window.Compare() != nullptr);
+  QVERIFY(window.Compare()->isVisible());
+  const auto summaryFiles = [&window] {
+    const QAbstractItemModel& model = *FindPart<QTableView>(*window.Compare(), part_names::kSummaryTable)->model();
+    QStringList files;
+    for (int r = 0; r < model.rowCount(); ++r) files << model.index(r, 0).data().toString();
+    files.removeDuplicates();
+    return files;
+  };
+  QStringList names;
+  for (const QString& path : kThreeExamples) names << QFileInfo(path).fileName();
+  QTRY_COMPARE(summaryFiles(), names);
+
+  FilesViewOf(window)->selectRow(1);
+  FindPart<QPushButton>(*window.Files(), part_names::kRemoveFile)->click();
+  names.removeAt(1);
+  QTRY_COMPARE(summaryFiles(), names);
 }
 
 void FileSetWindowTest::cancelStopsTheBackgroundRead() {

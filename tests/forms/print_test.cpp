@@ -128,8 +128,8 @@ void PrintTest::setsTablesInColumns() {
   for (qsizetype i = 0; i < lines.count; ++i) shown << lines.line(i);
   QCOMPARE(shown, (QStringList{QStringLiteral("Experiment  Name         Si 2p"),
                                QStringLiteral("----------  ---------  -------"),
-                               QStringLiteral("1           sputter 0     12.5"),
-                               QStringLiteral("2           s          1234.75")}));
+                               QStringLiteral("         1  sputter 0     12.5"),
+                               QStringLiteral("         2  s          1234.75")}));
 }
 
 void PrintTest::exportsTheReportAsPdf() {
