@@ -28,6 +28,7 @@
 #include <variant>
 
 #include "export/composition_csv.h"
+#include "forms/chart_style.h"
 #include "forms/part_names.h"
 #include "forms/save_file.h"
 #include "forms/tables_window.h"
@@ -88,10 +89,12 @@ QChart* NewCompareChart(const PlotData& plot) {
   chart->legend()->setShowToolTips(true);  // a name cut short shows whole under the pointer
   double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
   bool first = true;
-  for (const PlotData::Series& data : plot.series) {
+  for (std::size_t s = 0; s < plot.series.size(); ++s) {
+    const PlotData::Series& data = plot.series[s];
     auto* series = new QLineSeries;
     series->setName(Utf8(data.name));
-    series->setPointsVisible(true);
+    // The Plot window's colours, dashes and markers, told apart without colour too.
+    chart_style::ApplyStyle(*series, chart_style::StyleOf(static_cast<int>(s)));
     for (const auto& [px, py] : data.points) {
       series->append(px, py);
       xMin = first ? px : std::min(xMin, px);
@@ -105,9 +108,7 @@ QChart* NewCompareChart(const PlotData& plot) {
   QAbstractAxis* xAxis = nullptr;
   if (plot.categories.empty()) {
     auto* axis = new QValueAxis;
-    const double pad = xMax > xMin ? 0.0 : 1.0;  // one x alone still needs a width
-    axis->setRange(xMin - pad, xMax + pad);
-    axis->applyNiceNumbers();
+    chart_style::SetPaddedRange(*axis, xMin, xMax);  // no marker cut at an end
     axis->setLabelFormat(QStringLiteral("%g"));
     xAxis = axis;
   } else {
@@ -120,10 +121,7 @@ QChart* NewCompareChart(const PlotData& plot) {
     xAxis = axis;
   }
   auto* yAxis = new QValueAxis;
-  const double pad = yMax > yMin ? (yMax - yMin) * 0.05 : std::max(1.0, std::abs(yMax) * 0.05);
-  // Values that are all positive keep a zero floor, never a negative one.
-  yAxis->setRange(yMin >= 0 ? std::max(0.0, yMin - pad) : yMin - pad, yMax + pad);
-  yAxis->applyNiceNumbers();
+  chart_style::SetPaddedRange(*yAxis, yMin, yMax);
   yAxis->setLabelFormat(QStringLiteral("%g"));
   xAxis->setTitleText(Utf8(plot.xTitle));
   yAxis->setTitleText(Utf8(plot.yTitle).toHtmlEscaped());
