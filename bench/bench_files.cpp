@@ -80,4 +80,19 @@ std::string WriteTempFile(const std::string& name, const std::string& bytes) {
   return path.string();
 }
 
+std::string FolderOfTypicalFiles(int files) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / ("orvellan-bench-set-" + std::to_string(files));
+  if (fs::exists(folder / ("s" + std::to_string(files - 1) + ".vlx"))) return folder.string();
+  fs::create_directories(folder);
+  std::string typical = TypicalFile();
+  const std::size_t title = typical.find(";", typical.find("\nTITLE;")) + 1;
+  for (int i = 0; i < files; ++i) {
+    std::string bytes = typical;
+    bytes.insert(title, "sample " + std::to_string(i) + " ");
+    std::ofstream(folder / ("s" + std::to_string(i) + ".vlx"), std::ios::binary) << bytes;
+  }
+  return folder.string();
+}
+
 }  // namespace orvellan::bench

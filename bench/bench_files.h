@@ -24,6 +24,10 @@ std::string UnknownKeywordsFile();
 // a million XXXX;1.
 std::string RepeatedUnknownWordFile();
 
+// A folder in the temporary folder of N typical files, each with a title
+// of its own, made once and kept for later runs.
+std::string FolderOfTypicalFiles(int files);
+
 // Writes bytes to a file in the temporary folder and returns its path.
 std::string WriteTempFile(const std::string& name, const std::string& bytes);
 

@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "bench_files.h"
@@ -16,25 +14,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// N typical files, each with a title of its own, made once.
-std::string Folder(int files) {
-  const fs::path folder = fs::temp_directory_path() / ("orvellan-bench-set-" + std::to_string(files));
-  if (fs::exists(folder / ("s" + std::to_string(files - 1) + ".vlx"))) return folder.string();
-  fs::create_directories(folder);
-  std::string typical = orvellan::bench::TypicalFile();
-  const std::size_t title = typical.find(";", typical.find("\nTITLE;")) + 1;
-  for (int i = 0; i < files; ++i) {
-    std::string bytes = typical;
-    bytes.insert(title, "sample " + std::to_string(i) + " ");
-    std::ofstream(folder / ("s" + std::to_string(i) + ".vlx"), std::ios::binary) << bytes;
-  }
-  return folder.string();
-}
-
 void BM_SummariseFolder(benchmark::State& state) {
-  const std::string folder = Folder(static_cast<int>(state.range(0)));
+  const std::string folder = orvellan::bench::FolderOfTypicalFiles(static_cast<int>(state.range(0)));
   double peak = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();

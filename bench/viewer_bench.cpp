@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench_files.h"
+#include "forms/files_window.h"
 #include "forms/main_window.h"
 #include "forms/part_names.h"
 #include "forms/report_lines.h"
@@ -37,6 +38,9 @@ class SilentDialogs : public forms::UserDialogs {
     lastText = text;
   }
   std::optional<QString> ChooseFileToOpen(QWidget*, const QString&, const QStringList&) override { return {}; }
+  std::optional<QStringList> ChooseFilesToOpen(QWidget*, const QString&, const QStringList&, const QString&) override {
+    return {};
+  }
   std::optional<forms::SaveChoice> ChooseFileToSave(QWidget*, const QString&, const QStringList&,
                                                     const QString&) override {
     return {};
@@ -46,6 +50,7 @@ class SilentDialogs : public forms::UserDialogs {
   bool Confirm(QWidget*, const QString&) override { return false; }
   std::optional<forms::ImageSize> AskImageSize(QWidget*, const forms::ImageSize&) override { return {}; }
   void RunModal(QDialog&) override {}
+  void PreviewPrint(QWidget*, QPrinter&, const std::function<void(QPagedPaintDevice&)>&) override {}
   forms::MessageIcon lastIcon = forms::MessageIcon::Exclamation;
   forms::MessageText lastText{QString()};
 };
@@ -199,25 +204,18 @@ void BM_StartToFirstWindow(benchmark::State& state, const char* self) {
 // A child process: a shown window, the file dropped, and its report and
 // boxes shown and painted; prints the seconds from the drop to the last
 // box painted.
-class ShowingDialogs : public forms::UserDialogs {
+class ShowingDialogs : public SilentDialogs {
  public:
   void ShowMessage(QWidget* parent, forms::MessageIcon icon, const forms::MessageText& text) override {
     std::unique_ptr<QDialog> box(forms::CreateMessageBox(parent, icon, text));
     box->show();
     box->repaint();
   }
-  std::optional<QString> ChooseFileToOpen(QWidget*, const QString&, const QStringList&) override { return {}; }
-  std::optional<forms::SaveChoice> ChooseFileToSave(QWidget*, const QString&, const QStringList&,
-                                                    const QString&) override {
-    return {};
-  }
-  bool AskToReplace(QWidget*, const QString&) override { return false; }
-  std::optional<QString> AskText(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  bool Confirm(QWidget*, const QString&) override { return false; }
-  std::optional<forms::ImageSize> AskImageSize(QWidget*, const forms::ImageSize&) override { return {}; }
-  void RunModal(QDialog&) override {}
 };
 
+// --drop-and-quit FILE: the file dropped and its report shown; --open-set-and-quit
+// FOLDER: the folder opened, and every file of it listed and summarised in
+// the Files window.
 int DropAndQuit(int argc, char** argv) {
   QApplication app(argc, argv);
   ShowingDialogs dialogs;
@@ -225,7 +223,16 @@ int DropAndQuit(int argc, char** argv) {
   window.show();
   QApplication::processEvents();
   const auto start = std::chrono::steady_clock::now();
-  window.ReadDroppedFiles({QString::fromLocal8Bit(argv[2])});
+  const QString path = QString::fromLocal8Bit(argv[2]);
+  if (std::strcmp(argv[1], "--open-set-and-quit") == 0) {
+    window.OpenFiles({path});
+    const QWidget* cancel =
+        window.Files() != nullptr ? window.Files()->findChild<QWidget*>(forms::part_names::kCancelReading) : nullptr;
+    if (cancel == nullptr) return 1;
+    while (cancel->isVisible()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  } else {
+    window.ReadDroppedFiles({path});
+  }
   window.repaint();
   std::printf("%.6f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   return 0;
@@ -233,11 +240,11 @@ int DropAndQuit(int argc, char** argv) {
 
 // Drop to shown in a process of its own, so that its peak memory is the
 // drop's own.
-void BM_DropInNewProcess(benchmark::State& state, const char* self, const std::string* path) {
+void BM_DropInNewProcess(benchmark::State& state, const char* self, const char* mode, const std::string* path) {
   for (auto _ : state) {
     int out[2];
     if (pipe(out) != 0) state.SkipWithError("no pipe");
-    char* argv[] = {const_cast<char*>(self), const_cast<char*>("--drop-and-quit"), const_cast<char*>(path->c_str()),
+    char* argv[] = {const_cast<char*>(self), const_cast<char*>(mode), const_cast<char*>(path->c_str()),
                     nullptr};
     // fork, not posix_spawn: a child that shares this process's memory
     // until exec would inherit its high-water mark of memory use.
@@ -274,17 +281,30 @@ int ShowWindowAndQuit(int argc, char** argv) {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   if (argc > 1 && std::strcmp(argv[1], "--show-window-and-quit") == 0) return ShowWindowAndQuit(argc, argv);
-  if (argc > 2 && std::strcmp(argv[1], "--drop-and-quit") == 0) return DropAndQuit(argc, argv);
+  if (argc > 2 && (std::strcmp(argv[1], "--drop-and-quit") == 0 || std::strcmp(argv[1], "--open-set-and-quit") == 0)) {
+    return DropAndQuit(argc, argv);
+  }
   static const std::string overLimit = bench::WriteTempFile("orvellan-bench-overlimit.vlx", bench::OverLimitRowsFile());
   static const std::string unknown = bench::WriteTempFile("orvellan-bench-unknown.vlx", bench::UnknownKeywordsFile());
-  benchmark::RegisterBenchmark("BM_DropOverLimitRows", BM_DropInNewProcess, argv[0], &overLimit)
+  benchmark::RegisterBenchmark("BM_DropOverLimitRows", BM_DropInNewProcess, argv[0], "--drop-and-quit", &overLimit)
       ->UseManualTime()
       ->Iterations(3)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BM_DropMillionUnknownKeywords", BM_DropInNewProcess, argv[0], &unknown)
+  benchmark::RegisterBenchmark("BM_DropMillionUnknownKeywords", BM_DropInNewProcess, argv[0], "--drop-and-quit", &unknown)
       ->UseManualTime()
       ->Iterations(3)
       ->Unit(benchmark::kMillisecond);
+  // A folder opened: listed and summarised in the Files window, the window
+  // responsive meanwhile; in a process of its own for its peak memory.
+  static const std::string thousand = bench::FolderOfTypicalFiles(1000);
+  static const std::string tenThousand = bench::FolderOfTypicalFiles(10000);
+  for (const std::string* folder : {&thousand, &tenThousand}) {
+    benchmark::RegisterBenchmark(folder == &thousand ? "BM_OpenFolderOf1000" : "BM_OpenFolderOf10000",
+                                 BM_DropInNewProcess, argv[0], "--open-set-and-quit", folder)
+        ->UseManualTime()
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::RegisterBenchmark("BM_StartToFirstWindow", BM_StartToFirstWindow, argv[0])
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
