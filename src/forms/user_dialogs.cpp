@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "forms/print_report.h"
 #include "textview/report_box.h"
@@ -130,11 +132,40 @@ std::optional<QString> QtDialogs::ChooseFileToOpen(QWidget* parent, const QStrin
   return dialog.selectedFiles().constFirst();
 }
 
+namespace {
+
+// Files that exist, any number of them; or one typed name that need not
+// exist, so that the read says why it cannot be read, as it always has.
+class OpenFilesDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (chosen.size() == 1 && !QFileInfo::exists(chosen.constFirst())) {
+      QDialog::accept();
+      return;
+    }
+    QFileDialog::accept();
+  }
+};
+
+}  // namespace
+
+QFileDialog* CreateOpenFilesDialog(QWidget* parent, const QString& title, const QStringList& filters,
+                                   const QString& folder) {
+  auto* dialog = new OpenFilesDialog(parent, title, folder);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFiles);
+  dialog->setNameFilters(filters);
+  dialog->setWindowModality(Qt::ApplicationModal);
+  return dialog;
+}
+
 std::optional<QStringList> QtDialogs::ChooseFilesToOpen(QWidget* parent, const QString& title,
                                                         const QStringList& filters, const QString& folder) {
-  const QStringList chosen = QFileDialog::getOpenFileNames(parent, title, folder, filters.join(QStringLiteral(";;")));
-  if (chosen.isEmpty()) return std::nullopt;
-  return chosen;
+  const std::unique_ptr<QFileDialog> dialog(CreateOpenFilesDialog(parent, title, filters, folder));
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+  return dialog->selectedFiles();
 }
 
 std::optional<SaveChoice> QtDialogs::ChooseFileToSave(QWidget* parent, const QString& title,

@@ -9,6 +9,7 @@
 #include "textview/line_source.h"
 
 class QDialog;
+class QFileDialog;
 class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
@@ -126,5 +127,10 @@ class QtDialogs : public UserDialogs {
 // The message box ShowMessage shows, not yet run: a standard box, or, for a
 // text too long for the screen, a box that shows it in a scrollable area.
 QDialog* CreateMessageBox(QWidget* parent, MessageIcon icon, const MessageText& text);
+
+// The open dialog ChooseFilesToOpen runs, not yet run: several files that
+// exist, or one typed name that need not.
+QFileDialog* CreateOpenFilesDialog(QWidget* parent, const QString& title, const QStringList& filters,
+                                   const QString& folder);
 
 }  // namespace orvellan::forms

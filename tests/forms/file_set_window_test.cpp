@@ -2,6 +2,7 @@
 // the background; the recent files and the windows' places across a
 // restart; the bar for a current file changed on disk.
 #include <QAction>
+#include <QFileDialog>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -24,6 +25,7 @@
 #include "forms/main_window.h"
 #include "forms/settings_store.h"
 #include "forms/summary_reader.h"
+#include "forms/user_dialogs.h"
 #include "forms/window_places.h"
 #include "textview/report_box.h"
 
@@ -98,6 +100,7 @@ class FileSetWindowTest : public QObject {
   void choosingAFileReadsItAsOpenDoes();
   void removesFromTheSet();
   void comparesTheSetAsItChanges();
+  void theOpenDialogTakesSeveralFilesOrOneMissingName();
   void cancelStopsTheBackgroundRead();
   void aNewSetReplacesOneBeingRead();
   void picksUpWhereItWasLeft();
@@ -328,6 +331,30 @@ void FileSetWindowTest::comparesTheSetAsItChanges() {
   FindPart<QPushButton>(*window.Files(), part_names::kRemoveFile)->click();
   names.removeAt(1);
   QTRY_COMPARE(summaryFiles(), names);
+}
+
+// The open dialog takes several files that exist; one typed name that
+// does not exist is taken too, so the read says why, as with one file.
+void FileSetWindowTest::theOpenDialogTakesSeveralFilesOrOneMissingName() {
+  QTemporaryDir dir;
+  const QString missing = dir.filePath(QStringLiteral("missing.vlx"));
+  {
+    const std::unique_ptr<QFileDialog> dialog(CreateOpenFilesDialog(nullptr, QStringLiteral("Open"), {}, dir.path()));
+    dialog->selectFile(missing);
+    QCOMPARE(dialog->selectedFiles(), QStringList{missing});
+    static_cast<QDialog*>(dialog.get())->accept();  // as its Open button does
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(dialog->selectedFiles(), QStringList{missing});
+  }
+  {
+    const std::unique_ptr<QFileDialog> dialog(
+        CreateOpenFilesDialog(nullptr, QStringLiteral("Open"), {}, QFileInfo(kThreeExamples[0]).path()));
+    dialog->selectFile(QStringLiteral("\"%1\" \"%2\"").arg(QFileInfo(kThreeExamples[0]).fileName(),
+                                                         QFileInfo(kThreeExamples[1]).fileName()));
+    static_cast<QDialog*>(dialog.get())->accept();  // as its Open button does
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(dialog->selectedFiles(), (QStringList{kThreeExamples[0], kThreeExamples[1]}));
+  }
 }
 
 void FileSetWindowTest::cancelStopsTheBackgroundRead() {
