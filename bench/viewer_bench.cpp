@@ -37,7 +37,6 @@ class SilentDialogs : public forms::UserDialogs {
     lastIcon = icon;
     lastText = text;
   }
-  std::optional<QString> ChooseFileToOpen(QWidget*, const QString&, const QStringList&) override { return {}; }
   std::optional<QStringList> ChooseFilesToOpen(QWidget*, const QString&, const QStringList&, const QString&) override {
     return {};
   }

@@ -50,7 +50,6 @@ namespace {
 class SilentDialogs : public orvellan::forms::UserDialogs {
  public:
   void ShowMessage(QWidget*, orvellan::forms::MessageIcon, const orvellan::forms::MessageText&) override {}
-  std::optional<QString> ChooseFileToOpen(QWidget*, const QString&, const QStringList&) override { return {}; }
   std::optional<QStringList> ChooseFilesToOpen(QWidget*, const QString&, const QStringList&, const QString&) override {
     return {};
   }

@@ -29,6 +29,7 @@
 
 #include "export/composition_csv.h"
 #include "forms/chart_style.h"
+#include "forms/note_label.h"
 #include "forms/part_names.h"
 #include "forms/save_file.h"
 #include "forms/tables_window.h"
@@ -145,15 +146,6 @@ class SummaryModel : public TextTableModel {
     return TextTableModel::data(index, role);
   }
 };
-
-QLabel* NewNote(QLatin1StringView name, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  return label;
-}
 
 }  // namespace
 

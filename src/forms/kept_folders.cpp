@@ -11,11 +11,6 @@ void KeptFolderDialogs::ShowMessage(QWidget* parent, MessageIcon icon, const Mes
   dialogs_.ShowMessage(parent, icon, text);
 }
 
-std::optional<QString> KeptFolderDialogs::ChooseFileToOpen(QWidget* parent, const QString& title,
-                                                           const QStringList& filters) {
-  return dialogs_.ChooseFileToOpen(parent, title, filters);
-}
-
 std::optional<QStringList> KeptFolderDialogs::ChooseFilesToOpen(QWidget* parent, const QString& title,
                                                                 const QStringList& filters, const QString& folder) {
   const QString start = folder.isEmpty() ? settings_.LastFolder(DialogFolder::Open) : folder;

@@ -14,7 +14,6 @@ class KeptFolderDialogs : public UserDialogs {
   KeptFolderDialogs(UserDialogs& dialogs, SettingsStore& settings) : dialogs_(dialogs), settings_(settings) {}
 
   void ShowMessage(QWidget* parent, MessageIcon icon, const MessageText& text) override;
-  std::optional<QString> ChooseFileToOpen(QWidget* parent, const QString& title, const QStringList& filters) override;
   std::optional<QStringList> ChooseFilesToOpen(QWidget* parent, const QString& title, const QStringList& filters,
                                                const QString& folder) override;
   std::optional<SaveChoice> ChooseFileToSave(QWidget* parent, const QString& title, const QStringList& filters,

@@ -26,6 +26,7 @@
 #include "common/text.h"
 #include "export/plot_data.h"
 #include "forms/composition_view.h"
+#include "forms/note_label.h"
 #include "forms/part_names.h"
 #include "forms/quantification_dialog.h"
 #include "forms/save_file.h"
@@ -318,22 +319,14 @@ TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
     tabs_->addTab(experimentTables_[q], Utf8(std::string(kQuantities[q].title)));
   }
   compositionPage_ = new QWidget(tabs_);
-  const auto newNote = [this](QLatin1StringView name, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
-  };
-  compositionNote_ = newNote(part_names::kCompositionNote, compositionPage_);
-  instrumentNote_ = newNote(part_names::kInstrumentNote, compositionPage_);
-  bandsNote_ = newNote(part_names::kBandsNote, compositionPage_);
+  compositionNote_ = NewNote(part_names::kCompositionNote, compositionPage_);
+  instrumentNote_ = NewNote(part_names::kInstrumentNote, compositionPage_);
+  bandsNote_ = NewNote(part_names::kBandsNote, compositionPage_);
   compositionModel_ = new TextTableModel(this);
   auto* compositionSplit = new QSplitter(Qt::Vertical, compositionPage_);
   compositionTable_ = new FrozenTable(compositionModel_, part_names::kCompositionTable, compositionSplit);
   factorPart_ = new QWidget(compositionSplit);
-  referenceNote_ = newNote(part_names::kReferenceNote, factorPart_);
+  referenceNote_ = NewNote(part_names::kReferenceNote, factorPart_);
   factorModel_ = new TextTableModel(this);
   factorView_ = NewView(new TableSort(factorModel_, this), factorPart_);
   factorView_->setObjectName(part_names::kFactorTable);

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "forms/note_label.h"
 #include "forms/part_names.h"
 #include "forms/quantification_dialog.h"
 #include "forms/tables_window.h"
@@ -31,15 +32,6 @@ QString ShowNumber(double value) {
 
 // In the order of the tilt choice's items after "Not given".
 constexpr TiltIs kTiltChoices[] = {TiltIs::Emission, TiltIs::TakeOff};
-
-QLabel* NewNote(QLatin1StringView name, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  return label;
-}
 
 }  // namespace
 

@@ -121,17 +121,6 @@ void QtDialogs::ShowMessage(QWidget* parent, MessageIcon icon, const MessageText
   delete box;
 }
 
-std::optional<QString> QtDialogs::ChooseFileToOpen(QWidget* parent, const QString& title,
-                                                   const QStringList& filters) {
-  QFileDialog dialog(parent, title);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::AnyFile);  // a typed name need not exist; the read reports it
-  dialog.setNameFilters(filters);
-  dialog.setWindowModality(Qt::ApplicationModal);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().constFirst();
-}
-
 namespace {
 
 // Files that exist, any number of them; or one typed name that need not

@@ -62,14 +62,9 @@ class UserDialogs {
   // A modal box with one OK button; the text is shown as plain text.
   virtual void ShowMessage(QWidget* parent, MessageIcon icon, const MessageText& text) = 0;
 
-  // The path chosen in an open dialog, or nothing when the user cancels.
-  // The chosen file need not exist.
-  virtual std::optional<QString> ChooseFileToOpen(QWidget* parent, const QString& title,
-                                                  const QStringList& filters) = 0;
-
-  // The existing files chosen in an open dialog that starts in the folder
-  // (none given: where the platform starts), or nothing when the user
-  // cancels.
+  // The files chosen in an open dialog that starts in the folder (none
+  // given: where the platform starts), or nothing when the user cancels:
+  // files that exist, or one typed name that need not.
   virtual std::optional<QStringList> ChooseFilesToOpen(QWidget* parent, const QString& title,
                                                        const QStringList& filters, const QString& folder) = 0;
 
@@ -109,8 +104,6 @@ class UserDialogs {
 class QtDialogs : public UserDialogs {
  public:
   void ShowMessage(QWidget* parent, MessageIcon icon, const MessageText& text) override;
-  std::optional<QString> ChooseFileToOpen(QWidget* parent, const QString& title,
-                                          const QStringList& filters) override;
   std::optional<QStringList> ChooseFilesToOpen(QWidget* parent, const QString& title, const QStringList& filters,
                                                const QString& folder) override;
   std::optional<SaveChoice> ChooseFileToSave(QWidget* parent, const QString& title, const QStringList& filters,

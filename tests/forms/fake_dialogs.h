@@ -28,31 +28,23 @@ class FakeDialogs : public UserDialogs {
     if (QGuiApplication::overrideCursor() != nullptr) busyCursorOverABox = true;
   }
 
-  std::optional<QString> ChooseFileToOpen(QWidget*, const QString& title, const QStringList& filters) override {
-    openTitle = title;
-    openFilters = filters;
-    if (answers.empty()) return std::nullopt;
-    const QString answer = answers.front();
-    answers.pop_front();
-    if (answer.isNull()) return std::nullopt;
-    return answer;
-  }
-
   // Answers from fileListAnswers, else one file from answers.
-  std::optional<QStringList> ChooseFilesToOpen(QWidget* parent, const QString& title, const QStringList& filters,
+  std::optional<QStringList> ChooseFilesToOpen(QWidget*, const QString& title, const QStringList& filters,
                                                const QString& folder) override {
     openFolders << folder;
+    openTitle = title;
+    openFilters = filters;
     if (!fileListAnswers.empty()) {
-      openTitle = title;
-      openFilters = filters;
       const QStringList answer = fileListAnswers.front();
       fileListAnswers.pop_front();
       if (answer.isEmpty()) return std::nullopt;
       return answer;
     }
-    const std::optional<QString> one = ChooseFileToOpen(parent, title, filters);
-    if (!one) return std::nullopt;
-    return QStringList{*one};
+    if (answers.empty()) return std::nullopt;
+    const QString answer = answers.front();
+    answers.pop_front();
+    if (answer.isNull()) return std::nullopt;
+    return QStringList{answer};
   }
 
   std::optional<SaveChoice> ChooseFileToSave(QWidget*, const QString& title, const QStringList& filters,
