@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
+#include <algorithm>
 
 #include "fake_dialogs.h"
 #include "test_files.h"
@@ -448,10 +449,15 @@ void FileSetWindowTest::picksUpWhereItWasLeft() {
     QVERIFY(QFile::copy(Example("si_wafer_native_oxide.vlx"), files.last()));
   }
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  const QRect mainPlace(screen.left() + 40, screen.top() + 30, 500, 360);
-  const QRect filesPlace(screen.left() + 60, screen.top() + 50, 420, 200);
-  const QRect tablesPlace(screen.left() + 80, screen.top() + 70, 660, 440);
-  const QRect plotPlace(screen.left() + 100, screen.top() + 90, 700, 460);
+  // Each a place of its own on the screen, no smaller than the window can
+  // be (that depends on the fonts there are).
+  const auto placeFor = [&screen](const QWidget& window, QPoint offset, QSize wanted) {
+    const QSize size = wanted.expandedTo(window.minimumSizeHint()).expandedTo(window.minimumSize()).boundedTo(screen.size());
+    return QRect(QPoint(std::min(screen.left() + offset.x(), screen.right() + 1 - size.width()),
+                        std::min(screen.top() + offset.y(), screen.bottom() + 1 - size.height())),
+                 size);
+  };
+  QRect mainPlace, filesPlace, tablesPlace, plotPlace;
   {
     SettingsStore settings(settingsFile);
     FakeDialogs dialogs;
@@ -467,6 +473,10 @@ void FileSetWindowTest::picksUpWhereItWasLeft() {
     dialogs.saveAnswers.push_back(dir.filePath(QStringLiteral("out/table.csv")));
     window.Tables()->SaveCsv();
     QVERIFY(QFile::exists(dir.filePath(QStringLiteral("out/table.csv"))));
+    mainPlace = placeFor(window, {40, 30}, {500, 360});
+    filesPlace = placeFor(*window.Files(), {60, 50}, {420, 200});
+    tablesPlace = placeFor(*window.Tables(), {80, 70}, {660, 440});
+    plotPlace = placeFor(*window.Plot(), {100, 90}, {700, 460});
     for (const auto& [shown, place] : {std::pair<QWidget*, QRect>{&window, mainPlace}, {window.Files(), filesPlace},
                                        {window.Tables(), tablesPlace}, {window.Plot(), plotPlace}}) {
       shown->move(place.topLeft());
