@@ -35,15 +35,6 @@ bool HasSymbol(const ReadResult& result, const std::string& symbol) {
                      [&](const Element& e) { return EqualIgnoringCase(Windows1252ToUtf8(e.symbol), symbol); });
 }
 
-std::string Reasons(const ReadResult& result, const std::vector<Refusal>& refusals) {
-  std::string words;
-  for (const Refusal& refusal : refusals) {
-    if (!words.empty()) words += "; ";
-    words += RefusalWords(result, refusal);
-  }
-  return words;
-}
-
 std::string YTitle(const CompareQuantity& quantity) {
   switch (quantity.y) {
     case CompareY::Intensity: return "Intensity of " + quantity.subject;
@@ -204,7 +195,7 @@ ComparePlot MakeComparePlot(const std::vector<ComparedFile>& files, const Compar
       }
       const Composition& c = file.composition;
       if (!c.Calculable()) {
-        out.withoutValue.push_back(names[f] + ": not calculable: " + Reasons(result, c.notCalculable));
+        out.withoutValue.push_back(names[f] + ": not calculable: " + RefusalsWords(result, c.notCalculable));
         continue;
       }
       if (ratio && (*ratio >= c.ratios.size() || !c.ratios[*ratio].problem.empty())) {
@@ -219,7 +210,7 @@ ComparePlot MakeComparePlot(const std::vector<ComparedFile>& files, const Compar
       std::string firstWhy;
       for (std::size_t e = 0; e < result.experiments.size() && e < c.experiments.size(); ++e) {
         const ExperimentComposition& experiment = c.experiments[e];
-        if (!experiment.Calculable() && firstWhy.empty()) firstWhy = Reasons(result, experiment.notCalculable);
+        if (!experiment.Calculable() && firstWhy.empty()) firstWhy = RefusalsWords(result, experiment.notCalculable);
         const std::optional<double> at = PlotX(result, e, x);
         if (!at || !experiment.Calculable()) continue;
         std::optional<double> value;
@@ -281,13 +272,13 @@ TextTable CompareSummaryTable(const std::vector<ComparedFile>& files, DecimalSep
     }
     const Composition& composition = file.composition;
     const std::string fileWhy = composition.Calculable() ? std::string()
-                                                         : "not calculable: " + Reasons(result, composition.notCalculable);
+                                                         : "not calculable: " + RefusalsWords(result, composition.notCalculable);
     for (std::size_t e = 0; e < result.experiments.size(); ++e) {
       const ExperimentComposition* experiment =
           composition.Calculable() && e < composition.experiments.size() ? &composition.experiments[e] : nullptr;
       std::string reason = fileWhy;
       if (experiment != nullptr && !experiment->Calculable()) {
-        reason = "not calculable: " + Reasons(result, experiment->notCalculable);
+        reason = "not calculable: " + RefusalsWords(result, experiment->notCalculable);
         experiment = nullptr;
       }
       std::vector<std::string> row = newRow(std::to_string(e + 1), {});

@@ -32,15 +32,6 @@ std::string Given(const std::optional<double>& value) {
   return std::string(text, written.ptr);
 }
 
-std::string Reasons(const ReadResult& result, const std::vector<Refusal>& refusals) {
-  std::string words;
-  for (const Refusal& refusal : refusals) {
-    if (!words.empty()) words += "; ";
-    words += RefusalWords(result, refusal);
-  }
-  return words;
-}
-
 std::string Label(const std::optional<std::string>& label) { return label ? Windows1252ToUtf8(*label) : std::string(); }
 
 }  // namespace
@@ -87,7 +78,7 @@ std::string CompositionCsvRows(std::string_view path, const ReadResult& result, 
         composition.Calculable() && e < composition.experiments.size() ? &composition.experiments[e] : nullptr;
     const bool calculable = shares != nullptr && shares->Calculable();
     const std::string reasons =
-        Reasons(result, shares == nullptr ? composition.notCalculable : shares->notCalculable);
+        RefusalsWords(result, shares == nullptr ? composition.notCalculable : shares->notCalculable);
     for (std::size_t j = 0; j < result.elements.size(); ++j) {
       const Element& element = result.elements[j];
       std::vector<std::string> record = {std::string(path), std::to_string(e + 1), Label(experiment.labels.name),

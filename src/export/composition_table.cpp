@@ -64,11 +64,7 @@ TextTable CompositionTable(const ReadResult& result, const Composition& composit
                                       [&](const ElementShare& s) { return s.symbol == symbol; });
       row.push_back(share != shares.elements.end() ? Percent(share->atomicPercent, separator) : std::string());
     }
-    std::string reasons;
-    for (const Refusal& refusal : shares.notCalculable) {
-      reasons += (reasons.empty() ? "" : "; ") + RefusalWords(result, refusal);
-    }
-    row.push_back(std::move(reasons));
+    row.push_back(RefusalsWords(result, shares.notCalculable));
     table.rows.push_back(std::move(row));
   }
   return table;

@@ -13,12 +13,6 @@ namespace orvellan::forms {
 
 namespace {
 
-std::string Reasons(const ReadResult& result, const std::vector<Refusal>& refusals) {
-  std::string text;
-  for (const Refusal& refusal : refusals) text += (text.empty() ? "" : "; ") + RefusalWords(result, refusal);
-  return text;
-}
-
 // Four decimals at most, point as the mark; empty for none.
 std::string Number(const std::optional<double>& value, bool rounded = true) {
   if (!value) return {};
@@ -70,7 +64,7 @@ TextTable ThicknessTable(const ReadResult& result, const Thickness& thickness, D
   table.header = {"Experiment"};
   if (names) table.header.emplace_back("Name");
   for (const char* heading : {"Tilt", "\u03B8 (\u00B0)", "R", "d (nm)", "Not calculable"}) table.header.emplace_back(heading);
-  const std::string fileReasons = Reasons(result, thickness.notCalculable);
+  const std::string fileReasons = RefusalsWords(result, thickness.notCalculable);
   for (std::size_t i = 0; i < result.experiments.size(); ++i) {
     const Labels& labels = result.experiments[i].labels;
     std::vector<std::string> row{std::to_string(i + 1)};
@@ -84,7 +78,7 @@ TextTable ThicknessTable(const ReadResult& result, const Thickness& thickness, D
       row.emplace_back();
     } else {
       row.insert(row.end(), {std::string(), std::string(), "NOT CALCULABLE"});
-      row.push_back(thickness.Calculable() && point != nullptr ? Reasons(result, point->notCalculable) : fileReasons);
+      row.push_back(thickness.Calculable() && point != nullptr ? RefusalsWords(result, point->notCalculable) : fileReasons);
     }
     table.rows.push_back(std::move(row));
   }
@@ -134,7 +128,7 @@ std::string ThicknessCsv(std::string_view path, const ReadResult& result, const 
                         "fit_thickness", "fit_slope", "largest_residual"});
   if (result.status != ReadStatus::Read) return out;
   const std::string tiltIs = !inputs.tiltIs ? "" : *inputs.tiltIs == TiltIs::Emission ? "emission" : "take-off";
-  const std::string fileReasons = Reasons(result, thickness.notCalculable);
+  const std::string fileReasons = RefusalsWords(result, thickness.notCalculable);
   for (std::size_t i = 0; i < result.experiments.size(); ++i) {
     const Labels& labels = result.experiments[i].labels;
     std::vector<std::string> record = {std::string(path), std::to_string(i + 1),
@@ -146,7 +140,7 @@ std::string ThicknessCsv(std::string_view path, const ReadResult& result, const 
       record.insert(record.end(), {Number(point->theta), Number(point->ratio, false), Number(point->thickness), "ok", ""});
     } else {
       record.insert(record.end(), {"", "", "", "not calculable",
-                                   point != nullptr ? Reasons(result, point->notCalculable) : fileReasons});
+                                   point != nullptr ? RefusalsWords(result, point->notCalculable) : fileReasons});
     }
     record.insert(record.end(), {inputs.overlayer, inputs.substrate, Number(inputs.attenuationLength, false),
                                  Number(inputs.bulkRatio, false), tiltIs, Number(thickness.fitThickness),

@@ -205,4 +205,13 @@ std::string RefusalWords(const ReadResult& result, const Refusal& refusal) {
   return std::string(RefusalKey(refusal.kind));
 }
 
+std::string RefusalsWords(const ReadResult& result, const std::vector<Refusal>& refusals) {
+  std::string words;
+  for (const Refusal& refusal : refusals) {
+    if (!words.empty()) words += "; ";
+    words += RefusalWords(result, refusal);
+  }
+  return words;
+}
+
 }  // namespace orvellan

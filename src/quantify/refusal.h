@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/read_result.h"
 
@@ -90,6 +91,9 @@ std::string_view RefusalKey(RefusalKind kind);
 // The reason in words (UTF-8), without the remedy, which each edge words
 // its own way. The result gives the rows' names.
 std::string RefusalWords(const ReadResult& result, const Refusal& refusal);
+
+// Several reasons in words, joined by "; ".
+std::string RefusalsWords(const ReadResult& result, const std::vector<Refusal>& refusals);
 
 // A number in words: the shortest decimal, and a true minus.
 std::string NumberWords(double value);

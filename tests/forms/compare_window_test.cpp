@@ -25,10 +25,6 @@ using namespace orvellan::forms;
 
 namespace {
 
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 void WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);

@@ -90,10 +90,6 @@ ReadShown ReadFileText(const QString& path, const QByteArray& text, CompositionO
                        '.', options);
 }
 
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // An at.% with its band, as the tables show them.
 QString Banded(double value, const Band& band, DecimalSeparator separator) {

@@ -64,10 +64,6 @@ bool Write(const QString& path, const QByteArray& bytes) {
   return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QStringList kThreeExamples = {Example("si_wafer_native_oxide.vlx"), Example("angle_resolved_sio2_on_si.vlx"),
                                     Example("sio2_on_si_depth_profile.vlx")};

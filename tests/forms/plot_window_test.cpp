@@ -67,10 +67,6 @@ QSet<QRgb> Colours(const QImage& image) {
   return colours;
 }
 
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // Every name in a folder, hidden ones too: a temporary file starts with a dot.
 QStringList Entries(const QString& folder) {

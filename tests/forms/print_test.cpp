@@ -25,10 +25,6 @@ using namespace orvellan::forms;
 
 namespace {
 
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // The pages of a PDF as Qt writes it: one page object each.
 int PdfPages(const QByteArray& pdf) {

@@ -52,10 +52,6 @@ QStringList VisibleColumns(const QTableView& view) {
   return headers;
 }
 
-QByteArray FileBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // Every name in a folder, hidden ones too: a temporary file starts with a dot.
 QStringList Entries(const QString& folder) {
