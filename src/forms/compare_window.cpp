@@ -32,7 +32,7 @@
 #include "forms/note_label.h"
 #include "forms/part_names.h"
 #include "forms/save_file.h"
-#include "forms/tables_window.h"
+#include "forms/table_models.h"
 #include "forms/user_dialogs.h"
 #include "model/names.h"
 #include "reader/exchange_reader.h"

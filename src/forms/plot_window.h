@@ -7,7 +7,7 @@
 
 #include "export/plot_data.h"
 #include "forms/chart_style.h"
-#include "forms/tables_window.h"
+#include "forms/read_shown.h"
 #include "forms/user_dialogs.h"
 
 class QAction;

@@ -12,19 +12,13 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <climits>
-#include <cmath>
-#include <set>
 
-#include "common/text.h"
-#include "export/plot_data.h"
 #include "forms/composition_view.h"
 #include "forms/note_label.h"
 #include "forms/part_names.h"
@@ -32,6 +26,8 @@
 #include "forms/save_file.h"
 #include "forms/settings_store.h"
 #include "forms/shortcuts.h"
+#include "forms/table_models.h"
+#include "forms/table_views.h"
 #include "forms/thickness_tab.h"
 #include "forms/user_dialogs.h"
 #include "export/composition_csv.h"
@@ -60,240 +56,12 @@ QString UnusedForViewer(const UnusedOption& unused) {
 
 const QStringList kCsvFilters = {QStringLiteral("CSV files (*.csv)"), QStringLiteral("All Files (*)")};
 
-QTableView* NewView(QAbstractItemModel* model, QWidget* parent) {
-  auto* view = new QTableView(parent);
-  view->setModel(model);
-  view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-  view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  view->setWordWrap(false);
-  view->setTabKeyNavigation(false);  // Tab goes on to the next part of the window
-  view->verticalHeader()->hide();
-  // Rows of one height: no row is measured, however many there are.
-  view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-  return view;
-}
-
-// The number a cell starts with ("33.80" of "33.80 (29.76\u201333.81)"), in
-// either decimal mark.
-std::optional<double> LeadingNumber(std::string_view cell) {
-  return LabelNumber(cell.substr(0, cell.find(' ')));
-}
-
-// As the report writes it, with a minus sign where the report shows "*".
-QString PatternText(float value, const NumberPattern& pattern, DecimalSeparator separator) {
-  const double exact = value;
-  QString text = Utf8(FormatNumber(std::abs(exact), pattern, separator));
-  const bool zero = std::all_of(text.begin(), text.end(), [](QChar c) { return c == QLatin1Char('0') || !c.isDigit(); });
-  return exact < 0 && !zero ? QLatin1Char('-') + text : text;
-}
-
 // A heading with its unit, for the columns from first to last.
 void AddUnit(TextTable& table, std::size_t first, std::size_t last, std::string_view unit) {
   for (std::size_t c = first; c < last && c < table.header.size(); ++c) table.header[c] += unit;
 }
 
 }  // namespace
-
-void TextTableModel::SetTable(TextTable table, int firstNumberColumn, std::vector<const NumberPattern*> patterns,
-                              DecimalSeparator separator) {
-  beginResetModel();
-  table_ = std::move(table);
-  firstNumberColumn_ = firstNumberColumn;
-  patterns_ = std::move(patterns);
-  separator_ = separator;
-  endResetModel();
-}
-
-int TextTableModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(table_.rows.size());
-}
-
-int TextTableModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(table_.header.size());
-}
-
-QVariant TextTableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid()) return {};
-  const std::string& cell = table_.rows[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
-  const auto column = static_cast<std::size_t>(index.column());
-  switch (role) {
-    case Qt::DisplayRole:
-      if (column < patterns_.size() && patterns_[column] != nullptr) {
-        if (const std::optional<float> value = TextToSingleIfNumber(cell)) return PatternText(*value, *patterns_[column], separator_);
-      }
-      return Utf8(cell);
-    case kExactTextRole: return Utf8(cell);
-    case kSortRole:
-      if (cell.empty()) return {};
-      if (const std::optional<double> number = LeadingNumber(cell)) return *number;
-      return Utf8(cell);
-    case Qt::TextAlignmentRole: {
-      const bool number = index.column() >= firstNumberColumn_ || LabelNumber(cell).has_value();
-      return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
-    }
-    default: return {};
-  }
-}
-
-TableSort::TableSort(QAbstractItemModel* source, QObject* parent) : QSortFilterProxyModel(parent) {
-  setSourceModel(source);
-  setSortRole(kSortRole);
-  collator_.setNumericMode(true);
-  collator_.setCaseSensitivity(Qt::CaseInsensitive);
-}
-
-bool TableSort::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-  const QVariant a = left.data(kSortRole);
-  const QVariant b = right.data(kSortRole);
-  // An empty cell is greater going up and smaller going down: last both ways.
-  if (!a.isValid() || !b.isValid()) {
-    if (a.isValid() == b.isValid()) return false;
-    return sortOrder() == Qt::AscendingOrder ? a.isValid() : !a.isValid();
-  }
-  const bool aNumber = a.typeId() == QMetaType::Double;
-  const bool bNumber = b.typeId() == QMetaType::Double;
-  if (aNumber && bNumber) return a.toDouble() < b.toDouble();
-  if (aNumber != bNumber) return aNumber;
-  return collator_.compare(a.toString(), b.toString()) < 0;
-}
-
-void MakeSortable(QTableView& view) {
-  view.horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);  // the file's order until a click
-  view.setSortingEnabled(true);
-}
-
-void Unsort(QTableView& view) {
-  view.horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-  if (auto* sort = qobject_cast<QSortFilterProxyModel*>(view.model())) sort->sort(-1);
-}
-
-QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
-  if (section < 0 || static_cast<std::size_t>(section) >= table_.header.size()) return {};
-  return Utf8(table_.header[static_cast<std::size_t>(section)]);
-}
-
-void DiagnosticsModel::SetResult(std::shared_ptr<const ReadResult> result) {
-  beginResetModel();
-  result_ = std::move(result);
-  endResetModel();
-}
-
-int DiagnosticsModel::rowCount(const QModelIndex& parent) const {
-  if (parent.isValid() || !result_) return 0;
-  // A model counts its rows in an int; the diagnostics hold at most about a million.
-  return static_cast<int>(std::min<std::size_t>(result_->diagnostics.size(), INT_MAX));
-}
-
-int DiagnosticsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
-
-QVariant DiagnosticsModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || !result_) return {};
-  if (role == Qt::TextAlignmentRole) {
-    return QVariant::fromValue(Qt::AlignVCenter | (index.column() == 0 ? Qt::AlignRight : Qt::AlignLeft));
-  }
-  if (role != Qt::DisplayRole) return {};
-  const Diagnostic diagnostic = result_->diagnostics[static_cast<std::size_t>(index.row())];
-  if (index.column() == 0) return diagnostic.line ? QString::number(*diagnostic.line) : QString();
-  return Utf8(Windows1252ToUtf8(Message(diagnostic)));
-}
-
-QVariant DiagnosticsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
-  return section == 0 ? QStringLiteral("Line") : QStringLiteral("Message");
-}
-
-QString SelectionAsTsv(const QItemSelectionModel& selection) {
-  const QAbstractItemModel* model = selection.model();
-  std::set<int> rows;
-  std::set<int> columns;
-  for (const QItemSelectionRange& range : selection.selection()) {
-    for (int r = range.top(); r <= range.bottom(); ++r) rows.insert(r);
-    for (int c = range.left(); c <= range.right(); ++c) columns.insert(c);
-  }
-  if (rows.empty()) return {};
-  // A tab or line end inside a cell would split it; none comes from a file's fields.
-  const auto clean = [](QString text) {
-    text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-  };
-  QString text;
-  for (int c : columns) {
-    if (c != *columns.begin()) text += QLatin1Char('\t');
-    text += clean(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-  }
-  text += QLatin1Char('\n');
-  for (int r : rows) {
-    for (int c : columns) {
-      if (c != *columns.begin()) text += QLatin1Char('\t');
-      const QModelIndex index = model->index(r, c);
-      if (!selection.isSelected(index)) continue;
-      // The file's own digits, where the table rounds them for the eye.
-      const QVariant exact = model->data(index, kExactTextRole);
-      text += clean((exact.isValid() ? exact : model->data(index, Qt::DisplayRole)).toString());
-    }
-    text += QLatin1Char('\n');
-  }
-  return text;
-}
-
-FrozenTable::FrozenTable(QAbstractItemModel* model, QLatin1StringView name, QWidget* parent)
-    : QWidget(parent),
-      model_(new TableSort(model, this)),
-      frozen_(NewView(model_, this)),
-      scrolling_(NewView(model_, this)) {
-  scrolling_->setSelectionModel(frozen_->selectionModel());
-  setObjectName(name);
-  frozen_->setObjectName(part_names::FrozenView(name));
-  scrolling_->setObjectName(part_names::ScrollingView(name));
-  frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // Both show a horizontal bar, so that their rows stay level at the bottom.
-  frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  scrolling_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  frozen_->horizontalScrollBar()->setEnabled(false);
-  connect(scrolling_->verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
-  connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, scrolling_->verticalScrollBar(), &QScrollBar::setValue);
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(frozen_);
-  layout->addWidget(scrolling_, 1);
-  connect(model_, &QAbstractItemModel::modelReset, this, [this] { SetFrozenColumns(frozenColumns_); });
-  // One order for both: a click on either's headings sorts, and the other's
-  // arrow moves to the same (hidden) column.
-  MakeSortable(*frozen_);
-  MakeSortable(*scrolling_);
-  for (auto [from, to] : {std::pair(frozen_, scrolling_), std::pair(scrolling_, frozen_)}) {
-    connect(from->horizontalHeader(), &QHeaderView::sortIndicatorChanged, to, [to](int section, Qt::SortOrder order) {
-      const QSignalBlocker blocker(to->horizontalHeader());
-      to->horizontalHeader()->setSortIndicator(section, order);
-    });
-  }
-}
-
-void FrozenTable::Unsort() {
-  forms::Unsort(*frozen_);
-  forms::Unsort(*scrolling_);
-}
-
-void FrozenTable::SetFrozenColumns(int count) {
-  frozenColumns_ = count;
-  for (int c = 0; c < model_->columnCount(); ++c) {
-    frozen_->setColumnHidden(c, c >= count);
-    scrolling_->setColumnHidden(c, c < count);
-  }
-  frozen_->resizeColumnsToContents();
-  scrolling_->resizeColumnsToContents();
-  FitFrozenWidth();
-}
-
-void FrozenTable::FitFrozenWidth() {
-  int width = 2 * frozen_->frameWidth();
-  for (int c = 0; c < frozenColumns_ && c < model_->columnCount(); ++c) width += frozen_->columnWidth(c);
-  frozen_->setFixedWidth(width);
-}
 
 static_assert(std::size(part_names::kExperimentTables) == std::size(kQuantities));
 
@@ -309,7 +77,7 @@ TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
   tabs_->setObjectName(part_names::kTabs);
 
   elementModel_ = new TextTableModel(this);
-  elementView_ = NewView(new TableSort(elementModel_, this), tabs_);
+  elementView_ = NewTableView(new TableSort(elementModel_, this), tabs_);
   elementView_->setObjectName(part_names::kElementView);
   MakeSortable(*elementView_);
   tabs_->addTab(elementView_, QStringLiteral("Elements"));
@@ -328,7 +96,7 @@ TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
   factorPart_ = new QWidget(compositionSplit);
   referenceNote_ = NewNote(part_names::kReferenceNote, factorPart_);
   factorModel_ = new TextTableModel(this);
-  factorView_ = NewView(new TableSort(factorModel_, this), factorPart_);
+  factorView_ = NewTableView(new TableSort(factorModel_, this), factorPart_);
   factorView_->setObjectName(part_names::kFactorTable);
   MakeSortable(*factorView_);
   auto* factorLayout = new QVBoxLayout(factorPart_);
@@ -356,7 +124,7 @@ TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
   tabs_->addTab(compositionPage_, QStringLiteral("Composition"));
 
   errorModel_ = new DiagnosticsModel(this);
-  errorView_ = NewView(errorModel_, tabs_);
+  errorView_ = NewTableView(errorModel_, tabs_);
   errorView_->setObjectName(part_names::kErrorView);
   errorView_->horizontalHeader()->setStretchLastSection(true);
   tabs_->addTab(errorView_, QStringLiteral("Format errors"));

@@ -12,7 +12,7 @@
 #include "forms/note_label.h"
 #include "forms/part_names.h"
 #include "forms/quantification_dialog.h"
-#include "forms/tables_window.h"
+#include "forms/table_models.h"
 #include "model/names.h"
 #include "quantify/refusal.h"
 

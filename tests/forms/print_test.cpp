@@ -18,6 +18,7 @@
 #include "window_parts.h"
 #include "forms/main_window.h"
 #include "forms/print_report.h"
+#include "forms/table_models.h"
 #include "forms/tables_window.h"
 
 using namespace orvellan;
