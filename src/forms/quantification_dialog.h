@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QStringView>
-#include <optional>
 #include <vector>
 
 #include "quantify/composition.h"
@@ -77,16 +75,6 @@ class QuantificationDialog : public QDialog {
   QLineEdit* formulaBase_;
   QLabel* problem_;  // hidden while there is none
 };
-
-// The texts of a field that lists several: split at commas, semicolons (and,
-// with blanks, at blanks), trimmed, empty ones dropped.
-QStringList SplitList(const QString& text, bool atBlanks);
-
-// A number as a user types it, whatever the locale: blanks around it, an
-// optional sign, digits with one '.' or ',' as the decimal mark, an optional
-// exponent. Nothing for any other text, for grouped digits ("1,000.5") and
-// for a value beyond a double.
-std::optional<double> ParseUserNumber(QStringView text);
 
 // A reason as the viewer shows it, with where in the viewer to remove it.
 QString RefusalForViewer(const ReadResult& result, const Refusal& refusal);

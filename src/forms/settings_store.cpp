@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "forms/quantification_dialog.h"
+#include "forms/user_input.h"
 #include "quantify/refusal.h"
 
 namespace orvellan::forms {

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "forms/quantification_dialog.h"
 #include "forms/settings_store.h"
+#include "forms/user_input.h"
 
 namespace orvellan::forms {
 

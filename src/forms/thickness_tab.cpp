@@ -11,8 +11,8 @@
 
 #include "forms/note_label.h"
 #include "forms/part_names.h"
-#include "forms/quantification_dialog.h"
 #include "forms/table_models.h"
+#include "forms/user_input.h"
 #include "model/names.h"
 #include "quantify/refusal.h"
 

@@ -27,6 +27,7 @@
 #include "forms/main_window.h"
 #include "forms/plot_window.h"
 #include "forms/quantification_dialog.h"
+#include "forms/user_input.h"
 #include "forms/tables_window.h"
 #include "export/composition_csv.h"
 #include "export/composition_table.h"
