@@ -22,7 +22,7 @@
 #include "forms/part_names.h"
 #include "forms/report_lines.h"
 #include "textview/report_box.h"
-#include "forms/user_dialogs.h"
+#include "forms/qt_dialogs.h"
 
 extern char** environ;
 

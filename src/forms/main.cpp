@@ -3,8 +3,8 @@
 
 #include "forms/command_line.h"
 #include "forms/main_window.h"
+#include "forms/qt_dialogs.h"
 #include "forms/settings_store.h"
-#include "forms/user_dialogs.h"
 
 int main(int argc, char** argv) {
   // --help, --version and a wrong option need no display.

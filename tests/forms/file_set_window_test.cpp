@@ -24,9 +24,9 @@
 #include "forms/compare_window.h"
 #include "forms/files_window.h"
 #include "forms/main_window.h"
+#include "forms/qt_dialogs.h"
 #include "forms/settings_store.h"
 #include "forms/summary_reader.h"
-#include "forms/user_dialogs.h"
 #include "forms/window_places.h"
 #include "textview/report_box.h"
 

@@ -15,7 +15,7 @@
 #include "window_parts.h"
 #include "forms/main_window.h"
 #include "textview/report_box.h"
-#include "forms/user_dialogs.h"
+#include "forms/qt_dialogs.h"
 
 using namespace orvellan::forms;
 using namespace orvellan::textview;

@@ -7,7 +7,7 @@
 
 #include "forms/error_lines.h"
 #include "textview/report_box.h"
-#include "forms/user_dialogs.h"
+#include "forms/qt_dialogs.h"
 
 using namespace orvellan::forms;
 using namespace orvellan::textview;

@@ -1,4 +1,4 @@
-#include "forms/user_dialogs.h"
+#include "forms/qt_dialogs.h"
 
 #include <QApplication>
 #include <QDialog>
