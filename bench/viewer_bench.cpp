@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench_files.h"
+#include "drop_files.h"
 #include "forms/files_window.h"
 #include "forms/main_window.h"
 #include "forms/part_names.h"
@@ -63,6 +64,15 @@ std::string TenMegabyteReportFile() {
   return file + "ELEM\r\nC;1s\r\nINTE\r\n1\r\nEND\r\n";
 }
 
+// The files dropped on the window's report, as a file manager drops them;
+// false when there is no report to drop them on.
+bool DropOnReport(forms::MainWindow& window, const QStringList& paths) {
+  auto* report = window.findChild<textview::ReportBox*>(forms::part_names::kReport);
+  if (report == nullptr) return false;
+  DropFiles(*report->viewport(), paths);
+  return true;
+}
+
 // A shown main window and what to drop onto it.
 struct Viewer {
   explicit Viewer(const std::string& path) : window(dialogs), paths{QString::fromStdString(path)} {
@@ -70,7 +80,7 @@ struct Viewer {
     QApplication::processEvents();
   }
   void DropAndShow() {
-    window.ReadDroppedFiles(paths);
+    DropOnReport(window, paths);
     window.repaint();  // paints the report box and the status bar now
   }
   SilentDialogs dialogs;
@@ -229,8 +239,8 @@ int DropAndQuit(int argc, char** argv) {
         window.Files() != nullptr ? window.Files()->findChild<QWidget*>(forms::part_names::kCancelReading) : nullptr;
     if (cancel == nullptr) return 1;
     while (cancel->isVisible()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  } else {
-    window.ReadDroppedFiles({path});
+  } else if (!DropOnReport(window, {path})) {
+    return 1;
   }
   window.repaint();
   std::printf("%.6f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

@@ -1,6 +1,5 @@
 #include "forms/error_lines.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "common/text.h"
@@ -49,27 +48,6 @@ void ErrorLines::VisitLengths(const std::function<void(qsizetype)>& visit) const
   visit(0);
   for (const Diagnostic& diagnostic : diagnostics_) visit(EntryLength(diagnostic));
   visit(0);
-}
-
-// Made in one piece of memory (a hostile file gives a million entries).
-QString ErrorListText(const Diagnostics& diagnostics) {
-  std::size_t size = 0;
-  for (const Diagnostic& diagnostic : diagnostics) {
-    const MessageParts message = PartsOf(diagnostic);
-    size += kLead.size() + message.before.size() + message.detail.size() + message.after.size() + 1;
-  }
-  // Allocated at its exact size: resize would round a long list up.
-  const QString heading = kErrorHeading + QStringLiteral("\n\n");
-  QString text(heading.size() + static_cast<qsizetype>(size), Qt::Uninitialized);
-  std::copy(heading.cbegin(), heading.cend(), text.begin());
-  auto* out = reinterpret_cast<char16_t*>(text.data() + heading.size());
-  for (const Diagnostic& diagnostic : diagnostics) {
-    const MessageParts message = PartsOf(diagnostic);
-    for (std::string_view piece : {kLead, message.before, message.detail, message.after, std::string_view("\n")}) {
-      out += Windows1252ToUtf16WithLf(piece, out);
-    }
-  }
-  return text;
 }
 
 }  // namespace orvellan::forms

@@ -25,8 +25,4 @@ class ErrorLines : public textview::LineSource {
   std::shared_ptr<const void> owner_;
 };
 
-// The same text as one piece, made the plain way: what the box showed
-// before it took lines, and the reference the tests compare ErrorLines with.
-QString ErrorListText(const Diagnostics& diagnostics);
-
 }  // namespace orvellan::forms

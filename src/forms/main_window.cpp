@@ -456,10 +456,6 @@ void MainWindow::PanelDoubleClicked(int panel) {
   label->setAlignment(kPanelAlignments[(current + 1) % 3] | Qt::AlignVCenter);
 }
 
-void MainWindow::ReadDroppedFiles(const QStringList& paths) {
-  if (!paths.isEmpty()) ReadFile(paths.constFirst());
-}
-
 void MainWindow::ReadFile(const QString& path) {
   currentFile_ = path;
   ReadCurrentFile();

@@ -73,8 +73,6 @@ class MainWindow : public QMainWindow {
   void ChangeThicknessInputs(const ThicknessInputs& inputs);
   // Double-click on status panel 1 to 4.
   void PanelDoubleClicked(int panel);
-  // Reads the first of the paths, as a drop of one file does.
-  void ReadDroppedFiles(const QStringList& paths);
   // Files and folders opened together, by the dialog, a drop or the command
   // line: a folder stands for its exchange files. The first file is read;
   // with more than one, the Files window lists them all. A folder without

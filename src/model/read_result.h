@@ -157,8 +157,6 @@ constexpr const QuantityNames& NamesOf(Quantity quantity) { return kQuantities[s
 
 // "Name", "Time", "Tilt", "Temperature".
 constexpr std::string_view LabelKindTitle(LabelKind kind) { return NamesOf(kind).title; }
-// "Intensity", "Energy", "FWHM".
-constexpr std::string_view QuantityTitle(Quantity quantity) { return NamesOf(quantity).title; }
 
 inline const std::optional<std::string>& Experiment::Label(LabelKind kind) const { return labels.*NamesOf(kind).label; }
 inline std::optional<std::string>& Experiment::Label(LabelKind kind) { return labels.*NamesOf(kind).label; }

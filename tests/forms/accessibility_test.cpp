@@ -30,7 +30,7 @@ void AccessibilityTest::exposesTheReportAsReadOnlyText() {
   MainWindow window(dialogs);
   window.show();
   QVERIFY(QTest::qWaitForWindowActive(&window));
-  window.ReadDroppedFiles({kExamples + QStringLiteral("/si_wafer_native_oxide.vlx")});
+  window.OpenFiles({kExamples + QStringLiteral("/si_wafer_native_oxide.vlx")});
   ReportBox* box = ReportBoxOf(window);
   const QString text = box->toPlainText();
   QVERIFY(text.size() > 100);
@@ -103,7 +103,7 @@ void AccessibilityTest::exposesTheStatusPanels() {
   });
   QPlatformAccessibility* platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
   platform->setActive(true);
-  window.ReadDroppedFiles({path});
+  window.OpenFiles({path});
   platform->setActive(false);
   QAccessible::installUpdateHandler(previous);
   for (int panel : {1, 3, 4}) QVERIFY(std::count(renamed.begin(), renamed.end(), PanelOf(window, panel)) > 0);

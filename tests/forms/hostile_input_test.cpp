@@ -1,6 +1,7 @@
 // Every kind of file a user can pick or drop, given to vlxreport and to the
 // viewer: each gives a clear message, the right exit status or box, and
 // leaves the program running.
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -89,7 +90,10 @@ void HostileInputTest::givesAClearAnswer_data() {
   QTest::newRow("missing path") << dir_.filePath(QStringLiteral("missing.vlx")) << 2
                                 << QStringLiteral(": No such file or directory (error 2)") << 1
                                 << QStringLiteral("Error  2\nNo such file or directory") << QString();
-  QTest::newRow("folder") << dir_.path() << 2 << QStringLiteral(": Is a directory (error 21)") << 1
+  // A folder with exchange files opens them as a set; one without is read as a file.
+  const QString folder = dir_.filePath(QStringLiteral("no exchange files"));
+  QDir().mkpath(folder);
+  QTest::newRow("folder") << folder << 2 << QStringLiteral(": Is a directory (error 21)") << 1
                           << QStringLiteral("Error  21\nIs a directory") << QString();
   QTest::newRow("FIFO") << fifo << 2 << QStringLiteral(": Not a regular file") << 1
                         << QStringLiteral("Not a regular file") << QString();
@@ -161,7 +165,7 @@ void HostileInputTest::givesAClearAnswer() {
   FakeDialogs dialogs;
   MainWindow window(dialogs);
   window.show();
-  window.ReadDroppedFiles({path});
+  window.OpenFiles({path});
   QCOMPARE(static_cast<int>(dialogs.messages.size()), boxes);
   if (boxes > 0) QVERIFY2(dialogs.messages[0].text.startsWith(firstBoxStart), qPrintable(dialogs.messages[0].text.left(200)));
   QCOMPARE(PanelOf(window, 1)->text(), path);
@@ -199,7 +203,7 @@ void HostileInputTest::survivesAFileTruncatedWhileRead() {
       std::this_thread::sleep_for(std::chrono::milliseconds(5 + 20 * attempt));
       (void)::truncate(QFile::encodeName(path).constData(), 1000);
     });
-    window.ReadDroppedFiles({path});
+    window.OpenFiles({path});
     cutter.join();
     QVERIFY(!PanelOf(window, 3)->text().isEmpty() || !dialogs.messages.empty());
   }

@@ -56,21 +56,6 @@ class ScopedEnv {
   bool had_;
 };
 
-void Drop(QWidget* target, QMimeData* data) {
-  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(target, &enter);
-  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(target, &drop);
-}
-
-void DropFiles(MainWindow& window, const QStringList& paths) {
-  QMimeData data;
-  QList<QUrl> urls;
-  for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
-  data.setUrls(urls);
-  Drop(ReportBoxOf(window)->viewport(), &data);
-}
-
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -367,10 +352,10 @@ void MainWindowTest::dropWithoutLocalFilesIsIgnored() {
   MainWindow window(dialogs);
   QMimeData text;
   text.setText(QStringLiteral("TANDOR;1.1"));
-  Drop(ReportBoxOf(window)->viewport(), &text);
+  DropOn(*ReportBoxOf(window)->viewport(), text);
   QMimeData remote;
   remote.setUrls({QUrl(QStringLiteral("https://example.org/file.vlx"))});
-  Drop(ReportBoxOf(window)->viewport(), &remote);
+  DropOn(*ReportBoxOf(window)->viewport(), remote);
   QVERIFY(window.CurrentFile().isEmpty());
   QVERIFY(ReportBoxOf(window)->toPlainText().isEmpty());
   QVERIFY(dialogs.messages.empty());
@@ -545,7 +530,7 @@ void MainWindowTest::showsEachFileAsAFreshWindowWouldWhateverCameBefore() {
   };
   const auto show = [](MainWindow& window, FakeDialogs& dialogs, const QString& path) {
     dialogs.messages.clear();
-    window.ReadDroppedFiles({path});
+    window.OpenFiles({path});
     return Shown{ReportBoxOf(window)->toPlainText(), PanelOf(window, 3)->text(), PanelOf(window, 4)->text(), dialogs.messages};
   };
   QHash<QString, Shown> fresh;

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "error_list_text.h"
 #include "forms/error_lines.h"
 #include "textview/report_box.h"
 #include "forms/qt_dialogs.h"
@@ -110,7 +111,7 @@ void MessageBoxTest::errorListsShowFromTheirLinesAsFromTheirText() {
     Diagnostics diagnostics;
     fill(diagnostics);
     const auto lines = std::make_shared<ErrorLines>(diagnostics, nullptr);
-    const QString text = ErrorListText(diagnostics);
+    const QString text = testing_support::ErrorListText(diagnostics);
     QCOMPARE(lines->Text(), text);
     QCOMPARE(lines->LineCount(), text.count(QLatin1Char('\n')) + 1);
     qsizetype line = 0;

@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <source_location>
 
+#include "drop_files.h"
 #include "find_part.h"
 #include "forms/main_window.h"
 #include "forms/part_names.h"
@@ -30,6 +31,11 @@ inline QString Caption(const QAction* action) { return Caption(action->text()); 
 inline orvellan::textview::ReportBox* ReportBoxOf(const orvellan::forms::MainWindow& window,
                                                   const std::source_location where = std::source_location::current()) {
   return FindPart<orvellan::textview::ReportBox>(window, orvellan::forms::part_names::kReport, where);
+}
+
+// The files dropped on the main window's report, as a file manager drops them.
+inline void DropFiles(orvellan::forms::MainWindow& window, const QStringList& paths) {
+  DropFiles(*ReportBoxOf(window)->viewport(), paths);
 }
 
 // Status panels 1 to 4.
