@@ -7,9 +7,11 @@
 #include <string>
 
 #include "diagnostic_lines.h"
+#include "file_json.h"
 #include "json_report.h"
 #include "quantify/composition.h"
 #include "export/composition_csv.h"
+#include "export/composition_words.h"
 #include "csv_records.h"
 #include "byte_sources.h"
 #include "common/text.h"
@@ -43,24 +45,24 @@ void CheckInput(std::string_view bytes) {
   Require(result.status != ReadStatus::Failed, "bytes cannot fail");
 
   // The export never throws and always reads back.
-  const std::string json =
-      FileJson("fuzz.vlx", result).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  Require(nlohmann::json::accept(json), "JSON reads back");
-  Require(FileJsonLine("fuzz.vlx", result) == json + '\n', "streamed JSON as the document's");
+  const std::string json = FileJsonDump(FileJson("fuzz.vlx", result));
+  const std::string streamed = FileJsonLine("fuzz.vlx", result);
+  Require(nlohmann::json::accept(streamed), "JSON reads back");
+  Require(JsonLineDifference(json, streamed).empty(), "streamed JSON as the document's");
 
   // A composition is a share of 100 or absent, whatever the options.
   // Steep and odd options too: the factors must never overflow into a share.
   constexpr double kFatExponents[] = {-1.0, -0.5, 0.0, 300.0, -1e6, 1e30};
   CompositionOptions options;
-  options.angleDegrees = static_cast<double>(bytes.size() % 181);
-  options.seahDenchForJabl = bytes.size() % 3 == 0;
+  options.instrument.angleDegrees = static_cast<double>(bytes.size() % 181);
+  options.instrument.seahDenchForJabl = bytes.size() % 3 == 0;
   // Every fourth input leaves the FAT exponent and φ to the tool, so that
   // the ranges are made; some ask for ratios, a formula, an exclusion.
   if (bytes.size() % 4 != 0) {
-    options.fatExponent = kFatExponents[bytes.size() % std::size(kFatExponents)];
-    options.workFunction = static_cast<double>(bytes.size() % 5);
+    options.instrument.fatExponent = kFatExponents[bytes.size() % std::size(kFatExponents)];
+    options.instrument.workFunction = static_cast<double>(bytes.size() % 5);
   }
-  if (bytes.size() % 7 == 0) options.angleTolerance = 5.0;
+  if (bytes.size() % 7 == 0) options.instrument.angleTolerance = 5.0;
   if (bytes.size() % 2 == 0) {
     options.ratios = {"O/Si", "1+2/3", "C/O"};
     options.formulaBase = "Si";
@@ -68,7 +70,7 @@ void CheckInput(std::string_view bytes) {
     options.referenceRow = bytes.size() % 4;
   }
   const Composition composition = ComputeComposition(result, options);
-  Require(composition.Calculable() == !composition.factors.empty(), "factors or reasons");
+  Require(composition.Calculable() == !FactorLines(composition).empty(), "factors or reasons");
   for (const ExperimentComposition& experiment : composition.experiments) {
     if (!experiment.Calculable()) continue;
     double sum = 0;
@@ -107,10 +109,10 @@ void CheckInput(std::string_view bytes) {
   Require(records->size() ==
               1 + (result.status == ReadStatus::Read ? result.experiments.size() * result.elements.size() : 0),
           "a record per experiment and element row");
-  const std::string withComposition =
-      FileJson("fuzz.vlx", result, composition).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  Require(nlohmann::json::accept(withComposition), "JSON with composition reads back");
-  Require(FileJsonLine("fuzz.vlx", result, &composition) == withComposition + '\n',
+  const std::string withComposition = FileJsonDump(FileJson("fuzz.vlx", result, composition));
+  const std::string streamedComposition = FileJsonLine("fuzz.vlx", result, &composition);
+  Require(nlohmann::json::accept(streamedComposition), "JSON with composition reads back");
+  Require(JsonLineDifference(withComposition, streamedComposition).empty(),
           "streamed JSON with composition as the document's");
 
   // The error list's quick writer writes what the plain one writes line by line.
@@ -136,7 +138,7 @@ void CheckInput(std::string_view bytes) {
     MemorySource second(bytes);
     ReadExchange(second, separator, nullptr, &again);
   });
-  Require(retold == json + '\n', "JSON of entries told again as of the kept list");
+  Require(retold == streamed, "JSON of entries told again as of the kept list");
   // The report with LF line ends, straight into the buffer.
   const std::string quickLf = testing_support::WrittenText([&](BufferedOutput& out) { out.PutWithLf(report); });
   const std::string plainLf = testing_support::WrittenText(

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 
+#include "common/number_text.h"
 #include "common/text.h"
-#include "export/data_table.h"
-#include "export/composition_csv.h"
 #include "export/composition_table.h"
+#include "export/composition_words.h"
+#include "export/data_table.h"
+#include "export/option_table.h"
 
 namespace orvellan {
 
@@ -52,26 +54,31 @@ std::string ExperimentHeading(const ReadResult& result, std::size_t index) {
 }
 
 // A number right-aligned in seven columns, with its band after it.
-void AppendValue(std::string& out, double value, const std::optional<Band>& band, DecimalSeparator separator) {
-  const std::string text = Percent(value, separator);
-  out.append(text.size() < 7 ? 7 - text.size() : 0, ' ');
+void AppendValue(std::string& out, double value, const std::optional<Band>& band, const NumberStyle& style,
+                 DecimalSeparator separator) {
+  const std::string text = ValueWithBand(value, band, style, separator);
+  const std::size_t number = std::min(text.find(' '), text.size());
+  out.append(number < 7 ? 7 - number : 0, ' ');
   out += text;
-  if (band) out += " (" + Percent(band->low, separator) + "\u2013" + Percent(band->high, separator) + ")";
 }
 
 void AppendFactorTable(std::string& out, const ReadResult& result, const Composition& composition,
                        DecimalSeparator separator) {
   const TextTable table = FactorTable(result, composition, separator);
   if (table.rows.empty()) return;
-  out += "Sensitivity factors S = \u03C3\u00B7\u03BB\u00B7T\u00B7L: " + ReferenceText(result, composition) + '\n';
+  out += FactorTableCaption(result, composition) + '\n';
   // Columns as wide as their widest cell; the last, the reason, as it comes.
   const std::size_t columns = table.header.size();
   std::vector<std::size_t> widths(columns, 0);
-  const auto measure = [&](const std::vector<std::string>& row) {
+  std::vector<std::vector<std::string>> texts = {table.header};
+  for (const auto& row : table.rows) {
+    std::vector<std::string>& cells = texts.emplace_back();
+    for (const TableCell& cell : row) cells.push_back(cell.text);
+  }
+  texts.front().back().clear();
+  for (const auto& row : texts) {
     for (std::size_t c = 0; c + 1 < columns; ++c) widths[c] = std::max(widths[c], Width(row[c]));
-  };
-  measure(table.header);
-  for (const auto& row : table.rows) measure(row);
+  }
   const auto line = [&](const std::vector<std::string>& row) {
     std::string text = "   ";
     for (std::size_t c = 0; c + 1 < columns; ++c) {
@@ -87,10 +94,7 @@ void AppendFactorTable(std::string& out, const ReadResult& result, const Composi
     while (text.ends_with(' ')) text.pop_back();
     out += text + '\n';
   };
-  std::vector<std::string> header = table.header;
-  header.back().clear();
-  line(header);
-  for (const auto& row : table.rows) line(row);
+  for (const auto& row : texts) line(row);
 }
 
 }  // namespace
@@ -106,10 +110,10 @@ std::string RefusalText(const ReadResult& result, const Refusal& refusal) {
   return words;
 }
 
-std::vector<std::string> FactorLines(const Composition& composition) {
-  std::vector<std::string> lines = composition.factors;
+std::vector<std::string> FactorAndUnusedLines(const Composition& composition) {
+  std::vector<std::string> lines = FactorLines(composition);
   for (const UnusedOption& unused : composition.unused) {
-    lines.push_back(std::string(OptionFlag(unused.option)) + " not used: " + unused.reason);
+    lines.push_back(std::string(NamesOf(unused.option).flag) + " not used: " + UnusedReason(unused));
   }
   return lines;
 }
@@ -121,10 +125,10 @@ std::string CompositionText(const ReadResult& result, const Composition& composi
     return out;
   }
   out += "Factors\n";
-  for (const std::string& factor : FactorLines(composition)) out += "   " + factor + '\n';
+  for (const std::string& factor : FactorAndUnusedLines(composition)) out += "   " + factor + '\n';
   if (!composition.varied.empty()) {
     out += "Ranges in brackets: lowest and highest over\n";
-    for (const std::string& varied : composition.varied) out += "   " + varied + '\n';
+    for (const std::string& varied : VariedLines(composition)) out += "   " + varied + '\n';
   }
   AppendFactorTable(out, result, composition, separator);
 
@@ -147,9 +151,9 @@ std::string CompositionText(const ReadResult& result, const Composition& composi
       out += "   ";
       AppendPadded(out, headings[i], width);
       if (experiment.atomicPercent[i]) {
-        AppendValue(out, *experiment.atomicPercent[i], experiment.band[i], separator);
+        AppendValue(out, *experiment.atomicPercent[i], experiment.band[i], number_style::kPercent, separator);
       } else {
-        out += OutcomeText(experiment.outcomes[i]);
+        out += OutcomeWords(experiment.outcomes[i]);
       }
       out += '\n';
     }
@@ -157,7 +161,7 @@ std::string CompositionText(const ReadResult& result, const Composition& composi
     for (const ElementShare& share : experiment.elements) {
       out += "   ";
       AppendPadded(out, share.symbol, width);
-      AppendValue(out, share.atomicPercent, share.band, separator);
+      AppendValue(out, share.atomicPercent, share.band, number_style::kPercent, separator);
       out += '\n';
     }
     if (!composition.ratios.empty()) {
@@ -167,9 +171,9 @@ std::string CompositionText(const ReadResult& result, const Composition& composi
         out += "   ";
         AppendPadded(out, ratio.text, width);
         if (r < experiment.ratios.size() && experiment.ratios[r]) {
-          AppendValue(out, experiment.ratios[r]->value, experiment.ratios[r]->band, separator);
+          AppendValue(out, experiment.ratios[r]->value, experiment.ratios[r]->band, number_style::kRatio, separator);
         } else {
-          out += ratio.problem.empty() ? "not given: a term has no at.% here, or the denominator is 0" : ratio.problem;
+          out += ratio.Given() ? "not given: a term has no at.% here, or the denominator is 0" : RatioProblemWords(ratio);
         }
         out += '\n';
       }
@@ -178,7 +182,7 @@ std::string CompositionText(const ReadResult& result, const Composition& composi
       out += "   ";
       AppendPadded(out, "Formula", width);
       out += experiment.formula.empty() ? "not given: no " + *composition.options.formulaBase + " in the sum"
-                                        : FormulaText(experiment.formula);
+                                        : FormulaText(experiment.formula, separator);
       out += '\n';
     }
     if (experiment.bandMissing) out += "   No range: " + RefusalText(result, *experiment.bandMissing) + '\n';

@@ -16,7 +16,7 @@ std::string RefusalText(const ReadResult& result, const Refusal& refusal);
 
 // The factors applied, then each option the file's methods leave unused
 // ("--angle not used: ANGL NONE").
-std::vector<std::string> FactorLines(const Composition& composition);
+std::vector<std::string> FactorAndUnusedLines(const Composition& composition);
 
 std::string CompositionText(const ReadResult& result, const Composition& composition, DecimalSeparator separator);
 

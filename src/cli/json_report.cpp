@@ -11,65 +11,18 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "composition_text.h"
-#include "export/composition_csv.h"
+#include "export/composition_table.h"
+#include "export/composition_words.h"
+#include "export/option_table.h"
 #include "json_writer.h"
 #include "reader/exchange_reader.h"
 
 namespace orvellan {
 
-namespace {
-
-using Json = nlohmann::ordered_json;
-
-Json Text(std::string_view bytes) { return Windows1252ToUtf8(bytes); }
-
-// The shortest decimal that reads back to the same single, as a JSON number.
-Json Number(float value) { return ShortestDecimalValue(value); }
-
-template <typename T>
-Json Optional(const std::optional<T>& value) {
-  if (!value) return nullptr;
-  if constexpr (std::is_same_v<T, float>) {
-    return Number(*value);
-  } else {
-    return *value;
-  }
-}
-
-template <typename Code>
-Json Parameter(const std::optional<Method<Code>>& method) {
-  if (!method) return nullptr;
-  Json parameter = {{"method", Text(method->word)}, {"code", CodeNumber(method->code)}};
-  if (const auto* energy = std::get_if<ExcitationEnergy>(&method->value)) {
-    parameter["energy"] = Number(energy->value);
-  } else if (const auto* exponent = std::get_if<Exponent>(&method->value)) {
-    parameter["exponent"] = Number(exponent->value);
-  } else if (const auto* materialClass = std::get_if<MaterialClass>(&method->value)) {
-    parameter["material_class"] = {{"word", Text(materialClass->word)}, {"code", CodeNumber(materialClass->code)}};
-  } else if (const auto* file = std::get_if<TransmissionFile>(&method->value)) {
-    parameter["file"] = Text(file->name);
-  }
-  return parameter;
-}
-
-Json Elements(const std::vector<Element>& elements) {
-  Json array = Json::array();
-  for (const Element& e : elements) {
-    array.push_back({{"symbol", Text(e.symbol)},
-                     {"line", Text(e.line)},
-                     {"state", Text(e.state)},
-                     {"binding_energy", Optional(e.bindingEnergy)},
-                     {"cross_section", Optional(e.crossSection)},
-                     {"asymmetry", Optional(e.asymmetry)},
-                     {"atomic_weight", Optional(e.atomicWeight)},
-                     {"valence", Optional(e.valence)},
-                     {"oxidation_state", Optional(e.oxidationState)}});
-  }
-  return array;
-}
+// What the streamed writer and its reference share.
 
 // Arrays run over the elements, or further where a row held more values.
-std::size_t ValuesWidth(const ReadResult& result) {
+std::size_t JsonValuesWidth(const ReadResult& result) {
   std::size_t width = static_cast<std::size_t>(result.ElementCount());
   for (const Experiment& experiment : result.experiments) {
     for (const QuantityNames& quantity : kQuantities) {
@@ -82,27 +35,7 @@ std::size_t ValuesWidth(const ReadResult& result) {
   return width;
 }
 
-Json Experiments(const ReadResult& result) {
-  const std::size_t width = ValuesWidth(result);
-  Json array = Json::array();
-  for (const Experiment& experiment : result.experiments) {
-    Json labels = Json::object();
-    for (const LabelKindNames& kind : kLabelKinds) {
-      const std::optional<std::string>& label = experiment.labels.*kind.label;
-      labels[std::string(kind.jsonKey)] = label ? Text(*label) : Json(nullptr);
-    }
-    Json object = {{"labels", std::move(labels)}};
-    for (const QuantityNames& quantity : kQuantities) {
-      Json values = Json::array();
-      for (std::size_t j = 0; j < width; ++j) values.push_back(Optional((experiment.*quantity.cells).values[j]));
-      object[std::string(quantity.jsonKey)] = std::move(values);
-    }
-    array.push_back(std::move(object));
-  }
-  return array;
-}
-
-const char* StatusOf(const ReadResult& result, bool anyErrors) {
+const char* JsonStatus(const ReadResult& result, bool anyErrors) {
   switch (result.status) {
     case ReadStatus::Read: return anyErrors ? "errors" : "ok";
     case ReadStatus::IllegalHeader:
@@ -112,7 +45,7 @@ const char* StatusOf(const ReadResult& result, bool anyErrors) {
   return "unreadable";
 }
 
-std::string FailureMessage(const FileFailure& failure) {
+std::string JsonFailureMessage(const FileFailure& failure) {
   std::string message = Description(failure);
   if (const auto* error = std::get_if<SystemError>(&failure)) {
     message += " (error " + std::to_string(error->number) + ")";
@@ -121,7 +54,7 @@ std::string FailureMessage(const FileFailure& failure) {
 }
 
 // The kind of the one entry a refused or unreadable file gets.
-std::string_view StatusKey(ReadStatus status) {
+std::string_view JsonStatusKey(ReadStatus status) {
   switch (status) {
     case ReadStatus::Read: break;
     case ReadStatus::IllegalHeader: return "illegal_header";
@@ -131,38 +64,7 @@ std::string_view StatusKey(ReadStatus status) {
   return "";
 }
 
-Json Errors(const ReadResult& result) {
-  Json entries = Json::array();
-  switch (result.status) {
-    case ReadStatus::Read:
-      for (const Diagnostic& d : result.diagnostics) {
-        entries.push_back({{"line", Optional(d.line)}, {"kind", DiagnosticKey(d.kind)}, {"message", Text(Message(d))}});
-      }
-      break;
-    case ReadStatus::IllegalHeader:
-    case ReadStatus::IllegalVersion:
-      entries.push_back(
-          {{"line", nullptr}, {"kind", StatusKey(result.status)}, {"message", RefusalMessage(result.status)}});
-      break;
-    case ReadStatus::Failed:
-      entries.push_back(
-          {{"line", nullptr}, {"kind", StatusKey(result.status)}, {"message", FailureMessage(*result.failure)}});
-      break;
-  }
-  return entries;
-}
-
-Json Reasons(const ReadResult& result, const std::vector<Refusal>& refusals) {
-  Json reasons = Json::array();
-  for (const Refusal& refusal : refusals) {
-    reasons.push_back({{"kind", RefusalKey(refusal.kind)}, {"reason", RefusalText(result, refusal)}});
-  }
-  return reasons;
-}
-
-double Rounded(double value) { return FourDecimals(value); }
-
-std::string_view ReferenceKey(const ReferenceRow& reference) {
+std::string_view JsonReferenceKey(const ReferenceRow& reference) {
   switch (reference.choice) {
     case ReferenceRow::Choice::User: return "chosen";
     case ReferenceRow::Choice::FirstF1s: return "first_f1s";
@@ -170,123 +72,6 @@ std::string_view ReferenceKey(const ReferenceRow& reference) {
     case ReferenceRow::Choice::FirstRow: return "first_row";
   }
   return "first_row";
-}
-Json Percent(double value) { return Rounded(value); }
-
-Json OptionalNumber(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
-Json OptionalRounded(const std::optional<double>& value) { return value ? Json(Rounded(*value)) : Json(nullptr); }
-Json BandJson(const std::optional<Band>& band) {
-  return band ? Json::array({Rounded(band->low), Rounded(band->high)}) : Json(nullptr);
-}
-Json ReasonJson(const ReadResult& result, const std::optional<Refusal>& refusal) {
-  if (!refusal) return nullptr;
-  return {{"kind", RefusalKey(refusal->kind)}, {"reason", RefusalText(result, *refusal)}};
-}
-
-Json SettingsJson(const CompositionOptions& o) {
-  return {{"angle", OptionalNumber(o.angleDegrees)},
-          {"angle_tolerance", OptionalNumber(o.angleTolerance)},
-          {"fat_exponent", OptionalNumber(o.fatExponent)},
-          {"jabl", o.seahDenchForJabl ? Json("seah-dench") : Json(nullptr)},
-          {"work_function", OptionalNumber(o.workFunction)},
-          {"reference_row", o.referenceRow ? Json(*o.referenceRow + 1) : Json(nullptr)},
-          {"exclude", o.exclude},
-          {"ratios", o.ratios},
-          {"formula_base", o.formulaBase ? Json(*o.formulaBase) : Json(nullptr)}};
-}
-
-void AddComposition(Json& file, const ReadResult& result, const Composition& composition) {
-  file["composition"] = {{"factors", FactorLines(composition)},
-                         {"not_calculable", Reasons(result, composition.notCalculable)},
-                         {"settings", SettingsJson(composition.options)},
-                         {"varied", composition.varied}};
-  if (composition.Calculable()) {
-    Json& c = file["composition"];
-    c["reference"] = {{"row", composition.reference.row ? Json(*composition.reference.row + 1) : Json(nullptr)},
-                      {"choice", ReferenceKey(composition.reference)}};
-    Json rows = Json::array();
-    for (const RowFactors& f : composition.rowFactors) {
-      rows.push_back({{"kinetic_energy", OptionalRounded(f.kineticEnergy)},
-                      {"cross_section", OptionalRounded(f.crossSection)},
-                      {"imfp", OptionalRounded(f.imfp)},
-                      {"transmission", OptionalRounded(f.transmission)},
-                      {"angular", OptionalRounded(f.angular)},
-                      {"sensitivity", OptionalRounded(f.sensitivity)},
-                      {"no_factor", ReasonJson(result, f.missing)}});
-    }
-    c["row_factors"] = std::move(rows);
-    Json ratios = Json::array();
-    for (const RatioDefinition& r : composition.ratios) {
-      ratios.push_back({{"ratio", r.text}, {"problem", r.problem.empty() ? Json(nullptr) : Json(r.problem)}});
-    }
-    c["ratios"] = std::move(ratios);
-  }
-  Json& experiments = file["experiments"];
-  for (std::size_t e = 0; e < experiments.size(); ++e) {
-    Json& object = experiments[e];
-    if (!composition.Calculable() || e >= composition.experiments.size() ||
-        !composition.experiments[e].Calculable()) {
-      object["atomic_percent"] = nullptr;
-      object["atomic_percent_by_element"] = nullptr;
-      // A file-level refusal holds for every experiment.
-      object["not_calculable"] = Reasons(result, composition.Calculable() && e < composition.experiments.size()
-                                             ? composition.experiments[e].notCalculable
-                                             : composition.notCalculable);
-      continue;
-    }
-    const ExperimentComposition& shares = composition.experiments[e];
-    Json rows = Json::array();
-    for (const auto& share : shares.atomicPercent) rows.push_back(share ? Percent(*share) : Json(nullptr));
-    Json bySymbol = Json::object();
-    for (const ElementShare& element : shares.elements) bySymbol[element.symbol] = Percent(element.atomicPercent);
-    object["atomic_percent"] = std::move(rows);
-    object["atomic_percent_by_element"] = std::move(bySymbol);
-    object["not_calculable"] = Json::array();
-    Json ranges = Json::array();
-    for (const auto& band : shares.band) ranges.push_back(BandJson(band));
-    object["range"] = std::move(ranges);
-    Json rangeBySymbol = Json::object();
-    for (const ElementShare& element : shares.elements) rangeBySymbol[element.symbol] = BandJson(element.band);
-    object["range_by_element"] = std::move(rangeBySymbol);
-    object["no_range"] = ReasonJson(result, shares.bandMissing);
-    Json ratios = Json::array();
-    for (const auto& ratio : shares.ratios) {
-      ratios.push_back(ratio ? Json{{"value", Rounded(ratio->value)}, {"range", BandJson(ratio->band)}} : Json(nullptr));
-    }
-    object["ratios"] = std::move(ratios);
-    object["formula"] = composition.options.formulaBase && !shares.formula.empty() ? Json(FormulaText(shares.formula))
-                                                                                    : Json(nullptr);
-  }
-}
-
-}  // namespace
-
-Json FileJson(const std::string& path, const ReadResult& result, const Composition& composition) {
-  Json file = FileJson(path, result);
-  AddComposition(file, result, composition);
-  return file;
-}
-
-Json FileJson(const std::string& path, const ReadResult& result) {
-  Json file = {{"file", path}, {"status", StatusOf(result, !result.diagnostics.empty())}};
-  file["format_version"] = Optional(result.version);
-  file["title"] = result.title ? Text(*result.title) : Json(nullptr);
-  Json parameters = Json::object();
-  ForEachMethod(result.parameters, [&](const ParameterKeyword& keyword, const auto& method) {
-    parameters[std::string(keyword.jsonKey)] = Parameter(method);
-  });
-  file["parameters"] = std::move(parameters);
-  Json labels = Json::array();
-  for (const LabelKindNames& kind : kLabelKinds) {
-    if (result.labelsDeclared.*kind.declared) labels.push_back(kind.jsonKey);
-  }
-  file["labels"] = std::move(labels);
-  file["elements"] = Elements(result.elements);
-  file["experiments"] = Experiments(result);
-  file["element_count"] = result.ElementCount();
-  file["experiment_count"] = result.experimentCount;
-  file["errors"] = Errors(result);
-  return file;
 }
 
 // The same objects, written as they are made.
@@ -371,24 +156,16 @@ void WriteReasons(JsonWriter& w, const ReadResult& result, const std::vector<Ref
   w.EndArray();
 }
 
-void WriteOptionalNumber(JsonWriter& w, const std::optional<double>& value) {
-  if (value) {
-    w.Number(*value);
-  } else {
-    w.Null();
-  }
-}
-void WriteOptionalRounded(JsonWriter& w, const std::optional<double>& value) {
-  WriteOptionalNumber(w, value ? std::optional<double>(Rounded(*value)) : std::nullopt);
-}
+void WriteOptionalNumber(JsonWriter& w, const std::optional<double>& value) { w.Optional(value); }
+void WriteOptionalRounded(JsonWriter& w, const std::optional<double>& value) { w.Optional(value, JsonWriter::kRounded); }
 void WriteBand(JsonWriter& w, const std::optional<Band>& band) {
   if (!band) {
     w.Null();
     return;
   }
   w.StartArray();
-  w.Number(Rounded(band->low));
-  w.Number(Rounded(band->high));
+  w.Rounded(band->low);
+  w.Rounded(band->high);
   w.EndArray();
 }
 void WriteReason(JsonWriter& w, const ReadResult& result, const std::optional<Refusal>& refusal) {
@@ -406,35 +183,37 @@ void WriteReason(JsonWriter& w, const ReadResult& result, const std::optional<Re
 
 void WriteSettings(JsonWriter& w, const CompositionOptions& o) {
   w.StartObject();
-  w.Key("angle");
-  WriteOptionalNumber(w, o.angleDegrees);
-  w.Key("angle_tolerance");
-  WriteOptionalNumber(w, o.angleTolerance);
-  w.Key("fat_exponent");
-  WriteOptionalNumber(w, o.fatExponent);
-  w.Key("jabl");
-  if (o.seahDenchForJabl) {
-    w.String("seah-dench");
-  } else {
-    w.Null();
-  }
-  w.Key("work_function");
-  WriteOptionalNumber(w, o.workFunction);
-  w.Key("reference_row");
-  if (o.referenceRow) {
-    w.Integer(static_cast<long long>(*o.referenceRow + 1));
-  } else {
-    w.Null();
-  }
-  w.Key("exclude");
-  WriteStrings(w, o.exclude);
-  w.Key("ratios");
-  WriteStrings(w, o.ratios);
-  w.Key("formula_base");
-  if (o.formulaBase) {
-    w.String(*o.formulaBase);
-  } else {
-    w.Null();
+  for (Option option : kCompositionOptions) {
+    w.Key(NamesOf(option).jsonKey);
+    switch (option) {
+      case Option::Angle: WriteOptionalNumber(w, o.instrument.angleDegrees); break;
+      case Option::AngleTolerance: WriteOptionalNumber(w, o.instrument.angleTolerance); break;
+      case Option::FatExponent: WriteOptionalNumber(w, o.instrument.fatExponent); break;
+      case Option::SeahDench:
+        if (o.instrument.seahDenchForJabl) {
+          w.String(kSeahDenchWord);
+        } else {
+          w.Null();
+        }
+        break;
+      case Option::WorkFunction: WriteOptionalNumber(w, o.instrument.workFunction); break;
+      case Option::ReferenceRow:
+        if (o.referenceRow) {
+          w.Integer(static_cast<long long>(*o.referenceRow + 1));
+        } else {
+          w.Null();
+        }
+        break;
+      case Option::Exclude: WriteStrings(w, o.exclude); break;
+      case Option::Ratio: WriteStrings(w, o.ratios); break;
+      case Option::Formula:
+        if (o.formulaBase) {
+          w.String(*o.formulaBase);
+        } else {
+          w.Null();
+        }
+        break;
+    }
   }
   w.EndObject();
 }
@@ -442,13 +221,13 @@ void WriteSettings(JsonWriter& w, const CompositionOptions& o) {
 void WriteCompositionSummary(JsonWriter& w, const ReadResult& result, const Composition& composition) {
   w.StartObject();
   w.Key("factors");
-  WriteStrings(w, FactorLines(composition));
+  WriteStrings(w, FactorAndUnusedLines(composition));
   w.Key("not_calculable");
   WriteReasons(w, result, composition.notCalculable);
   w.Key("settings");
   WriteSettings(w, composition.options);
   w.Key("varied");
-  WriteStrings(w, composition.varied);
+  WriteStrings(w, VariedLines(composition));
   if (composition.Calculable()) {
     w.Key("reference");
     w.StartObject();
@@ -459,7 +238,7 @@ void WriteCompositionSummary(JsonWriter& w, const ReadResult& result, const Comp
       w.Null();
     }
     w.Key("choice");
-    w.String(ReferenceKey(composition.reference));
+    w.String(JsonReferenceKey(composition.reference));
     w.EndObject();
     w.Key("row_factors");
     w.StartArray();
@@ -489,10 +268,10 @@ void WriteCompositionSummary(JsonWriter& w, const ReadResult& result, const Comp
       w.Key("ratio");
       w.String(r.text);
       w.Key("problem");
-      if (r.problem.empty()) {
+      if (r.Given()) {
         w.Null();
       } else {
-        w.String(r.problem);
+        w.String(RatioProblemWords(r));
       }
       w.EndObject();
     }
@@ -522,7 +301,7 @@ void WriteExperimentComposition(JsonWriter& w, const ReadResult& result, const C
   w.StartArray();
   for (const auto& share : shares.atomicPercent) {
     if (share) {
-      w.Number(Rounded(*share));
+      w.Rounded(*share);
     } else {
       w.Null();
     }
@@ -538,7 +317,7 @@ void WriteExperimentComposition(JsonWriter& w, const ReadResult& result, const C
     if (std::any_of(elements.begin(), elements.begin() + static_cast<std::ptrdiff_t>(i), same)) continue;
     const auto last = std::find_if(elements.rbegin(), elements.rend(), same);
     w.Key(elements[i].symbol);
-    w.Number(Rounded(last->atomicPercent));
+    w.Rounded(last->atomicPercent);
   }
   w.EndObject();
   w.Key("not_calculable");
@@ -569,7 +348,7 @@ void WriteExperimentComposition(JsonWriter& w, const ReadResult& result, const C
     }
     w.StartObject();
     w.Key("value");
-    w.Number(Rounded(ratio->value));
+    w.Rounded(ratio->value);
     w.Key("range");
     WriteBand(w, ratio->band);
     w.EndObject();
@@ -577,14 +356,14 @@ void WriteExperimentComposition(JsonWriter& w, const ReadResult& result, const C
   w.EndArray();
   w.Key("formula");
   if (composition.options.formulaBase && !shares.formula.empty()) {
-    w.String(FormulaText(shares.formula));
+    w.String(FormulaText(shares.formula, '.'));
   } else {
     w.Null();
   }
 }
 
 void WriteExperiments(JsonWriter& w, const ReadResult& result, const Composition* composition) {
-  const std::size_t width = ValuesWidth(result);
+  const std::size_t width = JsonValuesWidth(result);
   w.StartArray();
   for (std::size_t e = 0; e < result.experiments.size(); ++e) {
     const Experiment& experiment = result.experiments[e];
@@ -787,9 +566,9 @@ void WriteErrors(JsonWriter& w, const ReadResult& result, const RetoldErrors* re
     case ReadStatus::IllegalVersion:
     case ReadStatus::Failed: {
       std::string message;
-      AppendJsonString(message, result.status == ReadStatus::Failed ? FailureMessage(*result.failure)
+      AppendJsonString(message, result.status == ReadStatus::Failed ? JsonFailureMessage(*result.failure)
                                                                     : std::string(RefusalMessage(result.status)));
-      ErrorEntries(w.Output()).Add(std::nullopt, StatusKey(result.status), message);
+      ErrorEntries(w.Output()).Add(std::nullopt, JsonStatusKey(result.status), message);
       break;
     }
   }
@@ -809,7 +588,7 @@ void WriteFile(BufferedOutput& out, const std::string& path, const ReadResult& r
   w.Key("file");
   w.String(path);
   w.Key("status");
-  w.String(StatusOf(result, errors.any));
+  w.String(JsonStatus(result, errors.any));
   w.Key("format_version");
   w.Optional(result.version);
   w.Key("title");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <functional>
+#include <string_view>
 #include <string>
 
 #include "buffered_output.h"
@@ -14,8 +14,7 @@
 namespace orvellan {
 
 // The object on one line, written as it is made: a million format errors
-// are written entry by entry, never held. The bytes are those of FileJson's
-// dump(-1, ' ', false, error_handler_t::replace) and a line end.
+// are written entry by entry, never held.
 void WriteFileJson(BufferedOutput& out, const std::string& path, const ReadResult& result);
 void WriteFileJson(BufferedOutput& out, const std::string& path, const ReadResult& result,
                    const Composition& composition);
@@ -47,13 +46,16 @@ std::string FileJsonLine(const std::string& path, const ReadResult& result, cons
 std::string FileJsonLine(const std::string& path, const ReadResult& result, std::size_t errors,
                          const RetoldErrors& retell);
 
-// The document the streamed line is checked against.
-
-nlohmann::ordered_json FileJson(const std::string& path, const ReadResult& result);
-
-// The same with the file's composition: "composition" on the file, and on
-// each experiment "atomic_percent" (per element row, or null) and
-// "not_calculable".
-nlohmann::ordered_json FileJson(const std::string& path, const ReadResult& result, const Composition& composition);
+// What a reference document of the same object shares with the writer.
+// Arrays of values run over the elements, or further where a row held more.
+std::size_t JsonValuesWidth(const ReadResult& result);
+// "ok", "errors", "refused", "unreadable".
+const char* JsonStatus(const ReadResult& result, bool anyErrors);
+// A failure's words, with its error number.
+std::string JsonFailureMessage(const FileFailure& failure);
+// The kind of the one entry a refused or unreadable file gets.
+std::string_view JsonStatusKey(ReadStatus status);
+// How the reference row was chosen: "chosen", "first_f1s", ...
+std::string_view JsonReferenceKey(const ReferenceRow& reference);
 
 }  // namespace orvellan

@@ -1,6 +1,5 @@
 #include "json_writer.h"
 
-#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <cstring>
@@ -198,14 +197,6 @@ void AppendJsonWindows1252Characters(std::string& out, std::string_view bytes) {
     }
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
-}
-
-void AppendJsonNumber(std::string& out, double value) {
-  // The document's own serializer: its digits are not always the shortest
-  // (the single 0x1.b1c892p-124 gives 7.967344000000001e-38, where the
-  // shortest is 7.967344e-38), and the line must equal the document's.
-  // A file holds a few thousand numbers at most.
-  out += nlohmann::json(value).dump();
 }
 
 void JsonWriter::Single(float value) { Number(ShortestDecimalValue(value)); }

@@ -18,11 +18,13 @@
 #include <type_traits>
 
 #include "buffered_output.h"
+#include "common/number_text.h"
 
 // A JSON object written as it is made, into the tool's buffered output.
-// Numbers and strings come out byte for byte as nlohmann's dump (with
-// error_handler_t::replace) writes them, so the streamed line equals the
-// document's.
+// Strings come out byte for byte as nlohmann's dump (with
+// error_handler_t::replace) writes them; numbers in the number text's JSON
+// style, the shortest digits that read back, laid out as that dump lays
+// them out.
 namespace orvellan {
 
 // The string quoted and escaped: ", \ and the controls below 0x20 (\b \t \n
@@ -40,10 +42,6 @@ void AppendJsonWindows1252Characters(std::string& out, std::string_view bytes);
 // holding nothing of use.
 bool CopyPlainJsonText(char* out, std::string_view bytes);
 
-// A decimal that reads back to the same double, as the document writes it: a
-// whole number keeps ".0" (4.0), exponents have a sign and two digits or
-// more (1e-05, 1e+30), and a value that is no finite number is null.
-void AppendJsonNumber(std::string& out, double value);
 
 // The stream RapidJSON's Writer writes into.
 class OutputStream {
@@ -70,11 +68,10 @@ class JsonWriter {
   void Key(std::string_view utf8) { String(utf8); }
   void Null() { writer_.Null(); }
   void Integer(long long value) { writer_.Int64(value); }
-  void Number(double value) {
-    scratch_.clear();
-    AppendJsonNumber(scratch_, value);
-    Raw(rapidjson::kNumberType);
-  }
+  // A number as it is; a computed one rounded to four decimals, since the
+  // file's singles carry no more. A value that is no finite number is null.
+  void Number(double value) { Number(value, number_style::kJson); }
+  void Rounded(double value) { Number(value, number_style::kJsonRounded); }
   void String(std::string_view utf8) {
     scratch_.clear();
     AppendJsonString(scratch_, utf8);
@@ -87,6 +84,16 @@ class JsonWriter {
   }
   // A single as the shortest decimal that reads back to it.
   void Single(float value);
+  enum Rounding { kExact, kRounded };
+  void Optional(const std::optional<double>& value, Rounding rounding = kExact) {
+    if (!value) {
+      Null();
+    } else if (rounding == kRounded) {
+      Rounded(*value);
+    } else {
+      Number(*value);
+    }
+  }
   template <typename T>
   void Optional(const std::optional<T>& value) {
     if (!value) {
@@ -104,6 +111,12 @@ class JsonWriter {
   BufferedOutput& Output() { return stream_.Output(); }
 
  private:
+  void Number(double value, const NumberStyle& style) {
+    scratch_.clear();
+    AppendNumberText(scratch_, value, style);
+    // null is no number to the writer, whose state must still count a value.
+    Raw(scratch_ == "null" ? rapidjson::kNullType : rapidjson::kNumberType);
+  }
   // A key or value already in its JSON form; in an object the Writer's
   // state tells the one from the other.
   void Raw(rapidjson::Type type) { writer_.RawValue(scratch_.data(), scratch_.size(), type); }

@@ -16,6 +16,8 @@
 #include "diagnostic_lines.h"
 #include "export/composition_csv.h"
 #include "export/data_table.h"
+#include "export/option_table.h"
+#include "export/thickness_table.h"
 #include "json_report.h"
 #include "reader/exchange_reader.h"
 #include "quantify/thickness.h"
@@ -131,23 +133,40 @@ int ReportComposition(const std::string& path, DecimalSeparator separator, const
   });
 }
 
-// What the thickness options name, before a file gives the rows.
-struct ThicknessAsked {
-  std::string overlayer;
-  std::string substrate;
-  ThicknessOptions options;
-};
+enum class ThicknessForm { Text, Json, Csv };
 
-int ReportThickness(const std::string& path, DecimalSeparator separator, const ThicknessAsked& asked, bool json,
-                    BufferedOutput& out, BufferedOutput& err) {
+int ReportThickness(const std::string& path, DecimalSeparator separator, const ThicknessRequest& request,
+                    ThicknessForm form, BufferedOutput& out, BufferedOutput& err) {
   return ReportReadFile(path, separator, out, err, false, [&](const ReadResult& result) {
-    const Thickness thickness = ComputeThickness(result, asked.options, asked.overlayer, asked.substrate);
-    ThicknessOptions shown = asked.options;
-    shown.overlayerRow = asked.overlayer.empty() ? std::nullopt : FindElementRow(result, asked.overlayer);
-    shown.substrateRow = asked.substrate.empty() ? std::nullopt : FindElementRow(result, asked.substrate);
-    out << (json ? ThicknessJsonLine(path, result, thickness, shown)
-                 : ThicknessText(result, thickness, shown, separator));
+    const Thickness thickness = ComputeThickness(result, request);
+    switch (form) {
+      case ThicknessForm::Text: out << ThicknessText(result, thickness, request, separator); break;
+      case ThicknessForm::Json: WriteThicknessJson(out, path, result, thickness, request); break;
+      case ThicknessForm::Csv: out << ThicknessCsvRows(path, result, thickness, request); break;
+    }
   });
+}
+
+// A number option of the table, checked against its range.
+CLI::Option* AddNumber(CLI::App& app, const OptionNames& names, std::optional<double>& value) {
+  CLI::Option* option =
+      app.add_option(std::string(names.flag), value, std::string(names.help))->option_text(std::string(names.valueName));
+  if (names.range) option->check(CLI::Range(names.range->low, names.range->high));
+  return option;
+}
+
+CLI::Option* AddText(CLI::App& app, const OptionNames& names, std::string& value) {
+  return app.add_option(std::string(names.flag), value, std::string(names.help))
+      ->option_text(std::string(names.valueName));
+}
+
+// A row as --overlayer and --substrate take it.
+CLI::Validator RowName() {
+  return CLI::Validator(
+      [](std::string& text) {
+        return ParseElementRowName(text) ? std::string() : "not a row: give N, or \"SYMBOL LINE STATE\"";
+      },
+      "ROW");
 }
 
 }  // namespace
@@ -178,81 +197,55 @@ int main(int argc, char** argv) {
       ->excludes("--json");
   bool composition = false;
   CompositionOptions compositionOptions;
-  double angle = 0.0;
+  InstrumentSettings& instrument = compositionOptions.instrument;
   std::string jabl;
   auto* compositionFlag = app.add_flag(
       "--composition", composition,
       "Print the atomic composition of every experiment instead of the report (see man vlxreport)");
-  app.add_option("--angle", angle, "Source-analyser angle in degrees, for the angular correction REIL")
-      ->check(CLI::Range(0.0, 180.0))
-      ->option_text("DEG")
+  AddNumber(app, NamesOf(Option::Angle), instrument.angleDegrees)->needs(compositionFlag);
+  AddNumber(app, NamesOf(Option::FatExponent), instrument.fatExponent)->needs(compositionFlag);
+  AddText(app, NamesOf(Option::SeahDench), jabl)
+      ->check(CLI::IsMember({std::string(kSeahDenchWord)}))
       ->needs(compositionFlag);
-  app.add_option("--fat-exponent", compositionOptions.fatExponent, "T ~ E^X under FAT (default: -1)")
-      ->check(CLI::Range(-10.0, 10.0))
-      ->option_text("X")
-      ->needs(compositionFlag);
-  app.add_option("--jabl", jabl, "Read IMFP JABL's class word as a class of Seah & Dench 1979")
-      ->check(CLI::IsMember({"seah-dench"}))
-      ->option_text("seah-dench")
-      ->needs(compositionFlag);
-  app.add_option("--work-function", compositionOptions.workFunction,
-                 "Spectrometer work function in eV (default: 0, ranges over 0 to 5)")
-      ->check(CLI::Range(0.0, 100.0))
-      ->option_text("EV")
-      ->needs(compositionFlag);
-  app.add_option("--angle-tolerance", compositionOptions.angleTolerance,
-                 "How far the angle may be off, in degrees: ranges over the angle +- DEG")
-      ->check(CLI::Range(0.0, 90.0))
-      ->option_text("DEG")
-      ->needs(compositionFlag);
+  AddNumber(app, NamesOf(Option::WorkFunction), instrument.workFunction)->needs(compositionFlag);
+  AddNumber(app, NamesOf(Option::AngleTolerance), instrument.angleTolerance)->needs(compositionFlag);
   std::size_t referenceRow = 0;
-  app.add_option("--reference-row", referenceRow,
-                 "Element row (from 1) the sensitivity factors are relative to (default: first F 1s, else C 1s)")
+  const OptionNames& reference = NamesOf(Option::ReferenceRow);
+  app.add_option(std::string(reference.flag), referenceRow, std::string(reference.help))
       ->check(CLI::PositiveNumber)
-      ->option_text("N")
+      ->option_text(std::string(reference.valueName))
       ->needs(compositionFlag);
-  app.add_option("--exclude", compositionOptions.exclude, "Leave the element out of the sum (several allowed)")
+  const OptionNames& exclude = NamesOf(Option::Exclude);
+  app.add_option(std::string(exclude.flag), compositionOptions.exclude, std::string(exclude.help))
       ->delimiter(',')
-      ->option_text("SYMBOL")
+      ->option_text(std::string(exclude.valueName))
       ->needs(compositionFlag);
-  app.add_option("--ratio", compositionOptions.ratios,
-                 "Give the ratio of at.%, e.g. O/Si, O+N/Si or 3/1 (element rows; several allowed)")
+  const OptionNames& ratio = NamesOf(Option::Ratio);
+  app.add_option(std::string(ratio.flag), compositionOptions.ratios, std::string(ratio.help))
       ->check(CLI::Validator(
           [](std::string& text) {
             return ParseRatio(text) ? std::string() : "not a ratio: give it as O/Si, O+N/Si or 3/1";
           },
           "RATIO"))
-      ->option_text("A/B")
+      ->option_text(std::string(ratio.valueName))
       ->needs(compositionFlag);
   std::string formulaBase;
-  app.add_option("--formula", formulaBase, "Give each experiment's formula normalised to this element")
-      ->option_text("SYMBOL")
-      ->needs(compositionFlag);
+  AddText(app, NamesOf(Option::Formula), formulaBase)->needs(compositionFlag);
   bool thicknessMode = false;
-  ThicknessAsked thicknessAsked;
+  ThicknessRequest thickness;
+  std::string overlayer;
+  std::string substrate;
   auto* thicknessFlag = app.add_flag(
       "--thickness", thicknessMode,
       "Print the overlayer thickness of an angle-resolved series instead of the report (see man vlxreport)");
   thicknessFlag->excludes(compositionFlag);
-  thicknessFlag->excludes("--csv");
-  app.add_option("--overlayer", thicknessAsked.overlayer, "The overlayer's element row: N, or \"SYMBOL LINE STATE\"")
-      ->option_text("ROW")
-      ->needs(thicknessFlag);
-  app.add_option("--substrate", thicknessAsked.substrate, "The substrate's element row: N, or \"SYMBOL LINE STATE\"")
-      ->option_text("ROW")
-      ->needs(thicknessFlag);
-  app.add_option("--attenuation-length", thicknessAsked.options.attenuationLength,
-                 "Attenuation length of the electrons in the overlayer, in nm")
-      ->option_text("NM")
-      ->needs(thicknessFlag);
-  app.add_option("--bulk-ratio", thicknessAsked.options.bulkRatio,
-                 "Ratio of the overlayer's and the substrate's bulk intensities")
-      ->option_text("R")
-      ->needs(thicknessFlag);
+  AddText(app, NamesOf(ThicknessInput::Overlayer), overlayer)->check(RowName())->needs(thicknessFlag);
+  AddText(app, NamesOf(ThicknessInput::Substrate), substrate)->check(RowName())->needs(thicknessFlag);
+  AddNumber(app, NamesOf(ThicknessInput::AttenuationLength), thickness.attenuationLength)->needs(thicknessFlag);
+  AddNumber(app, NamesOf(ThicknessInput::BulkRatio), thickness.bulkRatio)->needs(thicknessFlag);
   std::string tiltIs;
-  app.add_option("--tilt-is", tiltIs, "How the Tilt label gives the emission angle")
-      ->check(CLI::IsMember({"emission", "take-off"}))
-      ->option_text("emission|take-off")
+  AddText(app, NamesOf(ThicknessInput::TiltIs), tiltIs)
+      ->check(CLI::IsMember({std::string(TiltIsWord(TiltIs::Emission)), std::string(TiltIsWord(TiltIs::TakeOff))}))
       ->needs(thicknessFlag);
   app.add_option("FILE", paths, "Exchange files to read")->required();
   app.set_version_flag("--version", std::string("vlxreport ") + kVersionText);
@@ -266,11 +259,12 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
 
-  if (app.count("--angle") > 0) compositionOptions.angleDegrees = angle;
-  compositionOptions.seahDenchForJabl = jabl == "seah-dench";
-  if (app.count("--reference-row") > 0) compositionOptions.referenceRow = referenceRow - 1;
-  if (app.count("--formula") > 0) compositionOptions.formulaBase = formulaBase;
-  if (!tiltIs.empty()) thicknessAsked.options.tiltIs = tiltIs == "emission" ? TiltIs::Emission : TiltIs::TakeOff;
+  instrument.seahDenchForJabl = jabl == kSeahDenchWord;
+  if (app.count(std::string(reference.flag)) > 0) compositionOptions.referenceRow = referenceRow - 1;
+  if (app.count(std::string(NamesOf(Option::Formula).flag)) > 0) compositionOptions.formulaBase = formulaBase;
+  thickness.tiltIs = TiltIsOfWord(tiltIs);
+  thickness.overlayer = ParseElementRowName(overlayer).value_or(ElementRowName{});
+  thickness.substrate = ParseElementRowName(substrate).value_or(ElementRowName{});
   const std::optional<CompositionOptions> compositionAsked =
       composition ? std::optional<CompositionOptions>(compositionOptions) : std::nullopt;
   const DecimalSeparator separator = separatorOption.empty() ? DetectDecimalSeparator() : separatorOption[0];
@@ -280,13 +274,18 @@ int main(int argc, char** argv) {
   std::optional<CompositionCsvWriter> compositionCsv;
   if (csv && composition) {
     compositionCsv.emplace(compositionOptions, [&out](std::string_view part) { out << part; });
+  } else if (csv && thicknessMode) {
+    out << ThicknessCsvHeader();
   } else if (csv) {
     out << TidyCsvHeader();
   }
+  const ThicknessForm thicknessForm = json ? ThicknessForm::Json : csv ? ThicknessForm::Csv : ThicknessForm::Text;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (thicknessMode) {
-      if (!json && paths.size() > 1) out << (i > 0 ? "\n==> " : "==> ") << paths[i] << " <==\n";
-      status = std::max(status, ReportThickness(paths[i], separator, thicknessAsked, json, out, err));
+      if (thicknessForm == ThicknessForm::Text && paths.size() > 1) {
+        out << (i > 0 ? "\n==> " : "==> ") << paths[i] << " <==\n";
+      }
+      status = std::max(status, ReportThickness(paths[i], separator, thickness, thicknessForm, out, err));
       out.Flush();
       err.Flush();
       continue;

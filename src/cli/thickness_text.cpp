@@ -1,29 +1,24 @@
 #include "thickness_text.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 
+#include "common/number_text.h"
 #include "common/text.h"
 #include "composition_text.h"
-#include "export/composition_table.h"
-#include "model/names.h"
+#include "export/composition_words.h"
+#include "export/option_table.h"
+#include "export/thickness_table.h"
+#include "json_writer.h"
 
 namespace orvellan {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-std::string RowName(const ReadResult& result, const std::optional<std::size_t>& row) {
-  if (!row || *row >= result.elements.size()) return "not given";
-  return "row " + std::to_string(*row + 1) + " (" + ElementHeading(result.elements[*row]) + ")";
-}
-
-std::string Convention(const ThicknessOptions& options) {
-  if (!options.tiltIs) return "not given";
-  return *options.tiltIs == TiltIs::Emission ? "\u03B8 = tilt (the tilt is the emission angle)"
-                                             : "\u03B8 = 90\u00B0 \u2212 tilt (the tilt is the take-off angle)";
+// The row a name picks, or the name as given and that this file lacks it.
+std::string RowShown(const ReadResult& result, const ElementRowName& name, const std::optional<std::size_t>& row) {
+  if (row) return RowName(result, row);
+  if (!name.Given()) return "not given";
+  return QuotedWord(ElementRowNameText(name)) + " (not in this file)";
 }
 
 void Pad(std::string& out, const std::string& text, std::size_t width, bool right) {
@@ -34,33 +29,51 @@ void Pad(std::string& out, const std::string& text, std::size_t width, bool righ
   if (!right && used < width) out.append(width - used, ' ');
 }
 
-Json Optional(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
-Json Reason(const ReadResult& result, const Refusal& refusal) {
-  return {{"kind", RefusalKey(refusal.kind)}, {"reason", RefusalWords(result, refusal)}};
+void WriteReason(JsonWriter& w, const ReadResult& result, const Refusal& refusal) {
+  w.StartObject();
+  w.Key("kind");
+  w.String(RefusalKey(refusal.kind));
+  w.Key("reason");
+  w.String(RefusalWords(result, refusal));
+  w.EndObject();
+}
+
+void WriteReasons(JsonWriter& w, const ReadResult& result, const std::vector<Refusal>& refusals) {
+  w.StartArray();
+  for (const Refusal& refusal : refusals) WriteReason(w, result, refusal);
+  w.EndArray();
+}
+
+void WriteRow(JsonWriter& w, const std::optional<std::size_t>& row) {
+  if (row) {
+    w.Integer(static_cast<long long>(*row + 1));
+  } else {
+    w.Null();
+  }
 }
 
 }  // namespace
 
-std::string ThicknessText(const ReadResult& result, const Thickness& thickness, const ThicknessOptions& options,
+std::string ThicknessText(const ReadResult& result, const Thickness& thickness, const ThicknessRequest& request,
                           DecimalSeparator separator) {
+  const auto given = [&](const std::optional<double>& value, const char* unit) {
+    return value ? NumberText(*value, number_style::kFileValue, separator) + unit : std::string("not given");
+  };
   std::string out = "THICKNESS (nm)\n";
-  out += "Model     d = L\u00B7cos \u03B8\u00B7ln(1 + R/R\u221E), R = I(overlayer)/I(substrate) (Hill et al., "
-         "Chem. Phys. Lett. 44 (1976) 225)\n";
-  out += "Overlayer " + RowName(result, options.overlayerRow) + '\n';
-  out += "Substrate " + RowName(result, options.substrateRow) + '\n';
-  out += "L         " +
-         (options.attenuationLength ? ShortestDecimal(static_cast<float>(*options.attenuationLength), separator) + " nm"
-                                    : std::string("not given")) +
-         '\n';
-  out += "R\u221E        " +
-         (options.bulkRatio ? ShortestDecimal(static_cast<float>(*options.bulkRatio), separator) : std::string("not given")) +
-         '\n';
-  out += "Angle     " + Convention(options) + '\n';
+  out += "Model     " + ThicknessModelSentence() + '\n';
+  out += "Overlayer " + RowShown(result, request.overlayer, thickness.overlayerRow) + '\n';
+  out += "Substrate " + RowShown(result, request.substrate, thickness.substrateRow) + '\n';
+  out += "L         " + given(request.attenuationLength, " nm") + '\n';
+  out += "R\u221E        " + given(request.bulkRatio, "") + '\n';
+  out += "Angle     " + TiltConventionWords(request.tiltIs) + '\n';
   if (!thickness.Calculable()) {
     out += "NOT CALCULABLE\n";
     for (const Refusal& refusal : thickness.notCalculable) out += "- " + RefusalText(result, refusal) + '\n';
     return out;
   }
+  // The viewer's table, laid out in columns: θ, R and d as it shows them.
+  const TextTable table = ThicknessTable(result, thickness, separator);
+  const std::size_t named = result.labelsDeclared.name ? 1 : 0;
   std::size_t nameWidth = 10;
   for (const Experiment& e : result.experiments) {
     nameWidth = std::max(nameWidth, e.labels.name ? Windows1252ToUtf8(*e.labels.name).size() + 2 : 0);
@@ -68,68 +81,88 @@ std::string ThicknessText(const ReadResult& result, const Thickness& thickness, 
   out += '\n';
   Pad(out, "Experiment", nameWidth, false);
   out += "  Tilt     \u03B8 (\u00B0)       R   d (nm)\n";
-  for (std::size_t i = 0; i < thickness.experiments.size(); ++i) {
+  for (std::size_t i = 0; i < table.rows.size(); ++i) {
+    const std::vector<TableCell>& row = table.rows[i];
     const Experiment& experiment = result.experiments[i];
-    const ThicknessPoint& point = thickness.experiments[i];
-    Pad(out, experiment.labels.name ? Windows1252ToUtf8(*experiment.labels.name) : std::to_string(i + 1), nameWidth,
-        false);
-    Pad(out, experiment.labels.tilt ? Windows1252ToUtf8(*experiment.labels.tilt) : std::string(), 6, true);
-    if (!point.Calculable()) {
-      out += "   NOT CALCULABLE: ";
-      for (std::size_t k = 0; k < point.notCalculable.size(); ++k) {
-        out += (k > 0 ? "; " : "") + RefusalText(result, point.notCalculable[k]);
-      }
-      out += '\n';
+    Pad(out, experiment.labels.name ? row[1].text : row[0].text, nameWidth, false);
+    Pad(out, row[1 + named].text, 6, true);
+    if (!thickness.experiments[i].Calculable()) {
+      out += "   NOT CALCULABLE: " + row.back().text + '\n';
       continue;
     }
-    Pad(out, Decimals(point.theta, 2, separator), 9, true);
-    Pad(out, Decimals(point.ratio, 4, separator), 8, true);
-    Pad(out, Decimals(point.thickness, 2, separator), 9, true);
+    Pad(out, row[2 + named].text, 9, true);
+    Pad(out, row[3 + named].text, 8, true);
+    Pad(out, row[4 + named].text, 9, true);
     out += '\n';
   }
   out += '\n';
-  if (thickness.fitThickness) {
-    out += "Fit of ln(1 + R/R\u221E) against 1/cos \u03B8 through the origin: d = " +
-           Decimals(*thickness.fitThickness, 2, separator) + " nm, largest residual " +
-           Decimals(*thickness.largestResidual, 2, separator) + " nm\n";
-  } else if (thickness.noFit) {
-    out += "No fit: " + RefusalText(result, *thickness.noFit) + '\n';
-  }
+  const std::string fit = FitSentence(result, thickness, separator);
+  if (!fit.empty()) out += fit + '\n';
   return out;
 }
 
-std::string ThicknessJsonLine(const std::string& path, const ReadResult& result, const Thickness& thickness,
-                              const ThicknessOptions& options) {
-  Json inputs = {
-      {"overlayer_row", options.overlayerRow ? Json(*options.overlayerRow + 1) : Json(nullptr)},
-      {"substrate_row", options.substrateRow ? Json(*options.substrateRow + 1) : Json(nullptr)},
-      {"attenuation_length", Optional(options.attenuationLength)},
-      {"bulk_ratio", Optional(options.bulkRatio)},
-      {"tilt_is", options.tiltIs ? Json(*options.tiltIs == TiltIs::Emission ? "emission" : "take-off") : Json(nullptr)}};
-  Json reasons = Json::array();
-  for (const Refusal& refusal : thickness.notCalculable) reasons.push_back(Reason(result, refusal));
-  Json experiments = Json::array();
+void WriteThicknessJson(BufferedOutput& out, const std::string& path, const ReadResult& result,
+                        const Thickness& thickness, const ThicknessRequest& request) {
+  JsonWriter w(out);
+  w.StartObject();
+  w.Key("file");
+  w.String(path);
+  w.Key("thickness");
+  w.StartObject();
+  w.Key("inputs");
+  w.StartObject();
+  w.Key(NamesOf(ThicknessInput::Overlayer).jsonKey);
+  WriteRow(w, thickness.overlayerRow);
+  w.Key(NamesOf(ThicknessInput::Substrate).jsonKey);
+  WriteRow(w, thickness.substrateRow);
+  w.Key(NamesOf(ThicknessInput::AttenuationLength).jsonKey);
+  w.Optional(request.attenuationLength);
+  w.Key(NamesOf(ThicknessInput::BulkRatio).jsonKey);
+  w.Optional(request.bulkRatio);
+  w.Key(NamesOf(ThicknessInput::TiltIs).jsonKey);
+  if (request.tiltIs) {
+    w.String(TiltIsWord(*request.tiltIs));
+  } else {
+    w.Null();
+  }
+  w.EndObject();
+  w.Key("not_calculable");
+  WriteReasons(w, result, thickness.notCalculable);
+  w.Key("experiments");
+  w.StartArray();
   for (const ThicknessPoint& point : thickness.experiments) {
-    Json refusals = Json::array();
-    for (const Refusal& refusal : point.notCalculable) refusals.push_back(Reason(result, refusal));
-    experiments.push_back({{"theta", point.Calculable() ? Json(FourDecimals(point.theta)) : Json(nullptr)},
-                           {"ratio", point.Calculable() ? Json(point.ratio) : Json(nullptr)},
-                           {"thickness", point.Calculable() ? Json(FourDecimals(point.thickness)) : Json(nullptr)},
-                           {"not_calculable", std::move(refusals)}});
+    w.StartObject();
+    w.Key("theta");
+    w.Optional(point.Calculable() ? std::optional(point.theta) : std::nullopt, JsonWriter::kRounded);
+    w.Key("ratio");
+    w.Optional(point.Calculable() ? std::optional(point.ratio) : std::nullopt);
+    w.Key("thickness");
+    w.Optional(point.Calculable() ? std::optional(point.thickness) : std::nullopt, JsonWriter::kRounded);
+    w.Key("not_calculable");
+    WriteReasons(w, result, point.notCalculable);
+    w.EndObject();
   }
-  Json fit = nullptr;
+  w.EndArray();
+  w.Key("fit");
   if (thickness.fitThickness) {
-    fit = {{"thickness", FourDecimals(*thickness.fitThickness)},
-           {"largest_residual", FourDecimals(*thickness.largestResidual)}};
+    w.StartObject();
+    w.Key("thickness");
+    w.Rounded(*thickness.fitThickness);
+    w.Key("largest_residual");
+    w.Rounded(thickness.largestResidual.value_or(0.0));
+    w.EndObject();
+  } else {
+    w.Null();
   }
-  const Json object = {{"file", path},
-                       {"thickness",
-                        {{"inputs", std::move(inputs)},
-                         {"not_calculable", std::move(reasons)},
-                         {"experiments", std::move(experiments)},
-                         {"fit", std::move(fit)},
-                         {"no_fit", thickness.noFit ? Reason(result, *thickness.noFit) : Json(nullptr)}}}};
-  return object.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
+  w.Key("no_fit");
+  if (thickness.noFit) {
+    WriteReason(w, result, *thickness.noFit);
+  } else {
+    w.Null();
+  }
+  w.EndObject();
+  w.EndObject();
+  out.Put('\n');
 }
 
 }  // namespace orvellan

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "buffered_output.h"
 #include "common/numbers.h"
 #include "model/read_result.h"
 #include "quantify/thickness.h"
@@ -10,11 +11,11 @@
 // JSON object a file.
 namespace orvellan {
 
-std::string ThicknessText(const ReadResult& result, const Thickness& thickness, const ThicknessOptions& options,
+std::string ThicknessText(const ReadResult& result, const Thickness& thickness, const ThicknessRequest& request,
                           DecimalSeparator separator);
 
 // {"file": ..., "thickness": {...}} on one line, with its LF.
-std::string ThicknessJsonLine(const std::string& path, const ReadResult& result, const Thickness& thickness,
-                              const ThicknessOptions& options);
+void WriteThicknessJson(BufferedOutput& out, const std::string& path, const ReadResult& result,
+                        const Thickness& thickness, const ThicknessRequest& request);
 
 }  // namespace orvellan

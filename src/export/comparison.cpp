@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "common/number_text.h"
 #include "common/text.h"
 #include "export/composition_table.h"
+#include "export/composition_words.h"
 #include "model/names.h"
 
 namespace orvellan {
@@ -64,9 +66,7 @@ std::optional<double> SymbolPercent(const ExperimentComposition& experiment, con
 std::string EmptyCellWhy(const ReadResult& result, const ExperimentComposition& experiment, const std::string& symbol) {
   for (std::size_t j = 0; j < result.elements.size() && j < experiment.outcomes.size(); ++j) {
     if (!EqualIgnoringCase(Windows1252ToUtf8(result.elements[j].symbol), symbol)) continue;
-    std::string why(OutcomeText(experiment.outcomes[j]));
-    if (why.starts_with("left out: ")) why.erase(0, 10);
-    return symbol + " left out: " + why;
+    return symbol + " left out: " + std::string(OutcomeReason(experiment.outcomes[j]));
   }
   return {};
 }
@@ -146,7 +146,7 @@ std::size_t FilesHaving(const std::vector<ComparedFile>& files, const CompareQua
       case CompareY::AtomicPercent: return HasSymbol(file.result, quantity.subject);
       case CompareY::Ratio:
         return std::any_of(file.composition.ratios.begin(), file.composition.ratios.end(), [&](const RatioDefinition& r) {
-          return r.text == quantity.subject && r.problem.empty();
+          return r.text == quantity.subject && r.Given();
         });
       case CompareY::Intensity:
       case CompareY::Energy:
@@ -198,8 +198,8 @@ ComparePlot MakeComparePlot(const std::vector<ComparedFile>& files, const Compar
         out.withoutValue.push_back(names[f] + ": not calculable: " + RefusalsWords(result, c.notCalculable));
         continue;
       }
-      if (ratio && (*ratio >= c.ratios.size() || !c.ratios[*ratio].problem.empty())) {
-        const std::string problem = *ratio < c.ratios.size() ? c.ratios[*ratio].problem : std::string("not asked for");
+      if (ratio && (*ratio >= c.ratios.size() || !c.ratios[*ratio].Given())) {
+        const std::string problem = *ratio < c.ratios.size() ? RatioProblemWords(c.ratios[*ratio]) : std::string("not asked for");
         out.withoutValue.push_back(names[f] + ": " + problem);
         continue;
       }
@@ -255,11 +255,11 @@ TextTable CompareSummaryTable(const std::vector<ComparedFile>& files, DecimalSep
     const ReadResult& result = file.result;
     const std::string title = file.Read() && result.title ? Windows1252ToUtf8(*result.title) : std::string();
     const auto newRow = [&](std::string experiment, std::string reason) {
-      std::vector<std::string> row(columns);
+      std::vector<TableCell> row(columns);
       row[0] = file.name;
       row[1] = title;
       row[2] = std::move(experiment);
-      row[columns - 1] = std::move(reason);
+      row[columns - 1] = TableCell(std::move(reason));
       return row;
     };
     if (!file.Read()) {
@@ -281,16 +281,17 @@ TextTable CompareSummaryTable(const std::vector<ComparedFile>& files, DecimalSep
         reason = "not calculable: " + RefusalsWords(result, experiment->notCalculable);
         experiment = nullptr;
       }
-      std::vector<std::string> row = newRow(std::to_string(e + 1), {});
+      std::vector<TableCell> row = newRow(std::to_string(e + 1), {});
+      row[2].number = static_cast<double>(e + 1);
       for (std::size_t k = 0; k < kinds.size(); ++k) {
         const std::optional<std::string>& label = result.experiments[e].Label(kinds[k]);
-        if (label) row[3 + k] = Windows1252ToUtf8(*label);
+        if (label) row[3 + k] = TableCell(Windows1252ToUtf8(*label), LabelNumber(Windows1252ToUtf8(*label)));
       }
       std::vector<std::string> leftOut;
       std::vector<std::string> absent;
       for (std::size_t s = 0; experiment != nullptr && s < symbols.size(); ++s) {
         if (const std::optional<double> percent = SymbolPercent(*experiment, symbols[s])) {
-          row[firstSymbol + s] = Percent(*percent, separator);
+          row[firstSymbol + s] = TableCell(NumberText(*percent, number_style::kPercent, separator), *percent);
         } else if (HasSymbol(result, symbols[s])) {
           leftOut.push_back(EmptyCellWhy(result, *experiment, symbols[s]));
         } else {
@@ -301,7 +302,7 @@ TextTable CompareSummaryTable(const std::vector<ComparedFile>& files, DecimalSep
       for (std::size_t a = 0; a < absent.size(); ++a) {
         reason += (a == 0 ? (reason.empty() ? "no row of " : "; no row of ") : ", ") + absent[a];
       }
-      row[columns - 1] = std::move(reason);
+      row[columns - 1] = TableCell(std::move(reason));
       table.rows.push_back(std::move(row));
     }
   }

@@ -1,35 +1,24 @@
 #include "export/composition_csv.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
 #include <vector>
 
-#include "common/numbers.h"
+#include "common/number_text.h"
 #include "common/text.h"
+#include "export/composition_table.h"
+#include "export/composition_words.h"
 #include "export/data_table.h"
 
 namespace orvellan {
 
 namespace {
 
-// As the JSON writes the same number: four decimals, the shortest text
-// that reads back to that double, and ".0" after a whole number.
-std::string Number(double value) {
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, FourDecimals(value) + 0.0);
-  std::string out(text, written.ptr);
-  if (out.find_first_of(".e") == std::string::npos) out += ".0";
-  return out;
-}
+std::string Number(double value) { return NumberText(value, number_style::kCsv); }
 
 std::string Number(const std::optional<double>& value) { return value ? Number(*value) : std::string(); }
 
 std::string Given(const std::optional<double>& value) {
-  if (!value) return {};
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, *value);
-  return std::string(text, written.ptr);
+  return value ? NumberText(*value, number_style::kCsvExact) : std::string();
 }
 
 std::string Label(const std::optional<std::string>& label) { return label ? Windows1252ToUtf8(*label) : std::string(); }
@@ -52,26 +41,13 @@ std::string CompositionCsvHeader(const CompositionOptions& options) {
   return out;
 }
 
-std::string FormulaText(const std::vector<FormulaPart>& formula) {
-  std::string text;
-  for (const FormulaPart& part : formula) {
-    text += part.symbol;
-    if (part.amount != 1.0) {
-      char amount[32];
-      std::snprintf(amount, sizeof amount, "%.2f", part.amount);
-      text += amount;
-    }
-  }
-  return text;
-}
-
 std::string CompositionCsvRows(std::string_view path, const ReadResult& result, const Composition& composition) {
   std::string out;
   if (result.status != ReadStatus::Read) return out;
   const CompositionOptions& options = composition.options;
-  const std::vector<std::string> settings = {Given(options.angleDegrees), Given(options.fatExponent),
-                                             options.seahDenchForJabl ? "seah-dench" : "",
-                                             Given(options.workFunction)};
+  const std::vector<std::string> settings = {Given(options.instrument.angleDegrees), Given(options.instrument.fatExponent),
+                                             options.instrument.seahDenchForJabl ? "seah-dench" : "",
+                                             Given(options.instrument.workFunction)};
   for (std::size_t e = 0; e < result.experiments.size(); ++e) {
     const Experiment& experiment = result.experiments[e];
     const ExperimentComposition* shares =
@@ -106,8 +82,7 @@ std::string CompositionCsvRows(std::string_view path, const ReadResult& result, 
           reason.clear();
         } else {
           outcome = "left out";
-          reason = OutcomeText(shares->outcomes[j]);
-          if (reason.starts_with("left out: ")) reason.erase(0, 10);
+          reason = OutcomeReason(shares->outcomes[j]);
         }
       } else {
         record.insert(record.end(), 4, std::string());
@@ -123,7 +98,7 @@ std::string CompositionCsvRows(std::string_view path, const ReadResult& result, 
         record.push_back(given && (*ratio)->band ? Number((*ratio)->band->low) : std::string());
         record.push_back(given && (*ratio)->band ? Number((*ratio)->band->high) : std::string());
       }
-      if (options.formulaBase) record.push_back(calculable ? FormulaText(shares->formula) : std::string());
+      if (options.formulaBase) record.push_back(calculable ? FormulaText(shares->formula, '.') : std::string());
       AppendCsvRecord(out, record);
     }
   }

@@ -41,8 +41,4 @@ class CompositionCsvWriter {
   std::function<void(std::string_view)> write_;
 };
 
-// "SiO1.96": each symbol followed by its amount with two decimals, none
-// for an amount of 1.
-std::string FormulaText(const std::vector<FormulaPart>& formula);
-
 }  // namespace orvellan

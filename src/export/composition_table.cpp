@@ -1,70 +1,122 @@
 #include "export/composition_table.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "common/text.h"
-#include "export/composition_csv.h"
+#include "export/composition_words.h"
+#include "export/plot_data.h"
 #include "model/names.h"
 
 namespace orvellan {
 
-std::string Percent(double value, DecimalSeparator separator) {
-  char text[64];
-  const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-  std::string out(text, written.ptr);
-  if (out == "-0.00") out = "0.00";
-  if (separator != '.') std::replace(out.begin(), out.end(), '.', separator);
-  return out;
+namespace {
+
+constexpr std::string_view kEnDash = "\u2013";
+constexpr std::string_view kNotApplied = "\u2014";
+
+// A relative factor with four decimals; "—" where it is not applied or not given.
+TableCell FactorCell(const std::optional<double>& value, const NumberStyle& style, DecimalSeparator separator) {
+  if (!value) return TableCell(std::string(kNotApplied));
+  return {NumberText(*value, style, separator), *value};
 }
 
-std::string BandedPercent(double value, const std::optional<Band>& band, DecimalSeparator separator) {
-  std::string text = Percent(value, separator);
-  if (band) text += " (" + Percent(band->low, separator) + "\u2013" + Percent(band->high, separator) + ")";
+const ElementShare* ShareOf(const ExperimentComposition& shares, const std::string& symbol) {
+  const auto share = std::find_if(shares.elements.begin(), shares.elements.end(),
+                                  [&](const ElementShare& s) { return s.symbol == symbol; });
+  return share != shares.elements.end() ? &*share : nullptr;
+}
+
+}  // namespace
+
+std::string ValueWithBand(double value, const std::optional<Band>& band, const NumberStyle& style,
+                          DecimalSeparator separator) {
+  const NumberStyle ends = FixedLike(style, value);
+  std::string text = NumberText(value, ends, separator);
+  if (band) {
+    text += " (" + NumberText(band->low, ends, separator) + std::string(kEnDash) +
+            NumberText(band->high, ends, separator) + ")";
+  }
   return text;
 }
 
-std::string Decimals(double value, int decimals, DecimalSeparator separator) {
-  char text[64];
-  const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  std::string out(text, written.ptr);
-  if (separator != '.') std::replace(out.begin(), out.end(), '.', separator);
-  return out;
+TableCell ValueWithBandCell(double value, const std::optional<Band>& band, const NumberStyle& style,
+                            DecimalSeparator separator) {
+  TableCell cell{ValueWithBand(value, band, style, separator), value};
+  const NumberStyle ends = FixedLike(style, value);
+  cell.copied = {NumberText(value, ends, separator), band ? NumberText(band->low, ends, separator) : std::string(),
+                 band ? NumberText(band->high, ends, separator) : std::string()};
+  return cell;
+}
+
+std::string FormulaText(const std::vector<FormulaPart>& formula, DecimalSeparator separator) {
+  std::string text;
+  for (const FormulaPart& part : formula) {
+    text += part.symbol;
+    if (part.amount != 1.0) AppendNumberText(text, part.amount, number_style::kFormulaAmount, separator);
+  }
+  return text;
 }
 
 TextTable CompositionTable(const ReadResult& result, const Composition& composition, DecimalSeparator separator) {
   TextTable table;
   if (!composition.Calculable()) return table;
   const std::vector<LabelKind> labels = DeclaredLabelKinds(result);
+  const std::vector<std::string> symbols = ElementSymbols(result);
+  std::vector<std::size_t> ratios;  // those that can be given
+  for (std::size_t r = 0; r < composition.ratios.size(); ++r) {
+    if (composition.ratios[r].Given()) ratios.push_back(r);
+  }
+  const std::optional<std::string>& base = composition.options.formulaBase;
+  const bool bandMissing = std::any_of(composition.experiments.begin(), composition.experiments.end(),
+                                       [](const ExperimentComposition& e) { return e.bandMissing.has_value(); });
+
+  // Columns that hold a value with its band copy as three.
+  const auto banded = [&table](std::string heading) {
+    table.copiedHeader.resize(table.header.size());
+    table.copiedHeader.push_back({heading, heading + " lowest", heading + " highest"});
+    table.header.push_back(std::move(heading));
+  };
   table.header.push_back("Experiment");
   for (LabelKind kind : labels) table.header.emplace_back(LabelKindTitle(kind));
-  for (const Element& element : result.elements) table.header.push_back(ElementHeading(element));
-  const std::vector<std::string> symbols = ElementSymbols(result);
-  for (const std::string& symbol : symbols) table.header.push_back(symbol + " total");
+  for (const Element& element : result.elements) banded(ElementHeading(element) + " (at.%)");
+  for (const std::string& symbol : symbols) banded(symbol + " total (at.%)");
+  for (std::size_t r : ratios) banded(composition.ratios[r].text);
+  if (base) table.header.push_back("Formula (per " + *base + ")");
+  if (bandMissing) table.header.push_back("No band");
   table.header.push_back("Not calculable");
+  table.copiedHeader.resize(table.header.size());
 
-  for (std::size_t e = 0; e < composition.experiments.size(); ++e) {
+  for (std::size_t e = 0; e < composition.experiments.size() && e < result.experiments.size(); ++e) {
     const ExperimentComposition& shares = composition.experiments[e];
-    std::vector<std::string> row{std::to_string(e + 1)};
+    std::vector<TableCell> row{{std::to_string(e + 1), static_cast<double>(e + 1)}};
     for (LabelKind kind : labels) {
       const auto& label = result.experiments[e].Label(kind);
-      row.push_back(label ? Windows1252ToUtf8(*label) : std::string());
+      std::string text = label ? Windows1252ToUtf8(*label) : std::string();
+      const std::optional<double> number = LabelNumber(text);
+      row.emplace_back(std::move(text), number);
     }
-    for (std::size_t i = 0; i < result.elements.size(); ++i) {
-      if (!shares.Calculable()) {
-        row.emplace_back();
-      } else if (shares.atomicPercent[i]) {
-        row.push_back(Percent(*shares.atomicPercent[i], separator));
-      } else {
-        row.emplace_back(OutcomeText(shares.outcomes[i]));
+    if (shares.Calculable()) {
+      for (std::size_t i = 0; i < result.elements.size(); ++i) {
+        row.push_back(shares.atomicPercent[i]
+                          ? ValueWithBandCell(*shares.atomicPercent[i], shares.band[i], number_style::kPercent, separator)
+                          : TableCell(OutcomeWords(shares.outcomes[i])));
       }
+      for (const std::string& symbol : symbols) {
+        const ElementShare* share = ShareOf(shares, symbol);
+        row.push_back(share ? ValueWithBandCell(share->atomicPercent, share->band, number_style::kPercent, separator)
+                            : TableCell());
+      }
+      for (std::size_t r : ratios) {
+        const std::optional<RatioValue>& ratio = r < shares.ratios.size() ? shares.ratios[r] : std::nullopt;
+        row.push_back(ratio ? ValueWithBandCell(ratio->value, ratio->band, number_style::kRatio, separator)
+                            : TableCell("not given"));
+      }
+      if (base) row.emplace_back(shares.formula.empty() ? "no " + *base : FormulaText(shares.formula, separator));
+    } else {
+      row.resize(row.size() + result.elements.size() + symbols.size() + ratios.size() + (base ? 1 : 0));
     }
-    for (const std::string& symbol : symbols) {
-      const auto share = std::find_if(shares.elements.begin(), shares.elements.end(),
-                                      [&](const ElementShare& s) { return s.symbol == symbol; });
-      row.push_back(share != shares.elements.end() ? Percent(share->atomicPercent, separator) : std::string());
-    }
-    row.push_back(RefusalsWords(result, shares.notCalculable));
+    if (bandMissing) row.emplace_back(shares.bandMissing ? RefusalWords(result, *shares.bandMissing) : std::string());
+    row.emplace_back(RefusalsWords(result, shares.notCalculable));
     table.rows.push_back(std::move(row));
   }
   return table;
@@ -74,23 +126,22 @@ TextTable FactorTable(const ReadResult& result, const Composition& composition, 
   TextTable table;
   if (!composition.Calculable()) return table;
   table.header = {"Element row", "E (eV)", "\u03C3", "\u03BB", "T", "L", "S", "No factor"};
-  const auto shown = [&](const std::optional<double>& value, int decimals) {
-    return value ? Decimals(*value, decimals, separator) : std::string("\u2014");
-  };
   for (std::size_t i = 0; i < result.elements.size() && i < composition.rowFactors.size(); ++i) {
     const RowFactors& f = composition.rowFactors[i];
-    std::vector<std::string> row{std::to_string(i + 1) + " " + ElementHeading(result.elements[i])};
+    std::vector<TableCell> row{{std::to_string(i + 1) + " " + ElementHeading(result.elements[i]),
+                                static_cast<double>(i + 1)}};
     if (f.missing) {
-      row.insert(row.end(), 6, std::string("\u2014"));
-      row.push_back(RefusalWords(result, *f.missing));
+      row.insert(row.end(), 6, TableCell(std::string(kNotApplied)));
+      row.emplace_back(RefusalWords(result, *f.missing));
     } else {
-      row.push_back(f.kineticEnergy ? Decimals(*f.kineticEnergy, 2, separator) : std::string("\u2014"));
-      row.push_back(result.elements[i].crossSection ? ShortestDecimal(*result.elements[i].crossSection, separator)
-                                                    : std::string("\u2014"));
-      row.push_back(shown(f.imfp, 4));
-      row.push_back(shown(f.transmission, 4));
-      row.push_back(shown(f.angular, 4));
-      row.push_back(shown(f.sensitivity, 4));
+      const std::optional<float>& sigma = result.elements[i].crossSection;
+      row.push_back(FactorCell(f.kineticEnergy, number_style::kTwoDecimals, separator));
+      row.push_back(sigma ? TableCell(NumberText(*sigma, number_style::kFileValue, separator), ShortestDecimalValue(*sigma))
+                          : TableCell(std::string(kNotApplied)));
+      row.push_back(FactorCell(f.imfp, number_style::kFactor, separator));
+      row.push_back(FactorCell(f.transmission, number_style::kFactor, separator));
+      row.push_back(FactorCell(f.angular, number_style::kFactor, separator));
+      row.push_back(FactorCell(f.sensitivity, number_style::kFactor, separator));
       row.emplace_back();
     }
     table.rows.push_back(std::move(row));
@@ -98,17 +149,28 @@ TextTable FactorTable(const ReadResult& result, const Composition& composition, 
   return table;
 }
 
-std::string ReferenceText(const ReadResult& result, const Composition& composition) {
+std::string ReferenceSentence(const ReadResult& result, const Composition& composition) {
+  if (!composition.Calculable()) return {};
   const ReferenceRow& reference = composition.reference;
   if (reference.row) {
-    return "\u03BB, T and S relative to row " + std::to_string(*reference.row + 1) + " (" +
-           ElementHeading(result.elements[*reference.row]) + "), " + std::string(ReferenceChoiceWords(reference.choice));
+    return "\u03BB, T and S relative to " + RowName(result, reference.row) + ", " +
+           std::string(ReferenceChoiceWords(reference.choice));
   }
-  if (reference.choice == ReferenceRow::Choice::User) {
-    return "no relative factors: the chosen reference row " +
-           std::to_string(composition.options.referenceRow.value_or(0) + 1) + " has no factor";
+  const std::optional<std::size_t>& chosen = composition.options.referenceRow;
+  if (reference.choice == ReferenceRow::Choice::User && chosen) {
+    if (*chosen >= result.elements.size() || *chosen >= composition.rowFactors.size()) {
+      return "no relative factors: the file has no row " + std::to_string(*chosen + 1) + ", the row chosen";
+    }
+    const std::optional<Refusal>& missing = composition.rowFactors[*chosen].missing;
+    return "no relative factors: the chosen reference " + RowName(result, chosen) + " has no factor" +
+           (missing ? " (" + RefusalWords(result, *missing) + ")" : std::string());
   }
   return "no relative factors: no row has a factor";
+}
+
+std::string FactorTableCaption(const ReadResult& result, const Composition& composition) {
+  if (!composition.Calculable()) return {};
+  return "Sensitivity factors S = \u03C3\u00B7\u03BB\u00B7T\u00B7L: " + ReferenceSentence(result, composition);
 }
 
 }  // namespace orvellan

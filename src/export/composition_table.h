@@ -2,37 +2,54 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "common/numbers.h"
+#include "common/number_text.h"
 #include "export/data_table.h"
 #include "quantify/composition.h"
 
-// The composition as the viewer's table: one row per stored experiment.
+// The composition as tables and sentences: what the viewer's Composition
+// tab shows and what vlxreport's text is made of. UTF-8; numbers in the
+// decimal separator given.
 namespace orvellan {
 
-// An at.% with two decimals, in the decimal separator given.
-std::string Percent(double value, DecimalSeparator separator);
+// A value with its band: "33.80 (29.77–33.81)"; the value alone without
+// one. The band's ends take the value's decimals.
+std::string ValueWithBand(double value, const std::optional<Band>& band, const NumberStyle& style,
+                          DecimalSeparator separator);
 
-// An at.% with its band: "33.80 (29.77\u201333.81)"; the value alone without one.
-std::string BandedPercent(double value, const std::optional<Band>& band, DecimalSeparator separator);
+// The same as a table cell: the text, the value, and for a copy the value
+// and the band's ends, each a column.
+TableCell ValueWithBandCell(double value, const std::optional<Band>& band, const NumberStyle& style,
+                            DecimalSeparator separator);
 
-// A number with a fixed count of decimals, in the separator given.
-std::string Decimals(double value, int decimals, DecimalSeparator separator);
+// "SiO1.96": each symbol followed by its amount with two decimals, none for
+// an amount of 1.
+std::string FormulaText(const std::vector<FormulaPart>& formula, DecimalSeparator separator);
 
-// Columns: the experiment number and the declared labels (LeadingColumns),
-// the at.% of every element row (headed like "Si 2p (SiO2)"), the at.% of
-// every element symbol summed over its rows ("Si total"), and "Not
-// calculable", which holds an experiment's reasons. A row left out says
-// why in its cell. Empty when the file is not calculable.
+// One row per stored experiment: the experiment number and the declared
+// labels (LeadingColumns), the at.% of every element row ("Si 2p (SiO2)
+// (at.%)") and of every element symbol summed over its rows ("Si total
+// (at.%)"), each with its band; then a column per ratio that can be given
+// (headed as asked, "O/Si"), "Formula (per Si)" when a base is asked for,
+// "No band" with the reason where an experiment's band could not be
+// computed, and "Not calculable" with an experiment's reasons. A row left
+// out says why in its cell. Empty when the file is not calculable.
 TextTable CompositionTable(const ReadResult& result, const Composition& composition, DecimalSeparator separator);
 
-// One row per element row: "1 Si 2p (SiO2)", E (eV), σ, λ, T, L, S and,
-// where the row has none, why; "\u2014" for a factor not applied. Empty
-// when the file is not calculable.
+// One row per element row: "1 Si 2p (SiO2)", E (eV), σ, λ, T, L, S (λ, T and
+// S relative to the reference row) and, where the row has none, why; "—"
+// for a factor not applied or not given. Empty when the file is not
+// calculable.
 TextTable FactorTable(const ReadResult& result, const Composition& composition, DecimalSeparator separator);
 
-// Which row λ, T and S are relative to, and how it was chosen; or why
-// there is none.
-std::string ReferenceText(const ReadResult& result, const Composition& composition);
+// Which row λ, T and S are relative to and how it was chosen ("λ, T and S
+// relative to row 1 (C 1s (adventit.)), the first C 1s row"), or why there
+// is none. Empty when the file is not calculable.
+std::string ReferenceSentence(const ReadResult& result, const Composition& composition);
+
+// The factor table's caption: "Sensitivity factors S = σ·λ·T·L: " and the
+// reference sentence. Empty when the file is not calculable.
+std::string FactorTableCaption(const ReadResult& result, const Composition& composition);
 
 }  // namespace orvellan

@@ -3,23 +3,39 @@
 #include <algorithm>
 #include <charconv>
 
+#include "common/number_text.h"
 #include "common/text.h"
+#include "export/plot_data.h"
 
 namespace orvellan {
 
 namespace {
 
-std::string Optional(const std::optional<float>& value, DecimalSeparator separator) {
-  return value ? ShortestDecimal(*value, separator) : std::string();
+// A number of the file: its shortest decimal, and the value it reads as.
+TableCell Cell(const std::optional<float>& value, DecimalSeparator separator) {
+  if (!value) return {};
+  return {NumberText(*value, number_style::kFileValue, separator), ShortestDecimalValue(*value)};
 }
 
-std::string Optional(const std::optional<std::int16_t>& value) {
-  return value ? std::to_string(*value) : std::string();
+TableCell Cell(const std::optional<std::int16_t>& value) {
+  if (!value) return {};
+  return {std::to_string(*value), static_cast<double>(*value)};
+}
+
+std::string CsvField(const std::optional<float>& value) {
+  return value ? NumberText(*value, number_style::kCsvFileValue) : std::string();
 }
 
 std::string Label(const Experiment& experiment, LabelKind kind) {
   const std::optional<std::string>& label = experiment.Label(kind);
   return label ? Windows1252ToUtf8(*label) : std::string();
+}
+
+// A label sorts by the number it reads as, where it reads as one.
+TableCell LabelCell(const Experiment& experiment, LabelKind kind) {
+  std::string text = Label(experiment, kind);
+  const std::optional<double> number = LabelNumber(text);
+  return {std::move(text), number};
 }
 
 }  // namespace
@@ -30,9 +46,9 @@ TextTable ElementTable(const ReadResult& result, DecimalSeparator separator) {
                   "Atomic weight (u)", "Valence", "Oxidation state"};
   for (const Element& e : result.elements) {
     table.rows.push_back({Windows1252ToUtf8(e.symbol), Windows1252ToUtf8(e.line), Windows1252ToUtf8(e.state),
-                          Optional(e.bindingEnergy, separator), Optional(e.crossSection, separator),
-                          Optional(e.asymmetry, separator), Optional(e.atomicWeight, separator),
-                          Optional(e.valence), Optional(e.oxidationState)});
+                          Cell(e.bindingEnergy, separator), Cell(e.crossSection, separator),
+                          Cell(e.asymmetry, separator), Cell(e.atomicWeight, separator), Cell(e.valence),
+                          Cell(e.oxidationState)});
   }
   return table;
 }
@@ -47,10 +63,10 @@ TextTable ExperimentTable(const ReadResult& result, Quantity quantity, DecimalSe
   for (const Element& element : result.elements) table.header.push_back(ElementHeading(element));
   for (std::size_t i = 0; i < result.experiments.size(); ++i) {
     const Experiment& experiment = result.experiments[i];
-    std::vector<std::string> row{std::to_string(i + 1)};
-    for (LabelKind kind : kinds) row.push_back(Label(experiment, kind));
+    std::vector<TableCell> row{{std::to_string(i + 1), static_cast<double>(i + 1)}};
+    for (LabelKind kind : kinds) row.push_back(LabelCell(experiment, kind));
     for (std::size_t j = 0; j < result.elements.size(); ++j) {
-      row.push_back(Optional(experiment.Of(quantity).values[j], separator));
+      row.push_back(Cell(experiment.Of(quantity).values[j], separator));
     }
     table.rows.push_back(std::move(row));
   }
@@ -93,10 +109,9 @@ std::string TidyCsvRows(std::string_view path, const ReadResult& result) {
                             Label(experiment, LabelKind::Time), Label(experiment, LabelKind::Tilt),
                             Label(experiment, LabelKind::Temperature), std::to_string(j + 1),
                             Windows1252ToUtf8(element.symbol), Windows1252ToUtf8(element.line),
-                            Windows1252ToUtf8(element.state), Optional(element.bindingEnergy, '.'),
-                            Optional(experiment.intensity.values[j], '.'),
-                            Optional(experiment.energy.values[j], '.'),
-                            Optional(experiment.fwhm.values[j], '.')});
+                            Windows1252ToUtf8(element.state), CsvField(element.bindingEnergy),
+                            CsvField(experiment.intensity.values[j]), CsvField(experiment.energy.values[j]),
+                            CsvField(experiment.fwhm.values[j])});
     }
   }
   return out;

@@ -14,11 +14,29 @@
 // shortest decimal that reads back to the same single.
 namespace orvellan {
 
-// One table of texts: a header row and the rows under it; an empty text is
-// an empty cell.
+// A cell as a table shows it: its text, and the number it stands for, so
+// that a view sorts and copies by the value and never reads its own text
+// back. An empty text is an empty cell.
+struct TableCell {
+  std::string text;
+  std::optional<double> number{};  // none for a word, a label that is no number, an empty cell
+  // What a copy gives, a text a column, where that is not the text alone:
+  // a value with its band gives the value and the band's two ends.
+  std::vector<std::string> copied{};
+  TableCell() = default;
+  TableCell(std::string shown) : text(std::move(shown)) {}  // NOLINT: a word is a cell
+  TableCell(const char* shown) : text(shown) {}             // NOLINT
+  TableCell(std::string shown, std::optional<double> value) : text(std::move(shown)), number(value) {}
+  friend bool operator==(const TableCell&, const TableCell&) = default;
+};
+
+// One table: a header row and the rows under it.
 struct TextTable {
   std::vector<std::string> header;
-  std::vector<std::vector<std::string>> rows;
+  std::vector<std::vector<TableCell>> rows;
+  // Per column, the headings a copy gives where its cells give several
+  // texts (a value and its band's ends); empty: the heading alone.
+  std::vector<std::vector<std::string>> copiedHeader{};
 };
 
 // The element table: one row per stored element, values as read.

@@ -49,13 +49,13 @@ FileSummary Summarise(const std::string& path, const ReadResult& result, const C
   FileSummary summary;
   summary.path = path;
   summary.status = result.status;
-  if (result.failure) summary.failure = Description(*result.failure);
+  summary.failure = result.failure;
   summary.formatErrors = result.diagnostics.size() + result.diagnostics.Unlisted();
   if (result.title) summary.title = Windows1252ToUtf8(*result.title);
   summary.elements = result.ElementCount();
   summary.experiments = result.experimentCount;
   summary.calculable = composition.Calculable();
-  if (!composition.notCalculable.empty()) summary.notCalculable = RefusalWords(result, composition.notCalculable.front());
+  if (!composition.notCalculable.empty()) summary.notCalculable = composition.notCalculable.front();
   return summary;
 }
 

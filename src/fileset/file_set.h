@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/numbers.h"
+#include "model/file_failure.h"
 #include "model/read_result.h"
 #include "quantify/composition.h"
 
@@ -20,13 +21,13 @@ namespace orvellan {
 struct FileSummary {
   std::string path;
   ReadStatus status = ReadStatus::Read;
-  std::string failure;             // why it could not be read (Failed)
+  std::optional<FileFailure> failure;  // why it could not be read (Failed)
   std::size_t formatErrors = 0;    // listed and only counted
   std::optional<std::string> title;  // UTF-8
   int elements = 0;
   int experiments = 0;             // the reference count, as the viewer shows it
   bool calculable = false;         // the composition, of the file as a whole
-  std::string notCalculable;       // its first reason, in words
+  std::optional<Refusal> notCalculable;  // its first reason; a file's reason names no row
   friend bool operator==(const FileSummary&, const FileSummary&) = default;
 };
 

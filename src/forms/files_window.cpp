@@ -1,5 +1,7 @@
 #include "forms/files_window.h"
 
+#include "export/composition_words.h"
+
 #include <QKeyEvent>
 #include <QDir>
 #include <QFile>
@@ -106,7 +108,9 @@ QString FileSetModel::StatusText(const Entry& entry) const {
         case ReadStatus::IllegalVersion:
           text = QStringLiteral("Refused: ") + QString::fromLatin1(RefusalMessage(summary.status));
           break;
-        case ReadStatus::Failed: text = QStringLiteral("Unreadable: ") + QString::fromLocal8Bit(summary.failure); break;
+        case ReadStatus::Failed: text = QStringLiteral("Unreadable: ") +
+                                          QString::fromLocal8Bit(summary.failure ? Description(*summary.failure) : std::string());
+          break;
       }
       break;
   }
@@ -129,7 +133,10 @@ QVariant FileSetModel::data(const QModelIndex& index, int role) const {
       case CompositionColumn:
         if (!read) return QString();
         return summary.calculable ? QStringLiteral("Calculable")
-                                  : QStringLiteral("Not calculable: ") + QString::fromStdString(summary.notCalculable);
+                                  : QStringLiteral("Not calculable: ") +
+                                        QString::fromStdString(summary.notCalculable
+                                                                   ? RefusalWords(ReadResult{}, *summary.notCalculable)
+                                                                   : std::string());
       default: return {};
     }
   }

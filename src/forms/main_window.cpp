@@ -396,7 +396,7 @@ void MainWindow::ShowTables() {
   if (made) connect(tables_, &TablesWindow::thicknessInputsChanged, this, &MainWindow::ChangeThicknessInputs);
 }
 
-void MainWindow::ChangeThicknessInputs(const ThicknessInputs& inputs) {
+void MainWindow::ChangeThicknessInputs(const ThicknessRequest& inputs) {
   lastRead_ = WithThickness(lastRead_, inputs);
   if (const std::optional<QString> failure = settings_->KeepThicknessInputs(inputs)) {
     dialogs_.ShowMessage(this, MessageIcon::Critical, *failure);

@@ -70,7 +70,7 @@ class MainWindow : public QMainWindow {
   void ClearRecentFiles();  // File > Recent files > Clear
   void EditQuantificationSettings();  // View > Quantification settings...
   // Tables > Thickness changed an input: kept, and the plot follows.
-  void ChangeThicknessInputs(const ThicknessInputs& inputs);
+  void ChangeThicknessInputs(const ThicknessRequest& inputs);
   // Double-click on status panel 1 to 4.
   void PanelDoubleClicked(int panel);
   // Files and folders opened together, by the dialog, a drop or the command

@@ -34,9 +34,10 @@
 #include <cmath>
 
 #include "common/text.h"
+#include "common/number_text.h"
 #include "export/composition_plot.h"
-#include "forms/composition_view.h"
-#include "forms/thickness_view.h"
+#include "export/composition_words.h"
+#include "export/thickness_table.h"
 #include "forms/part_names.h"
 #include "forms/save_file.h"
 #include "forms/settings_store.h"
@@ -79,10 +80,8 @@ QLocale NumberLocale(DecimalSeparator separator) {
   return locale;
 }
 
-QString NumberText(double value, DecimalSeparator separator) {
-  QString text = QString::number(value, 'g', 6);
-  if (separator != '.') text.replace(QLatin1Char('.'), QLatin1Char(separator));
-  return text;
+QString PlotValue(double value, DecimalSeparator separator) {
+  return Utf8(NumberText(value, number_style::kPlotValue, separator));
 }
 
 }  // namespace
@@ -215,7 +214,7 @@ void PlotWindow::OfferCompositionChoices() {
     yChoice_->addItem(YChoiceText(PlotY::AtomicPercent), static_cast<int>(PlotY::AtomicPercent));
     const std::vector<RatioDefinition>& ratios = shown_.composition->ratios;
     for (std::size_t r = 0; r < ratios.size(); ++r) {
-      if (ratios[r].problem.empty()) {
+      if (ratios[r].Given()) {
         yChoice_->addItem(QStringLiteral("Ratio ") + Utf8(ratios[r].text), kRatioChoice + static_cast<int>(r));
       }
     }
@@ -445,19 +444,18 @@ QString PlotWindow::PointText(std::size_t series, int point) const {
     lines << (name && !name->empty() ? QStringLiteral("Experiment %1: %2").arg(e + 1).arg(Utf8(Windows1252ToUtf8(*name)))
                                      : QStringLiteral("Experiment %1").arg(e + 1));
   }
-  if (plot_.categories.empty()) lines << Utf8(plot_.xTitle) + QStringLiteral(": ") + NumberText(data.points[p].first, shown_.separator);
+  if (plot_.categories.empty()) lines << Utf8(plot_.xTitle) + QStringLiteral(": ") + PlotValue(data.points[p].first, shown_.separator);
   lines << Utf8(data.name);
   const QString y = Utf8(plot_.yTitle).section(QLatin1Char('\n'), 0, 0);
-  lines << y + QStringLiteral(": ") + NumberText(data.points[p].second, shown_.separator);
+  lines << y + QStringLiteral(": ") + PlotValue(data.points[p].second, shown_.separator);
   return lines.join(QLatin1Char('\n'));
 }
 
 QString PlotWindow::BandNote() const {
   if (!shown_.composition || shown_.composition->varied.empty()) return {};
   QString note = QStringLiteral("Shaded: the lowest to highest value over what the file does not state: ");
-  for (std::size_t i = 0; i < shown_.composition->varied.size(); ++i) {
-    note += (i == 0 ? QString() : QStringLiteral("; ")) + Utf8(shown_.composition->varied[i]);
-  }
+  const std::vector<std::string> varied = VariedLines(*shown_.composition);
+  for (std::size_t i = 0; i < varied.size(); ++i) note += (i == 0 ? QString() : QStringLiteral("; ")) + Utf8(varied[i]);
   return note + QLatin1Char('.');
 }
 
@@ -466,7 +464,7 @@ QString PlotWindow::ImageDescription() const {
     return QStringLiteral("%1 against the emission angle \u03B8 of %2, plotted by Orvellan %3. Uniform overlayer, %4; "
                           "inputs: %5.")
         .arg(yChoice_->currentText(), QFileInfo(shown_.path).fileName(), QCoreApplication::applicationVersion(),
-             Utf8(ThicknessModelWords()), Utf8(ThicknessInputWords(shown_.thicknessInputs)));
+             Utf8(ThicknessModelSentence()), Utf8(ThicknessInputWords(shown_.thicknessInputs)));
   }
   QString description = QStringLiteral("%1 against %2 of %3, plotted by Orvellan %4. %5.")
                             .arg(yChoice_->currentText(), xChoice_->currentText(), QFileInfo(shown_.path).fileName(),

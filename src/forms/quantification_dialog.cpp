@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <string>
 
+#include "export/composition_words.h"
+#include "export/option_table.h"
 #include "forms/part_names.h"
 #include "forms/settings_store.h"
 #include "forms/user_input.h"
@@ -23,15 +25,6 @@ namespace orvellan::forms {
 
 namespace {
 
-// The shortest text that reads back as the value, in the locale's decimal
-// mark when that is a comma; digits and sign stay ASCII so it parses again.
-QString ShowNumber(double value) {
-  QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-  if (QLocale().decimalPoint() == QStringLiteral(",")) text.replace(QLatin1Char('.'), QLatin1Char(','));
-  return text;
-}
-
-QString ShowNumber(const std::optional<double>& value) { return value ? ShowNumber(*value) : QString(); }
 
 QLineEdit* NewField(const QString& name, const QString& placeholder, QLatin1StringView objectName, QWidget* parent) {
   auto* field = new QLineEdit(parent);
@@ -49,19 +42,22 @@ QLabel* Hint(const QString& text, QWidget* parent) {
   return hint;
 }
 
-QString RangeWords(SettingRange range, const QString& unit) {
-  return ShowNumber(range.low).replace(QLatin1Char('-'), QChar(0x2212)) + QStringLiteral(" to ") +
-         ShowNumber(range.high) + unit;
+QString RangeWords(NumberRange range, const QString& unit) {
+  return EditableNumber(range.low).replace(QLatin1Char('-'), QChar(0x2212)) + QStringLiteral(" to ") +
+         EditableNumber(range.high) + unit;
 }
 
-const QString kAngleName = QStringLiteral("Source\u2013analyser angle \u03B3");
-const QString kToleranceName = QStringLiteral("Tolerance of \u03B3");
-const QString kFatName = QStringLiteral("Transmission exponent under FAT");
-const QString kWorkFunctionName = QStringLiteral("Work function \u03C6");
-const QString kExcludeName = QStringLiteral("Left out of the sum");
-const QString kRatiosName = QStringLiteral("Ratios");
-const QString kFormulaName = QStringLiteral("Formula per");
-const QString kDegrees = QStringLiteral("\u00B0");
+QString Label(Option option) { return QString::fromUtf8(NamesOf(option).label); }
+QString Unit(Option option) { return QString::fromUtf8(NamesOf(option).unit); }
+NumberRange RangeOf(Option option) { return NamesOf(option).range.value_or(NumberRange{}); }
+
+const QString kAngleName = Label(Option::Angle);
+const QString kToleranceName = Label(Option::AngleTolerance);
+const QString kFatName = Label(Option::FatExponent);
+const QString kWorkFunctionName = Label(Option::WorkFunction);
+const QString kExcludeName = Label(Option::Exclude);
+const QString kRatiosName = Label(Option::Ratio);
+const QString kFormulaName = Label(Option::Formula);
 const QString kUnsaved = QStringLiteral("Unsaved settings");
 
 // An element symbol as typed: letters only.
@@ -88,14 +84,14 @@ QuantificationDialog::QuantificationDialog(const CompositionOptions& options, QW
   deletePreset_->setObjectName(part_names::kDeletePreset);
   angleGiven_ = new QCheckBox(kAngleName + QStringLiteral(" (\u00B0):"), instrument);
   angleGiven_->setObjectName(part_names::kAngleGiven);
-  angle_ = NewField(kAngleName, RangeWords(kAngleRange, kDegrees), part_names::kAngle, instrument);
+  angle_ = NewField(kAngleName, RangeWords(RangeOf(Option::Angle), Unit(Option::Angle)), part_names::kAngle, instrument);
   angleTolerance_ = NewField(kToleranceName, QStringLiteral("none: \u03B3 taken as exact"),
                              part_names::kAngleTolerance, instrument);
-  fatExponent_ = NewField(kFatName, ShowNumber(kAssumedFatExponent) + QStringLiteral(", assumed"),
+  fatExponent_ = NewField(kFatName, EditableNumber(kAssumedFatExponent) + QStringLiteral(", assumed"),
                           part_names::kFatExponent, instrument);
   seahDench_ = new QCheckBox(QStringLiteral("Read IMFP JABL's class as a class of Seah && Dench (1979)"), instrument);
   seahDench_->setObjectName(part_names::kSeahDench);
-  workFunction_ = NewField(kWorkFunctionName, ShowNumber(kAssumedWorkFunction) + QStringLiteral(", assumed"),
+  workFunction_ = NewField(kWorkFunctionName, EditableNumber(kAssumedWorkFunction) + QStringLiteral(", assumed"),
                            part_names::kWorkFunction, instrument);
 
   // The file: what only makes sense for the rows of one.
@@ -175,7 +171,7 @@ QuantificationDialog::QuantificationDialog(const CompositionOptions& options, QW
                                              "file holds, so it is never assumed."),
                               instrument));
   instrumentForm->addRow(kToleranceName + QStringLiteral(", \u00B1 (\u00B0):"), angleTolerance_);
-  instrumentForm->addRow(Hint(QStringLiteral("How far \u03B3 may be off (") + RangeWords(kAngleToleranceRange, kDegrees) +
+  instrumentForm->addRow(Hint(QStringLiteral("How far \u03B3 may be off (") + RangeWords(RangeOf(Option::AngleTolerance), Unit(Option::AngleTolerance)) +
                                   QStringLiteral("); the results show how far that moves them."),
                               instrument));
   instrumentForm->addRow(QStringLiteral("Transmission exponent under FAT, T \u221D E^x:"), fatExponent_);
@@ -226,14 +222,14 @@ void QuantificationDialog::ShowPreset(const InstrumentPreset& preset) {
   // Filled, not edited: the preset chosen stays chosen.
   const QSignalBlocker angleBlocker(angleGiven_);
   const QSignalBlocker seahDenchBlocker(seahDench_);
-  angleGiven_->setChecked(preset.angleDegrees.has_value());
-  angle_->setText(ShowNumber(preset.angleDegrees));
-  angleTolerance_->setText(preset.angleDegrees ? ShowNumber(preset.angleTolerance) : QString());
+  angleGiven_->setChecked(preset.instrument.angleDegrees.has_value());
+  angle_->setText(EditableNumber(preset.instrument.angleDegrees));
+  angleTolerance_->setText(preset.instrument.angleDegrees ? EditableNumber(preset.instrument.angleTolerance) : QString());
   angle_->setEnabled(angleGiven_->isChecked());
   angleTolerance_->setEnabled(angleGiven_->isChecked());
-  fatExponent_->setText(ShowNumber(preset.fatExponent));
-  seahDench_->setChecked(preset.seahDenchForJabl);
-  workFunction_->setText(ShowNumber(preset.workFunction));
+  fatExponent_->setText(EditableNumber(preset.instrument.fatExponent));
+  seahDench_->setChecked(preset.instrument.seahDenchForJabl);
+  workFunction_->setText(EditableNumber(preset.instrument.workFunction));
 }
 
 void QuantificationDialog::FillPresets(const QString& current) {
@@ -303,7 +299,7 @@ void QuantificationDialog::ShowProblem(QWidget* field, const QString& text) {
 
 bool QuantificationDialog::TakeInstrument(CompositionOptions& taken) {
   // The value of a field, or nothing after saying what is wrong with it.
-  const auto take = [this](QLineEdit* field, const QString& name, SettingRange range, const QString& unit,
+  const auto take = [this](QLineEdit* field, const QString& name, NumberRange range, const QString& unit,
                            const QString& whenEmpty) -> std::optional<double> {
     const QString text = field->text().trimmed();
     const std::optional<double> value = ParseUserNumber(text);
@@ -321,22 +317,22 @@ bool QuantificationDialog::TakeInstrument(CompositionOptions& taken) {
     return std::nullopt;
   };
   // An empty optional field leaves the value to the tool's assumption.
-  const auto takeOptional = [&](QLineEdit* field, const QString& name, SettingRange range, const QString& unit,
+  const auto takeOptional = [&](QLineEdit* field, const QString& name, NumberRange range, const QString& unit,
                                 std::optional<double>& value) {
     if (field->text().trimmed().isEmpty()) return true;
     value = take(field, name, range, unit, {});
     return value.has_value();
   };
   if (angleGiven_->isChecked()) {
-    taken.angleDegrees = take(angle_, kAngleName, kAngleRange, kDegrees, QStringLiteral("give it, or untick it"));
-    if (!taken.angleDegrees) return false;
-    if (!takeOptional(angleTolerance_, kToleranceName, kAngleToleranceRange, kDegrees, taken.angleTolerance)) return false;
+    taken.instrument.angleDegrees = take(angle_, kAngleName, RangeOf(Option::Angle), Unit(Option::Angle), QStringLiteral("give it, or untick it"));
+    if (!taken.instrument.angleDegrees) return false;
+    if (!takeOptional(angleTolerance_, kToleranceName, RangeOf(Option::AngleTolerance), Unit(Option::AngleTolerance), taken.instrument.angleTolerance)) return false;
   }
-  if (!takeOptional(fatExponent_, kFatName, kFatExponentRange, {}, taken.fatExponent)) return false;
-  if (!takeOptional(workFunction_, kWorkFunctionName, kWorkFunctionRange, QStringLiteral(" eV"), taken.workFunction)) {
+  if (!takeOptional(fatExponent_, kFatName, RangeOf(Option::FatExponent), Unit(Option::FatExponent), taken.instrument.fatExponent)) return false;
+  if (!takeOptional(workFunction_, kWorkFunctionName, RangeOf(Option::WorkFunction), Unit(Option::WorkFunction), taken.instrument.workFunction)) {
     return false;
   }
-  taken.seahDenchForJabl = seahDench_->isChecked();
+  taken.instrument.seahDenchForJabl = seahDench_->isChecked();
   return true;
 }
 

@@ -13,9 +13,9 @@ ReadShown MakeReadShown(QString path, std::shared_ptr<const ReadResult> result, 
   return WithThickness(std::move(shown), {});
 }
 
-ReadShown WithThickness(ReadShown shown, const ThicknessInputs& inputs) {
+ReadShown WithThickness(ReadShown shown, const ThicknessRequest& inputs) {
   shown.thicknessInputs = inputs;
-  shown.thickness = shown.result ? std::make_shared<const Thickness>(ThicknessOf(*shown.result, inputs)) : nullptr;
+  shown.thickness = shown.result ? std::make_shared<const Thickness>(ComputeThickness(*shown.result, inputs)) : nullptr;
   return shown;
 }
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "common/numbers.h"
-#include "forms/thickness_view.h"
+#include "quantify/thickness.h"
 #include "quantify/composition.h"
 #include "model/read_result.h"
 
@@ -20,7 +20,7 @@ struct ReadShown {
   CompositionOptions settings;                    // the user's quantification settings
   QString preset;                                  // the instrument preset that holds them; empty: unsaved settings
   std::shared_ptr<const Composition> composition;  // of the result under them; none before the first read
-  ThicknessInputs thicknessInputs;                 // the user's inputs for an overlayer's thickness
+  ThicknessRequest thicknessInputs;                 // the user's inputs for an overlayer's thickness
   std::shared_ptr<const Thickness> thickness;      // of the result under them; none before the first read
 };
 
@@ -29,7 +29,7 @@ ReadShown MakeReadShown(QString path, std::shared_ptr<const ReadResult> result, 
                         const CompositionOptions& settings, QString preset = {});
 
 // The read under other thickness inputs, its thickness computed here.
-ReadShown WithThickness(ReadShown shown, const ThicknessInputs& inputs);
+ReadShown WithThickness(ReadShown shown, const ThicknessRequest& inputs);
 
 // The note a companion window shows instead of data, or an empty text when
 // the read has data to show.

@@ -4,28 +4,29 @@
 #include <QSettings>
 #include <QStringList>
 #include <algorithm>
-#include <charconv>
 
 #include "forms/user_input.h"
-#include "quantify/refusal.h"
+#include "common/number_text.h"
+#include "export/option_table.h"
 
 namespace orvellan::forms {
 
 namespace {
 
-QString Words(double value) { return QString::fromStdString(NumberWords(value)); }
+QString Words(double value) { return QString::fromStdString(NumberText(value, number_style::kWords)); }
 
 // A number as the file keeps it: the shortest text that reads back, with a point.
 QString Stored(const std::optional<double>& value) {
-  if (!value) return {};
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, *value);
-  return QString::fromLatin1(text, written.ptr - text);
+  return value ? QString::fromStdString(NumberText(*value, number_style::kCsvExact)) : QString();
 }
+
+QString Key(Option option) { return QString::fromLatin1(NamesOf(option).settingsKey); }
 
 // A kept number: none when empty; false when it does not read or lies
 // outside its range.
-bool Read(const QSettings& settings, const QString& key, SettingRange range, std::optional<double>& value) {
+bool Read(const QSettings& settings, Option option, std::optional<double>& value) {
+  const QString key = QString::fromLatin1(NamesOf(option).settingsKey);
+  const NumberRange range = NamesOf(option).range.value_or(NumberRange{});
   const QString text = settings.value(key).toString().trimmed();
   value.reset();
   if (text.isEmpty()) return true;
@@ -51,20 +52,20 @@ QStringList TextList(const std::vector<std::string>& list) {
 
 // The instrument's values, written under the current group or array entry.
 void WriteInstrument(QSettings& settings, const InstrumentPreset& preset) {
-  settings.setValue(QStringLiteral("angle"), Stored(preset.angleDegrees));
-  settings.setValue(QStringLiteral("angleTolerance"), Stored(preset.angleTolerance));
-  settings.setValue(QStringLiteral("fatExponent"), Stored(preset.fatExponent));
-  settings.setValue(QStringLiteral("seahDenchForJabl"), preset.seahDenchForJabl);
-  settings.setValue(QStringLiteral("workFunction"), Stored(preset.workFunction));
+  settings.setValue(Key(Option::Angle), Stored(preset.instrument.angleDegrees));
+  settings.setValue(Key(Option::AngleTolerance), Stored(preset.instrument.angleTolerance));
+  settings.setValue(Key(Option::FatExponent), Stored(preset.instrument.fatExponent));
+  settings.setValue(Key(Option::SeahDench), preset.instrument.seahDenchForJabl);
+  settings.setValue(Key(Option::WorkFunction), Stored(preset.instrument.workFunction));
 }
 
 // False when a value does not read: the preset could give wrong results.
 bool ReadInstrument(const QSettings& settings, InstrumentPreset& preset) {
-  bool whole = Read(settings, QStringLiteral("angle"), kAngleRange, preset.angleDegrees);
-  whole = Read(settings, QStringLiteral("angleTolerance"), kAngleToleranceRange, preset.angleTolerance) && whole;
-  whole = Read(settings, QStringLiteral("fatExponent"), kFatExponentRange, preset.fatExponent) && whole;
-  whole = Read(settings, QStringLiteral("workFunction"), kWorkFunctionRange, preset.workFunction) && whole;
-  preset.seahDenchForJabl = settings.value(QStringLiteral("seahDenchForJabl"), false).toBool();
+  bool whole = Read(settings, Option::Angle, preset.instrument.angleDegrees);
+  whole = Read(settings, Option::AngleTolerance, preset.instrument.angleTolerance) && whole;
+  whole = Read(settings, Option::FatExponent, preset.instrument.fatExponent) && whole;
+  whole = Read(settings, Option::WorkFunction, preset.instrument.workFunction) && whole;
+  preset.instrument.seahDenchForJabl = settings.value(Key(Option::SeahDench), false).toBool();
   return whole;
 }
 
@@ -74,16 +75,11 @@ const QString kLast = QStringLiteral("lastUsed");
 }  // namespace
 
 InstrumentPreset PresetOf(const QString& name, const CompositionOptions& options) {
-  return {name, options.angleDegrees, options.angleTolerance, options.fatExponent, options.seahDenchForJabl,
-          options.workFunction};
+  return {name, options.instrument};
 }
 
 CompositionOptions WithPreset(CompositionOptions options, const InstrumentPreset& preset) {
-  options.angleDegrees = preset.angleDegrees;
-  options.angleTolerance = preset.angleTolerance;
-  options.fatExponent = preset.fatExponent;
-  options.seahDenchForJabl = preset.seahDenchForJabl;
-  options.workFunction = preset.workFunction;
+  options.instrument = preset.instrument;
   return options;
 }
 
@@ -94,19 +90,19 @@ bool SameInstrument(const InstrumentPreset& preset, const CompositionOptions& op
 QString InstrumentWords(const QString& preset, const CompositionOptions& options) {
   QString words = preset.isEmpty() ? QStringLiteral("Instrument, unsaved settings: ")
                                    : QStringLiteral("Instrument preset \u201C%1\u201D: ").arg(preset);
-  if (options.angleDegrees) {
-    words += QStringLiteral("\u03B3 = ") + Words(*options.angleDegrees) + QStringLiteral("\u00B0");
-    if (options.angleTolerance) words += QStringLiteral(" \u00B1 ") + Words(*options.angleTolerance) + QStringLiteral("\u00B0");
+  if (options.instrument.angleDegrees) {
+    words += QStringLiteral("\u03B3 = ") + Words(*options.instrument.angleDegrees) + QStringLiteral("\u00B0");
+    if (options.instrument.angleTolerance) words += QStringLiteral(" \u00B1 ") + Words(*options.instrument.angleTolerance) + QStringLiteral("\u00B0");
   } else {
     words += QStringLiteral("\u03B3 not given");
-    if (options.angleTolerance) words += QStringLiteral(" (\u00B1 ") + Words(*options.angleTolerance) + QStringLiteral("\u00B0)");
+    if (options.instrument.angleTolerance) words += QStringLiteral(" (\u00B1 ") + Words(*options.instrument.angleTolerance) + QStringLiteral("\u00B0)");
   }
-  words += options.fatExponent ? QStringLiteral(", FAT exponent ") + Words(*options.fatExponent)
+  words += options.instrument.fatExponent ? QStringLiteral(", FAT exponent ") + Words(*options.instrument.fatExponent)
                                : QStringLiteral(", FAT exponent assumed (") + Words(kAssumedFatExponent) + QLatin1Char(')');
-  words += options.seahDenchForJabl ? QStringLiteral(", Seah & Dench for IMFP JABL: yes")
+  words += options.instrument.seahDenchForJabl ? QStringLiteral(", Seah & Dench for IMFP JABL: yes")
                                     : QStringLiteral(", Seah & Dench for IMFP JABL: no");
-  words += options.workFunction
-               ? QStringLiteral(", \u03C6 = ") + Words(*options.workFunction) + QStringLiteral(" eV")
+  words += options.instrument.workFunction
+               ? QStringLiteral(", \u03C6 = ") + Words(*options.instrument.workFunction) + QStringLiteral(" eV")
                : QStringLiteral(", \u03C6 assumed (") + Words(kAssumedWorkFunction) + QStringLiteral(" eV)");
   return words;
 }
@@ -148,9 +144,9 @@ void SettingsStore::Load() {
   InstrumentPreset last;
   ReadInstrument(settings, last);  // what does not read is left to the assumptions
   lastOptions_ = WithPreset({}, last);
-  lastOptions_.exclude = Utf8List(settings.value(QStringLiteral("exclude")).toStringList());
-  lastOptions_.ratios = Utf8List(settings.value(QStringLiteral("ratios")).toStringList());
-  const QString base = settings.value(QStringLiteral("formulaBase")).toString().trimmed();
+  lastOptions_.exclude = Utf8List(settings.value(Key(Option::Exclude)).toStringList());
+  lastOptions_.ratios = Utf8List(settings.value(Key(Option::Ratio)).toStringList());
+  const QString base = settings.value(Key(Option::Formula)).toString().trimmed();
   if (!base.isEmpty()) lastOptions_.formulaBase = base.toStdString();
   lastPreset_ = settings.value(QStringLiteral("preset")).toString();
   settings.endGroup();
@@ -200,9 +196,9 @@ std::optional<QString> SettingsStore::KeepLastUsed(const CompositionOptions& opt
   if (!settings_) return std::nullopt;
   settings_->beginGroup(kLast);
   WriteInstrument(*settings_, PresetOf(preset, options));
-  settings_->setValue(QStringLiteral("exclude"), TextList(options.exclude));
-  settings_->setValue(QStringLiteral("ratios"), TextList(options.ratios));
-  settings_->setValue(QStringLiteral("formulaBase"), QString::fromStdString(options.formulaBase.value_or(std::string())));
+  settings_->setValue(Key(Option::Exclude), TextList(options.exclude));
+  settings_->setValue(Key(Option::Ratio), TextList(options.ratios));
+  settings_->setValue(Key(Option::Formula), QString::fromStdString(options.formulaBase.value_or(std::string())));
   settings_->setValue(QStringLiteral("preset"), preset);
   settings_->endGroup();
   return Sync();

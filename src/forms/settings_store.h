@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "forms/thickness_view.h"
+#include "quantify/thickness.h"
 #include "quantify/composition.h"
 
 class QSettings;
@@ -22,24 +22,9 @@ namespace orvellan::forms {
 // a name.
 struct InstrumentPreset {
   QString name;
-  std::optional<double> angleDegrees;
-  std::optional<double> angleTolerance;
-  std::optional<double> fatExponent;  // none: the tool's assumption
-  bool seahDenchForJabl = false;
-  std::optional<double> workFunction;  // none: the tool's assumption
+  InstrumentSettings instrument;
   friend bool operator==(const InstrumentPreset&, const InstrumentPreset&) = default;
 };
-
-// The ranges the settings dialog and the settings file accept, both ends in.
-struct SettingRange {
-  double low;
-  double high;
-  bool Holds(double value) const { return value >= low && value <= high; }
-};
-inline constexpr SettingRange kAngleRange{0.0, 180.0};
-inline constexpr SettingRange kAngleToleranceRange{0.0, 90.0};
-inline constexpr SettingRange kFatExponentRange{-10.0, 10.0};
-inline constexpr SettingRange kWorkFunctionRange{0.0, 100.0};
 
 // The instrument's part of the options, under a name.
 InstrumentPreset PresetOf(const QString& name, const CompositionOptions& options);
@@ -105,8 +90,8 @@ class SettingsStore {
 
   // The inputs of the overlayer thickness last given (settings_thickness.cpp);
   // a number that does not read, or is not above 0, is not given.
-  const ThicknessInputs& LastThicknessInputs() const { return lastThickness_; }
-  std::optional<QString> KeepThicknessInputs(const ThicknessInputs& inputs);
+  const ThicknessRequest& LastThicknessInputs() const { return lastThickness_; }
+  std::optional<QString> KeepThicknessInputs(const ThicknessRequest& inputs);
 
   // Where the user left off (session_settings.cpp). Each is written at
   // once; a file that cannot be written leaves them in memory for this
@@ -134,7 +119,7 @@ class SettingsStore {
   std::vector<InstrumentPreset> presets_;
   CompositionOptions lastOptions_;
   QString lastPreset_;
-  ThicknessInputs lastThickness_;
+  ThicknessRequest lastThickness_;
   QStringList recentFiles_;
   QHash<int, QString> lastFolders_;  // by DialogFolder
   QHash<QString, WindowPlace> places_;

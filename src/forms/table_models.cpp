@@ -7,19 +7,12 @@
 #include <set>
 
 #include "common/text.h"
-#include "export/plot_data.h"
 
 namespace orvellan::forms {
 
 namespace {
 
 QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-// The number a cell starts with ("33.80" of "33.80 (29.76\u201333.81)"), in
-// either decimal mark.
-std::optional<double> LeadingNumber(std::string_view cell) {
-  return LabelNumber(cell.substr(0, cell.find(' ')));
-}
 
 // As the report writes it, with a minus sign where the report shows "*".
 QString PatternText(float value, const NumberPattern& pattern, DecimalSeparator separator) {
@@ -51,21 +44,30 @@ int TextTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant TextTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  const std::string& cell = table_.rows[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
   const auto column = static_cast<std::size_t>(index.column());
+  const TableCell& cell = table_.rows[static_cast<std::size_t>(index.row())][column];
   switch (role) {
     case Qt::DisplayRole:
-      if (column < patterns_.size() && patterns_[column] != nullptr) {
-        if (const std::optional<float> value = TextToSingleIfNumber(cell)) return PatternText(*value, *patterns_[column], separator_);
+      // A file's number is the single it was read as: the report's digits of that single.
+      if (column < patterns_.size() && patterns_[column] != nullptr && cell.number) {
+        return PatternText(static_cast<float>(*cell.number), *patterns_[column], separator_);
       }
-      return Utf8(cell);
-    case kExactTextRole: return Utf8(cell);
+      return Utf8(cell.text);
+    case kCopiedRole: {
+      QStringList texts;
+      if (cell.copied.empty()) texts << Utf8(cell.text);
+      for (const std::string& text : cell.copied) texts << Utf8(text);
+      // As many as the column's headings, so that the rows line up.
+      const std::size_t wide = column < table_.copiedHeader.size() ? table_.copiedHeader[column].size() : 0;
+      while (static_cast<std::size_t>(texts.size()) < wide) texts << QString();
+      return texts;
+    }
     case kSortRole:
-      if (cell.empty()) return {};
-      if (const std::optional<double> number = LeadingNumber(cell)) return *number;
-      return Utf8(cell);
+      if (cell.number) return *cell.number;
+      if (cell.text.empty()) return {};
+      return Utf8(cell.text);
     case Qt::TextAlignmentRole: {
-      const bool number = index.column() >= firstNumberColumn_ || LabelNumber(cell).has_value();
+      const bool number = index.column() >= firstNumberColumn_ || cell.number.has_value();
       return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
     default: return {};
@@ -73,9 +75,17 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != kCopiedRole)) {
+    return QAbstractTableModel::headerData(section, orientation, role);
+  }
   if (section < 0 || static_cast<std::size_t>(section) >= table_.header.size()) return {};
-  return Utf8(table_.header[static_cast<std::size_t>(section)]);
+  const auto column = static_cast<std::size_t>(section);
+  if (role == kCopiedRole && column < table_.copiedHeader.size() && !table_.copiedHeader[column].empty()) {
+    QStringList headings;
+    for (const std::string& heading : table_.copiedHeader[column]) headings << Utf8(heading);
+    return headings;
+  }
+  return Utf8(table_.header[column]);
 }
 
 TableSort::TableSort(QAbstractItemModel* source, QObject* parent) : QSortFilterProxyModel(parent) {
@@ -144,20 +154,35 @@ QString SelectionAsTsv(const QItemSelectionModel& selection) {
     text.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text.replace(QLatin1Char('\r'), QLatin1Char(' '));
   };
+  // What a model without copies gives is what it shows.
+  const auto texts = [](const QVariant& copied, const QVariant& shown) {
+    return copied.isValid() ? copied.toStringList() : QStringList{shown.toString()};
+  };
   QString text;
+  std::vector<qsizetype> widths;
   for (int c : columns) {
-    if (c != *columns.begin()) text += QLatin1Char('\t');
-    text += clean(model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+    const QStringList headings = texts(model->headerData(c, Qt::Horizontal, kCopiedRole),
+                                       model->headerData(c, Qt::Horizontal, Qt::DisplayRole));
+    widths.push_back(headings.size());
+    for (qsizetype i = 0; i < headings.size(); ++i) {
+      if (widths.size() > 1 || i > 0) text += QLatin1Char('\t');
+      text += clean(headings[i]);
+    }
   }
   text += QLatin1Char('\n');
   for (int r : rows) {
+    std::size_t k = 0;
     for (int c : columns) {
-      if (c != *columns.begin()) text += QLatin1Char('\t');
       const QModelIndex index = model->index(r, c);
-      if (!selection.isSelected(index)) continue;
-      // The file's own digits, where the table rounds them for the eye.
-      const QVariant exact = model->data(index, kExactTextRole);
-      text += clean((exact.isValid() ? exact : model->data(index, Qt::DisplayRole)).toString());
+      QStringList cells = selection.isSelected(index)
+                              ? texts(model->data(index, kCopiedRole), model->data(index, Qt::DisplayRole))
+                              : QStringList();
+      while (cells.size() < widths[k]) cells << QString();
+      for (qsizetype i = 0; i < widths[k]; ++i) {
+        if (k > 0 || i > 0) text += QLatin1Char('\t');
+        text += clean(cells[i]);
+      }
+      ++k;
     }
     text += QLatin1Char('\n');
   }

@@ -17,17 +17,20 @@ class QItemSelectionModel;
 // format errors, and a selection of any of them as text.
 namespace orvellan::forms {
 
-// A cell's text as the file gives it, where the table shows it rounded:
-// what a copy takes.
-inline constexpr int kExactTextRole = Qt::UserRole + 1;
-// A cell's key for sorting: a number where the cell starts with one, else
+// What a copy takes of a cell: the texts of the columns it gives (the
+// file's own digits where the table rounds them for the eye; a value and its
+// band's ends apart), as a QStringList; and of a heading, the headings of
+// those columns.
+inline constexpr int kCopiedRole = Qt::UserRole + 1;
+// A cell's key for sorting: its value where it stands for a number, else
 // its text; nothing for an empty cell.
 inline constexpr int kSortRole = Qt::UserRole + 2;
 
 // A TextTable as a model: read-only texts, numbers right-aligned from the
 // first value column on (and wherever a cell is a number). A column given a
 // pattern shows its numbers in it, as the report does; the table's texts
-// stay as they are for a copy.
+// stay as they are for a copy. Sorting and copying take the cells' values,
+// never their texts read back.
 class TextTableModel : public QAbstractTableModel {
  public:
   explicit TextTableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
@@ -75,7 +78,9 @@ class DiagnosticsModel : public QAbstractTableModel {
 };
 
 // The selection of a view's model as tab-separated text: a header row of
-// the selected columns, then the selected rows; LF line ends.
+// the selected columns, then the selected rows; LF line ends. A column whose
+// cells hold a value with its band gives three: the value, its lowest and
+// its highest, as a spreadsheet takes them.
 QString SelectionAsTsv(const QItemSelectionModel& selection);
 
 }  // namespace orvellan::forms

@@ -19,7 +19,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "forms/composition_view.h"
+#include "export/composition_table.h"
+#include "export/composition_words.h"
+#include "export/option_table.h"
+#include "export/thickness_table.h"
 #include "forms/note_label.h"
 #include "forms/part_names.h"
 #include "forms/quantification_dialog.h"
@@ -42,16 +45,7 @@ QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), st
 
 // An option the file leaves unused, named as the settings dialog names it.
 QString UnusedForViewer(const UnusedOption& unused) {
-  QString setting;
-  switch (unused.option) {
-    case Option::Angle: setting = QStringLiteral("Source\u2013analyser angle \u03B3"); break;
-    case Option::FatExponent: setting = QStringLiteral("Transmission exponent under FAT"); break;
-    case Option::SeahDench: setting = QStringLiteral("Seah & Dench for IMFP JABL"); break;
-    case Option::WorkFunction: setting = QStringLiteral("Work function \u03C6"); break;
-    case Option::AngleTolerance: setting = QStringLiteral("Tolerance of \u03B3"); break;
-    case Option::Exclude: setting = QStringLiteral("Left out of the sum"); break;
-  }
-  return setting + QStringLiteral(" not used: ") + Utf8(unused.reason);
+  return Utf8(std::string(NamesOf(unused.option).label) + " not used: " + UnusedReason(unused));
 }
 
 const QStringList kCsvFilters = {QStringLiteral("CSV files (*.csv)"), QStringLiteral("All Files (*)")};
@@ -130,7 +124,7 @@ TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
   tabs_->addTab(errorView_, QStringLiteral("Format errors"));
   thickness_ = new ThicknessTab(tabs_);
   tabs_->addTab(thickness_, QStringLiteral("Thickness"));
-  connect(thickness_, &ThicknessTab::inputsChanged, this, [this](const ThicknessInputs& inputs) {
+  connect(thickness_, &ThicknessTab::inputsChanged, this, [this](const ThicknessRequest& inputs) {
     shown_ = WithThickness(shown_, inputs);
     thickness_->Follow(shown_);
     emit thicknessInputsChanged(inputs);
@@ -263,16 +257,16 @@ void TablesWindow::ShowComposition(const ReadResult* result) {
   if (composition.Calculable()) {
     note = QStringLiteral("At.% for a homogeneous sample, n \u221D I / (\u03C3 \u00B7 \u03BB \u00B7 T \u00B7 L). "
                           "Factors:");
-    for (const std::string& factor : composition.factors) note += QStringLiteral("\n   ") + Utf8(factor);
+    for (const std::string& factor : FactorLines(composition)) note += QStringLiteral("\n   ") + Utf8(factor);
     for (const UnusedOption& unused : composition.unused) note += QStringLiteral("\n   ") + UnusedForViewer(unused);
     if (!composition.varied.empty()) {
       bands = QStringLiteral("Bands (lowest\u2013highest) over what the file does not state:");
-      for (const std::string& varied : composition.varied) bands += QStringLiteral("\n   ") + Utf8(varied);
+      for (const std::string& varied : VariedLines(composition)) bands += QStringLiteral("\n   ") + Utf8(varied);
     }
     for (const RatioDefinition& ratio : composition.ratios) {
-      if (!ratio.problem.empty()) {
+      if (!ratio.Given()) {
         bands += (bands.isEmpty() ? QString() : QStringLiteral("\n")) +
-                 QStringLiteral("Ratio \u201C%1\u201D not given: %2").arg(Utf8(ratio.text), Utf8(ratio.problem));
+                 QStringLiteral("Ratio \u201C%1\u201D not given: %2").arg(Utf8(ratio.text), Utf8(RatioProblemWords(ratio)));
       }
     }
   } else {
@@ -289,14 +283,10 @@ void TablesWindow::ShowComposition(const ReadResult* result) {
   // No empty frames under the reasons.
   compositionTable_->setVisible(composition.Calculable());
   factorPart_->setVisible(composition.Calculable());
-  TextTable table = CompositionTableWithBands(*result, composition, shown_.separator);
-  const auto lead = static_cast<std::size_t>(LeadingColumns(*result));
-  // The element rows' and the elements' at.%; ratios and formulas have no unit.
-  AddUnit(table, lead, lead + result->elements.size() + ElementSymbols(*result).size(), " (at.%)");
   compositionTable_->Unsort();
-  compositionModel_->SetTable(std::move(table), LeadingColumns(*result));
+  compositionModel_->SetTable(CompositionTable(*result, composition, shown_.separator), LeadingColumns(*result));
   compositionTable_->SetFrozenColumns(LeadingColumns(*result));
-  referenceNote_->setText(Utf8(ReferenceWords(*result, composition)));
+  referenceNote_->setText(Utf8(FactorTableCaption(*result, composition)));
   Unsort(*factorView_);
   factorModel_->SetTable(FactorTable(*result, composition, shown_.separator), 1);
   factorView_->resizeColumnsToContents();
@@ -335,7 +325,8 @@ void TablesWindow::SaveCsv() {
   const std::optional<SaveChoice> chosen = ChooseSaveTarget(dialogs_, this, title, kCsvFilters, suggested);
   if (!chosen) return;
   const std::string path = QFile::encodeName(shown_.path).toStdString();
-  const std::string csv = thickness ? ThicknessCsv(path, *shown_.result, *shown_.thickness, shown_.thicknessInputs)
+  const std::string csv = thickness ? ThicknessCsvHeader() + ThicknessCsvRows(path, *shown_.result, *shown_.thickness,
+                                                                               shown_.thicknessInputs)
                           : composition ? CompositionCsvHeader(shown_.composition->options) +
                                             CompositionCsvRows(path, *shown_.result, *shown_.composition)
                                       : TidyCsvHeader() + TidyCsvRows(path, *shown_.result);

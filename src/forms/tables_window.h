@@ -49,7 +49,7 @@ class TablesWindow : public QWidget {
 
  signals:
   // The user changed an input on the Thickness tab, which already shows it.
-  void thicknessInputsChanged(const orvellan::forms::ThicknessInputs& inputs);
+  void thicknessInputsChanged(const orvellan::ThicknessRequest& inputs);
 
  private:
   PrintedLines CurrentTableLines() const;  // nothing when there is no read

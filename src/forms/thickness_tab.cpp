@@ -14,7 +14,8 @@
 #include "forms/table_models.h"
 #include "forms/user_input.h"
 #include "model/names.h"
-#include "quantify/refusal.h"
+#include "export/composition_words.h"
+#include "export/thickness_table.h"
 
 namespace orvellan::forms {
 
@@ -22,13 +23,6 @@ namespace {
 
 QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// The shortest text that reads back as the value, with the locale's mark
-// when that is a comma.
-QString ShowNumber(double value) {
-  QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-  if (QLocale().decimalPoint() == QStringLiteral(",")) text.replace(QLatin1Char('.'), QLatin1Char(','));
-  return text;
-}
 
 // In the order of the tilt choice's items after "Not given".
 constexpr TiltIs kTiltChoices[] = {TiltIs::Emission, TiltIs::TakeOff};
@@ -67,7 +61,7 @@ ThicknessTab::ThicknessTab(QWidget* parent) : QWidget(parent) {
   bulk_ = newField(part_names::kBulkRatio, QStringLiteral("Bulk ratio R\u221E"),
                    QStringLiteral("not given: of the two bulk materials, from the literature"));
 
-  auto* model = new QLabel(QStringLiteral("Uniform overlayer: ") + Utf8(ThicknessModelWords()) +
+  auto* model = new QLabel(QStringLiteral("Uniform overlayer: ") + Utf8(ThicknessModelSentence()) +
                                QStringLiteral(". \u03B8 from the surface normal; L of the electrons in the overlayer; "
                                               "R\u221E the ratio of the two bulk materials' intensities."),
                            this);
@@ -113,22 +107,26 @@ ThicknessTab::ThicknessTab(QWidget* parent) : QWidget(parent) {
 
 QItemSelectionModel* ThicknessTab::Selection() const { return view_->selectionModel(); }
 
-void ThicknessTab::FillRows(QComboBox* box, const std::string& kept) {
+void ThicknessTab::FillRows(QComboBox* box, std::vector<ElementRowName>& names, const ElementRowName& kept) {
   const QSignalBlocker blocker(box);
   box->clear();
-  box->addItem(QStringLiteral("Not chosen"), QString());
+  names.clear();
+  box->addItem(QStringLiteral("Not chosen"));
+  names.emplace_back();
   const ReadResult* result = shown_.result && shown_.result->status == ReadStatus::Read ? shown_.result.get() : nullptr;
   int chosen = 0;
+  const std::optional<std::size_t> keptRow = result != nullptr ? FindElementRow(*result, kept) : std::nullopt;
   if (result != nullptr) {
     for (std::size_t i = 0; i < result->elements.size(); ++i) {
-      box->addItem(QStringLiteral("%1  %2").arg(i + 1).arg(Utf8(ElementHeading(result->elements[i]))),
-                   Utf8(RowKey(*result, i)));
-      if (!kept.empty() && FindElementRow(*result, kept) == i) chosen = box->count() - 1;
+      box->addItem(QStringLiteral("%1  %2").arg(i + 1).arg(Utf8(ElementHeading(result->elements[i]))));
+      names.push_back(NameOfRow(*result, i));
+      if (keptRow == i) chosen = box->count() - 1;
     }
   }
   // A row kept from another file stays chosen, and says it is missing here.
-  if (!kept.empty() && chosen == 0) {
-    box->addItem(QStringLiteral("\u201C%1\u201D, not in this file").arg(Utf8(kept)), Utf8(kept));
+  if (kept.Given() && chosen == 0) {
+    box->addItem(QStringLiteral("\u201C%1\u201D, not in this file").arg(Utf8(ElementRowNameText(kept))));
+    names.push_back(kept);
     chosen = box->count() - 1;
   }
   box->setCurrentIndex(chosen);
@@ -136,11 +134,11 @@ void ThicknessTab::FillRows(QComboBox* box, const std::string& kept) {
 
 void ThicknessTab::Follow(const ReadShown& shown) {
   shown_ = shown;
-  const ThicknessInputs& inputs = shown_.thicknessInputs;
-  FillRows(overlayer_, inputs.overlayer);
-  FillRows(substrate_, inputs.substrate);
+  const ThicknessRequest& inputs = shown_.thicknessInputs;
+  FillRows(overlayer_, overlayerNames_, inputs.overlayer);
+  FillRows(substrate_, substrateNames_, inputs.substrate);
   for (auto [field, value] : {std::pair{length_, inputs.attenuationLength}, std::pair{bulk_, inputs.bulkRatio}}) {
-    if (ParseUserNumber(field->text()) != value) field->setText(value ? ShowNumber(*value) : QString());
+    if (ParseUserNumber(field->text()) != value) field->setText(value ? EditableNumber(*value) : QString());
   }
   {
     const QSignalBlocker blocker(tiltIs_);
@@ -161,7 +159,7 @@ void ThicknessTab::Follow(const ReadShown& shown) {
   }
   note_->setText(note);
   note_->setVisible(!note.isEmpty());
-  fit_->setText(Utf8(FitWords(result, thickness, shown_.separator)));
+  fit_->setText(Utf8(FitSentence(result, thickness, shown_.separator)));
   fit_->setVisible(!fit_->text().isEmpty());
   // Numbers right-aligned from the Tilt on.
   model_->SetTable(ThicknessTable(result, thickness, shown_.separator), result.labelsDeclared.name ? 2 : 1);
@@ -169,9 +167,13 @@ void ThicknessTab::Follow(const ReadShown& shown) {
 }
 
 void ThicknessTab::Take() {
-  ThicknessInputs inputs;
-  inputs.overlayer = overlayer_->currentData().toString().toStdString();
-  inputs.substrate = substrate_->currentData().toString().toStdString();
+  ThicknessRequest inputs;
+  const auto chosen = [](const QComboBox* box, const std::vector<ElementRowName>& names) {
+    const auto at = static_cast<std::size_t>(std::max(0, box->currentIndex()));
+    return at < names.size() ? names[at] : ElementRowName{};
+  };
+  inputs.overlayer = chosen(overlayer_, overlayerNames_);
+  inputs.substrate = chosen(substrate_, substrateNames_);
   QStringList problems;
   const auto number = [&problems](QLineEdit* field, const QString& name) -> std::optional<double> {
     const QString text = field->text().trimmed();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
 
 #include "forms/read_shown.h"
 
@@ -31,15 +32,18 @@ class ThicknessTab : public QWidget {
 
  signals:
   // The user changed an input; the read is not recomputed here.
-  void inputsChanged(const orvellan::forms::ThicknessInputs& inputs);
+  void inputsChanged(const orvellan::ThicknessRequest& inputs);
 
  private:
   void Take();
-  void FillRows(QComboBox* box, const std::string& kept);
+  // The file's rows by name, and a row kept from another file that this one lacks.
+  void FillRows(QComboBox* box, std::vector<ElementRowName>& names, const ElementRowName& kept);
 
   ReadShown shown_;
   QComboBox* overlayer_;
   QComboBox* substrate_;
+  std::vector<ElementRowName> overlayerNames_;  // by the choice's items
+  std::vector<ElementRowName> substrateNames_;
   QLineEdit* length_;
   QLineEdit* bulk_;
   QComboBox* tiltIs_;

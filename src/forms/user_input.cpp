@@ -1,9 +1,12 @@
 #include "forms/user_input.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <charconv>
 #include <cmath>
 #include <string>
+
+#include "common/number_text.h"
 
 namespace orvellan::forms {
 
@@ -57,5 +60,12 @@ std::optional<double> ParseUserNumber(QStringView text) {
   if (error != std::errc() || end != ascii.data() + ascii.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
+
+QString EditableNumber(double value) {
+  const DecimalSeparator mark = QLocale().decimalPoint() == QStringLiteral(",") ? ',' : '.';
+  return QString::fromStdString(NumberText(value, number_style::kEditable, mark));
+}
+
+QString EditableNumber(const std::optional<double>& value) { return value ? EditableNumber(*value) : QString(); }
 
 }  // namespace orvellan::forms

@@ -18,4 +18,10 @@ QStringList SplitList(const QString& text, bool atBlanks);
 // for a value beyond a double.
 std::optional<double> ParseUserNumber(QStringView text);
 
+// A number shown in a field for the user to edit: the shortest text that
+// reads back as the value, in the locale's decimal mark when that is a
+// comma, with an ASCII sign, so that ParseUserNumber takes it again.
+QString EditableNumber(double value);
+QString EditableNumber(const std::optional<double>& value);  // empty for none
+
 }  // namespace orvellan::forms

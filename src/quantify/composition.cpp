@@ -9,7 +9,6 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "model/names.h"
-#include "quantify/refusal.h"
 
 namespace orvellan {
 
@@ -24,21 +23,21 @@ constexpr double kAlKalpha = 1486.6;  // eV
 // monolayers (elements, inorganic compounds), or A/E² + B·E^½ in mg m⁻²
 // (organic compounds). By MaterialClassCode.
 struct SeahDenchClass {
-  const char* name;
   double a;
   double b;
   bool monolayers;  // the root holds the monolayer thickness
 };
 constexpr SeahDenchClass kSeahDenchClasses[] = {
-    {"elements", 538.0, 0.41, true},
-    {"inorganic compounds", 2170.0, 0.72, true},
-    {"organic compounds", 49.0, 0.11, false},
+    {538.0, 0.41, true},
+    {2170.0, 0.72, true},
+    {49.0, 0.11, false},
 };
+const SeahDenchClass& SeahDench(const CompositionModel& model) {
+  return kSeahDenchClasses[static_cast<std::size_t>(CodeNumber(model.seahDenchClass))];
+}
 // The monolayer thickness needs a density the file does not hold: the
-// result stands only when it does not move between these two (nm).
-constexpr double kThinMonolayer = 0.15;
-constexpr double kThickMonolayer = 0.50;
-constexpr double kShownMonolayer = 0.25;
+// result stands only when it does not move between kThinMonolayer and
+// kThickMonolayer by more than this.
 constexpr double kMonolayerTolerance = 0.05;  // at.%
 
 // log(e^a + e^b), without leaving the logarithms.
@@ -48,34 +47,10 @@ double LogSum(double a, double b) {
   return high + std::log1p(std::exp(low - high));
 }
 
-template <typename Code>
-std::string Quoted(const Method<Code>& method) {
-  return QuotedWord(method.word);
-}
-
 template <typename T, typename Code>
 const T* ValueOf(const Method<Code>& method) {
   return std::get_if<T>(&method.value);
 }
-
-// What the file's parameters and the options make of every row.
-struct Plan {
-  bool wagner = false;
-  bool energyNeeded = false;
-  double photonEnergy = 0.0;
-  double workFunction = 0.0;
-  enum class Imfp { One, Power, SeahDench } imfp = Imfp::One;
-  double imfpExponent = 0.0;
-  SeahDenchClass seahDench{};
-  bool transmissionPower = false;
-  double transmissionExponent = 0.0;
-  bool reilman = false;
-  double gamma = 0.0;  // radians
-  // What the bands vary: set where the value is the tool's assumption.
-  bool fatAssumed = false;
-  bool workFunctionAssumed = false;
-  std::optional<double> angleTolerance;  // degrees
-};
 
 bool IsParameterError(DiagnosticKind kind) {
   switch (kind) {
@@ -93,21 +68,25 @@ bool IsParameterError(DiagnosticKind kind) {
   }
 }
 
-// The file-level decision: a plan, the factors in words, or the reasons.
-void Decide(const ReadResult& result, const CompositionOptions& options, Plan& plan, Composition& out) {
-  auto refuse = [&](RefusalKind kind, std::string detail = {}, Remedy remedy = Remedy::None) {
-    out.notCalculable.push_back({.kind = kind, .detail = std::move(detail), .remedy = remedy});
-  };
-  if (result.status != ReadStatus::Read) {
-    refuse(result.status == ReadStatus::Failed ? RefusalKind::FileUnreadable : RefusalKind::FileRefused);
-    return;
-  }
+using Refusals = std::vector<Refusal>;
 
-  const Parameters& p = result.parameters;
+void Refuse(Refusals& refusals, RefusalKind kind, std::string detail = {}, Remedy remedy = Remedy::None) {
+  refusals.push_back({.kind = kind, .detail = std::move(detail), .remedy = remedy});
+}
+
+// What stops a file before any method is looked at: the read itself, a
+// method keyword missing, a format error on a parameter line, an element
+// table cut short.
+Refusals FileRefusals(const ReadResult& result) {
+  Refusals refusals;
+  if (result.status != ReadStatus::Read) {
+    Refuse(refusals, result.status == ReadStatus::Failed ? RefusalKind::FileUnreadable : RefusalKind::FileRefused);
+    return refusals;
+  }
   // Every method but the excitation, which only a kinetic energy needs.
-  ForEachMethod(p, [&](const ParameterKeyword& keyword, const auto& method) {
+  ForEachMethod(result.parameters, [&](const ParameterKeyword& keyword, const auto& method) {
     if (!method && keyword.keyword != kExcitationKeyword.keyword) {
-      refuse(RefusalKind::MethodMissing, std::string(keyword.keyword));
+      Refuse(refusals, RefusalKind::MethodMissing, std::string(keyword.keyword));
     }
   });
   // Run by run: a million rows past the limit are one run, not a million
@@ -117,224 +96,217 @@ void Decide(const ReadResult& result, const CompositionOptions& options, Plan& p
     elementTableIncomplete = elementTableIncomplete || run.kind == DiagnosticKind::TooManyElements;
     if (!IsParameterError(run.kind)) return;
     for (std::uint32_t step = 0; step < run.count; ++step) {
-      const Diagnostic d{run.firstLine ? std::optional(*run.firstLine + step) : std::nullopt, run.kind, run.detail};
-      out.notCalculable.push_back({.kind = RefusalKind::ParameterFormatError, .line = d.line, .detail = Message(d)});
+      refusals.push_back({.kind = RefusalKind::ParameterFormatError,
+                          .line = run.firstLine ? std::optional(*run.firstLine + step) : std::nullopt,
+                          .detail = std::string(run.detail),
+                          .formatError = run.kind});
     }
   });
-  if (elementTableIncomplete) refuse(RefusalKind::ElementTableIncomplete);
-  if (!out.notCalculable.empty()) return;  // what follows reads every method
+  if (elementTableIncomplete) Refuse(refusals, RefusalKind::ElementTableIncomplete);
+  return refusals;
+}
 
+// σ: the meaning of the element table's cross-section column.
+void TakeCrossSections(const Parameters& p, CompositionModel& model, Refusals& refusals) {
   const auto& cross = *p.crossSection;
-  const auto& imfp = *p.imfp;
-  const auto& angle = *p.angle;
-  const auto& transmission = *p.transmission;
-  const auto& contamination = *p.contamination;
-  using Cross = CrossSectionCode;
-  using Transmission = TransmissionCode;
-
-  // σ: the meaning of the element table's cross-section column.
-  plan.wagner = cross.code == Cross::Wagner;
+  model.crossSections = cross.code;
   switch (cross.code) {
-    case Cross::None:
-      refuse(RefusalKind::CrossSectionsUnstated, cross.word);
+    case CrossSectionCode::None:
+      Refuse(refusals, RefusalKind::CrossSectionsUnstated, cross.word);
       break;
-    case Cross::Scofield:
-      out.factors.push_back("σ from the file (Scofield)");
+    case CrossSectionCode::Scofield:
+    case CrossSectionCode::Nefedov:
       break;
-    case Cross::Nefedov:
-      out.factors.push_back("σ from the file (Nefedov)");
-      break;
-    case Cross::Evans:
+    case CrossSectionCode::Evans:
       // Evans, Pritchard & Thomas measured differential cross sections under
       // Mg Kα at their own geometry: the angular term is inside them.
       if (!p.excitation || p.excitation->code != ExcitationCode::Magnesium) {
-        refuse(RefusalKind::EvansNeedsMagnesium);
+        Refuse(refusals, RefusalKind::EvansNeedsMagnesium);
       }
-      if (angle.code != AngleCode::None) {
-        refuse(RefusalKind::EvansNeedsNoAngle);
-      }
-      out.factors.push_back("σ from the file (Evans: differential, Mg Kα, angular factor included)");
+      if (p.angle->code != AngleCode::None) Refuse(refusals, RefusalKind::EvansNeedsNoAngle);
       break;
-    case Cross::Wagner:
+    case CrossSectionCode::Wagner:
       // Wagner's empirical factors hold λ, the angular term and T ∝ 1/E of
       // the instruments they came from: n ∝ I/S and nothing else.
-      if (imfp.code != ImfpCode::None) {
-        refuse(RefusalKind::WagnerWithImfp);
+      if (p.imfp->code != ImfpCode::None) Refuse(refusals, RefusalKind::WagnerWithImfp);
+      if (p.angle->code != AngleCode::None) Refuse(refusals, RefusalKind::WagnerWithAngle);
+      if (p.transmission->code != TransmissionCode::None && p.transmission->code != TransmissionCode::Fat) {
+        Refuse(refusals, RefusalKind::WagnerWithTransmission);
       }
-      if (angle.code != AngleCode::None) {
-        refuse(RefusalKind::WagnerWithAngle);
-      }
-      if (transmission.code != Transmission::None && transmission.code != Transmission::Fat) {
-        refuse(RefusalKind::WagnerWithTransmission);
-      }
-      out.factors.push_back("S from the file (Wagner sensitivity factors): n \u221D I/S");
-      out.factors.push_back("\u03BB, T and L not applied: S contains them");
       break;
   }
+}
 
-  if (!plan.wagner) {
-    // λ, relative: only ratios between rows matter.
-    switch (imfp.code) {
-      case ImfpCode::None:
-        out.factors.push_back("\u03BB = 1 (IMFP: None)");
-        break;
-      case ImfpCode::Exponent: {
-        const Exponent* exponent = ValueOf<Exponent>(imfp);
-        if (exponent == nullptr || !exponent->given) {
-          refuse(RefusalKind::ImfpExponentMissing, imfp.word);
-          break;
-        }
-        plan.imfp = Plan::Imfp::Power;
-        plan.imfpExponent = exponent->value;
-        out.factors.push_back("\u03BB \u221D E^" + NumberWords(plan.imfpExponent));
+// λ, relative: only ratios between rows matter.
+void TakeImfp(const Method<ImfpCode>& imfp, const CompositionOptions& options, CompositionModel& model,
+              Refusals& refusals) {
+  model.imfpWord = imfp.word;
+  switch (imfp.code) {
+    case ImfpCode::None:
+      break;
+    case ImfpCode::Exponent: {
+      const Exponent* exponent = ValueOf<Exponent>(imfp);
+      if (exponent == nullptr || !exponent->given) {
+        Refuse(refusals, RefusalKind::ImfpExponentMissing, imfp.word);
         break;
       }
-      case ImfpCode::Jablonski: {
-        const MaterialClass* materialClass = ValueOf<MaterialClass>(imfp);
-        if (!options.seahDenchForJabl) {
-          refuse(RefusalKind::NoImfpFormula, imfp.word, Remedy::AllowSeahDench);
-        } else if (materialClass != nullptr && CodeNumber(materialClass->code) >= 0 &&
-                   CodeNumber(materialClass->code) < static_cast<int>(std::size(kSeahDenchClasses))) {
-          plan.imfp = Plan::Imfp::SeahDench;
-          plan.seahDench = kSeahDenchClasses[static_cast<std::size_t>(CodeNumber(materialClass->code))];
-          out.factors.push_back(std::string("\u03BB: Seah & Dench, ") + plan.seahDench.name +
-                                (plan.seahDench.monolayers ? " (a monolayer of 0.25 nm)" : "") +
-                                " (assumed for " + Quoted(imfp) + ")");
-        } else {
-          refuse(RefusalKind::ImfpClassUnknown);
-        }
-        break;
-      }
+      model.imfp = CompositionModel::Imfp::Power;
+      model.imfpExponent = exponent->value;
+      break;
     }
-    // T, relative.
-    switch (transmission.code) {
-      case Transmission::None:
-        out.factors.push_back("T = 1 (transmission: None)");
-        break;
-      case Transmission::Fat:
-        plan.transmissionPower = true;
-        plan.transmissionExponent = options.fatExponent.value_or(kAssumedFatExponent);
-        plan.fatAssumed = !options.fatExponent;
-        out.factors.push_back("T \u221D E^" + NumberWords(plan.transmissionExponent) +
-                              (plan.fatAssumed ? " (FAT, assumed)" : " (FAT, exponent given)"));
-        break;
-      case Transmission::Frr:
-        plan.transmissionPower = true;
-        plan.transmissionExponent = 1.0;
-        out.factors.push_back("T \u221D E (FRR)");
-        break;
-      case Transmission::Exponent: {
-        const Exponent* exponent = ValueOf<Exponent>(transmission);
-        if (exponent == nullptr || !exponent->given) {
-          refuse(RefusalKind::TransmissionExponentMissing, transmission.word);
-          break;
-        }
-        plan.transmissionPower = true;
-        plan.transmissionExponent = exponent->value;
-        out.factors.push_back("T \u221D E^" + NumberWords(plan.transmissionExponent));
-        break;
+    case ImfpCode::Jablonski: {
+      const MaterialClass* materialClass = ValueOf<MaterialClass>(imfp);
+      if (!options.instrument.seahDenchForJabl) {
+        Refuse(refusals, RefusalKind::NoImfpFormula, imfp.word, Remedy::AllowSeahDench);
+      } else if (materialClass != nullptr && CodeNumber(materialClass->code) >= 0 &&
+                 CodeNumber(materialClass->code) < static_cast<int>(std::size(kSeahDenchClasses))) {
+        model.imfp = CompositionModel::Imfp::SeahDench;
+        model.seahDenchClass = materialClass->code;
+      } else {
+        Refuse(refusals, RefusalKind::ImfpClassUnknown);
       }
-      case Transmission::File: {
-        const TransmissionFile* file = ValueOf<TransmissionFile>(transmission);
-        refuse(RefusalKind::TransmissionInFile, file != nullptr ? file->name : std::string());
-        break;
-      }
-    }
-    // L, from the dipole formula of Reilman, Msezane & Manson, J. Electron
-    // Spectrosc. 8 (1976) 389, for unpolarised X-rays.
-    switch (angle.code) {
-      case AngleCode::None:
-        if (cross.code != Cross::Evans) out.factors.push_back("L = 1 (angular correction: None)");
-        break;
-      case AngleCode::Reilman:
-        if (!options.angleDegrees) {
-          refuse(RefusalKind::AngleNeeded, {}, Remedy::GiveAngle);
-        } else {
-          plan.reilman = true;
-          plan.gamma = *options.angleDegrees * std::numbers::pi / 180.0;
-          if (options.angleTolerance && *options.angleTolerance > 0.0) plan.angleTolerance = options.angleTolerance;
-          out.factors.push_back("L: Reilman at \u03B3 = " + NumberWords(*options.angleDegrees) + "\u00B0");
-        }
-        break;
-      case AngleCode::Ebel:
-        refuse(RefusalKind::NoAngularFormula, angle.word);
-        break;
+      break;
     }
   }
+}
 
-  if (contamination.code == ContaminationCode::None) {
-    out.factors.push_back("no overlayer correction");
-  } else {
-    refuse(RefusalKind::ContaminationCorrection, contamination.word);
-  }
-
-  // E = hν − BE − φ, wherever λ or T depends on it.
-  plan.energyNeeded = !plan.wagner && (plan.imfp != Plan::Imfp::One || plan.transmissionPower);
-  plan.workFunction = options.workFunction.value_or(kAssumedWorkFunction);
-  plan.workFunctionAssumed = plan.energyNeeded && !options.workFunction;
-  if (plan.energyNeeded) {
-    std::string source;
-    if (!p.excitation) {
-      refuse(RefusalKind::ExcitationMissing);
-    } else if (p.excitation->code == ExcitationCode::Magnesium) {
-      plan.photonEnergy = kMgKalpha;
-      source = " (Mg K\u03B1)";
-    } else if (p.excitation->code == ExcitationCode::Aluminium) {
-      plan.photonEnergy = kAlKalpha;
-      source = " (Al K\u03B1)";
-    } else {
-      const ExcitationEnergy* energy = ValueOf<ExcitationEnergy>(*p.excitation);
-      plan.photonEnergy = energy != nullptr ? ShortestDecimalValue(energy->value) : 0.0;
-      if (!(plan.photonEnergy > 0.0)) refuse(RefusalKind::ExcitationNotPositive);
-      source = " (from the file)";
+// T, relative.
+void TakeTransmission(const Method<TransmissionCode>& transmission, const CompositionOptions& options,
+                      CompositionModel& model, Refusals& refusals) {
+  switch (transmission.code) {
+    case TransmissionCode::None:
+      break;
+    case TransmissionCode::Fat:
+      model.transmission = TransmissionCode::Fat;
+      model.transmissionExponent = options.instrument.fatExponent.value_or(kAssumedFatExponent);
+      model.fatAssumed = !options.instrument.fatExponent;
+      break;
+    case TransmissionCode::Frr:
+      model.transmission = TransmissionCode::Frr;
+      model.transmissionExponent = 1.0;
+      break;
+    case TransmissionCode::Exponent: {
+      const Exponent* exponent = ValueOf<Exponent>(transmission);
+      if (exponent == nullptr || !exponent->given) {
+        Refuse(refusals, RefusalKind::TransmissionExponentMissing, transmission.word);
+        break;
+      }
+      model.transmission = TransmissionCode::Exponent;
+      model.transmissionExponent = exponent->value;
+      break;
     }
-    out.factors.insert(out.factors.begin(), "E = h\u03BD \u2212 BE \u2212 \u03C6, h\u03BD = " +
-                                                NumberWords(plan.photonEnergy) + " eV" + source + ", \u03C6 = " +
-                                                NumberWords(plan.workFunction) + " eV");
+    case TransmissionCode::File: {
+      const TransmissionFile* file = ValueOf<TransmissionFile>(transmission);
+      Refuse(refusals, RefusalKind::TransmissionInFile, file != nullptr ? file->name : std::string());
+      break;
+    }
   }
-  if (!out.notCalculable.empty()) {
-    out.factors.clear();
+}
+
+// L, from the dipole formula of Reilman, Msezane & Manson, J. Electron
+// Spectrosc. 8 (1976) 389, for unpolarised X-rays.
+void TakeAngle(const Method<AngleCode>& angle, const CompositionOptions& options, CompositionModel& model,
+               Refusals& refusals) {
+  switch (angle.code) {
+    case AngleCode::None:
+      break;
+    case AngleCode::Reilman:
+      if (!options.instrument.angleDegrees) {
+        Refuse(refusals, RefusalKind::AngleNeeded, {}, Remedy::GiveAngle);
+        break;
+      }
+      model.reilman = true;
+      model.gammaDegrees = *options.instrument.angleDegrees;
+      if (options.instrument.angleTolerance && *options.instrument.angleTolerance > 0.0) model.angleTolerance = options.instrument.angleTolerance;
+      break;
+    case AngleCode::Ebel:
+      Refuse(refusals, RefusalKind::NoAngularFormula, angle.word);
+      break;
+  }
+}
+
+// E = hν − BE − φ, wherever λ or T depends on it.
+void TakeEnergy(const Parameters& p, const CompositionOptions& options, CompositionModel& model, Refusals& refusals) {
+  model.energyNeeded =
+      !model.Wagner() && (model.imfp != CompositionModel::Imfp::One || model.transmission != TransmissionCode::None);
+  model.workFunction = options.instrument.workFunction.value_or(kAssumedWorkFunction);
+  model.workFunctionAssumed = model.energyNeeded && !options.instrument.workFunction;
+  if (!model.energyNeeded) return;
+  if (!p.excitation) {
+    Refuse(refusals, RefusalKind::ExcitationMissing);
     return;
   }
+  model.excitation = p.excitation->code;
+  switch (p.excitation->code) {
+    case ExcitationCode::Magnesium: model.photonEnergy = kMgKalpha; break;
+    case ExcitationCode::Aluminium: model.photonEnergy = kAlKalpha; break;
+    case ExcitationCode::Other: {
+      const ExcitationEnergy* energy = ValueOf<ExcitationEnergy>(*p.excitation);
+      model.photonEnergy = energy != nullptr ? ShortestDecimalValue(energy->value) : 0.0;
+      if (!(model.photonEnergy > 0.0)) Refuse(refusals, RefusalKind::ExcitationNotPositive);
+      break;
+    }
+  }
+}
 
-  // What the user set and these methods leave unused: said, so that no one
-  // believes it applied.
-  const auto methodName = [](const char* keyword, const auto& method) {
-    return std::string(keyword) + ' ' + FourLetterWord(method.word);
+// What the user set and these methods leave unused: named, so that no one
+// believes it applied.
+std::vector<UnusedOption> UnusedOptions(const Parameters& p, const CompositionModel& model,
+                                        const CompositionOptions& options) {
+  std::vector<UnusedOption> unused;
+  const auto method = [](Option option, const ParameterKeyword& keyword, const auto& m) {
+    return UnusedOption{option, UnusedBecause::Method, std::string(keyword.keyword), m->word};
   };
-  if (options.angleDegrees && !plan.reilman) {
-    out.unused.push_back({Option::Angle, methodName("ANGL", angle)});
+  if (options.instrument.angleDegrees && !model.reilman) unused.push_back(method(Option::Angle, kAngleKeyword, p.angle));
+  if (options.instrument.angleTolerance && !model.reilman) {
+    unused.push_back(method(Option::AngleTolerance, kAngleKeyword, p.angle));
   }
-  if (options.angleTolerance && !plan.reilman) {
-    out.unused.push_back({Option::AngleTolerance, methodName("ANGL", angle)});
+  if (options.instrument.fatExponent && (model.Wagner() || p.transmission->code != TransmissionCode::Fat)) {
+    unused.push_back(model.Wagner() ? UnusedOption{Option::FatExponent, UnusedBecause::WagnerAssumesTransmission}
+                                    : method(Option::FatExponent, kTransmissionKeyword, p.transmission));
   }
-  if (options.fatExponent && (plan.wagner || transmission.code != Transmission::Fat)) {
-    out.unused.push_back({Option::FatExponent, plan.wagner ? "Wagner's factors assume T \u221D 1/E"
-                                                           : methodName("TRAN", transmission)});
+  if (options.instrument.seahDenchForJabl && model.imfp != CompositionModel::Imfp::SeahDench) {
+    unused.push_back(method(Option::SeahDench, kImfpKeyword, p.imfp));
   }
-  if (options.seahDenchForJabl && plan.imfp != Plan::Imfp::SeahDench) {
-    out.unused.push_back({Option::SeahDench, methodName("IMFP", imfp)});
+  if (options.instrument.workFunction && !model.energyNeeded) {
+    unused.push_back({Option::WorkFunction,
+                      model.Wagner() ? UnusedBecause::WagnerNeedsNoEnergy : UnusedBecause::NoEnergyDependence});
   }
-  if (options.workFunction && !plan.energyNeeded) {
-    out.unused.push_back({Option::WorkFunction, plan.wagner ? "Wagner's factors need no kinetic energy"
-                                                            : "neither \u03BB nor T depends on the kinetic energy"});
+  return unused;
+}
+
+// The file-level decision: the model, or every reason it cannot be made.
+Refusals Decide(const ReadResult& result, const CompositionOptions& options, CompositionModel& model) {
+  Refusals refusals = FileRefusals(result);
+  if (!refusals.empty()) return refusals;  // what follows reads every method
+  const Parameters& p = result.parameters;
+  TakeCrossSections(p, model, refusals);
+  if (!model.Wagner()) {
+    TakeImfp(*p.imfp, options, model, refusals);
+    TakeTransmission(*p.transmission, options, model, refusals);
+    TakeAngle(*p.angle, options, model, refusals);
   }
+  if (p.contamination->code != ContaminationCode::None) {
+    Refuse(refusals, RefusalKind::ContaminationCorrection, p.contamination->word);
+  }
+  TakeEnergy(p, options, model, refusals);
+  return refusals;
 }
 
 // E = hν − BE − φ, from the decimals the file and the anode give: the file's
 // 1486.6 and the anode's 1486.6 are one number, and BE = hν gives E = 0.
-double KineticEnergy(const Plan& plan, const Element& element) {
+double KineticEnergy(const CompositionModel& plan, const Element& element) {
   return plan.photonEnergy - ShortestDecimalValue(*element.bindingEnergy) - plan.workFunction;
 }
 
 // log λ of a row at the monolayer thickness a (nm); a matters only to
 // Seah & Dench's monolayer classes.
-double LogImfp(const Plan& plan, double logEnergy, double monolayer) {
+double LogImfp(const CompositionModel& plan, double logEnergy, double monolayer) {
   switch (plan.imfp) {
-    case Plan::Imfp::One: return 0.0;
-    case Plan::Imfp::Power: return plan.imfpExponent * logEnergy;
-    case Plan::Imfp::SeahDench: {
-      const SeahDenchClass& c = plan.seahDench;
+    case CompositionModel::Imfp::One: return 0.0;
+    case CompositionModel::Imfp::Power: return plan.imfpExponent * logEnergy;
+    case CompositionModel::Imfp::SeahDench: {
+      const SeahDenchClass& c = SeahDench(plan);
       const double logRoot = 0.5 * (c.monolayers ? std::log(monolayer) + logEnergy : logEnergy);
       return LogSum(std::log(c.a) - 2.0 * logEnergy, std::log(c.b) + logRoot);
     }
@@ -352,20 +324,20 @@ struct LogFactors {
   double angular = 0.0;  // log L
 };
 
-double AngularFactor(const Plan& plan, float asymmetry) {
-  const double s = std::sin(plan.gamma);
+double AngularFactor(const CompositionModel& plan, float asymmetry) {
+  const double s = std::sin(plan.gammaDegrees * std::numbers::pi / 180.0);
   return 1.0 + asymmetry / 2.0 * (1.5 * s * s - 1.0);
 }
 
-LogFactors RowLogFactors(const Plan& plan, const Element& element, double monolayer) {
+LogFactors RowLogFactors(const CompositionModel& plan, const Element& element, double monolayer) {
   LogFactors f;
   f.sigma = std::log(static_cast<double>(*element.crossSection));
   if (plan.energyNeeded) {
     // λ ∝ E^x and T ∝ E^y as one power E^(x+y): steep exponents that
     // cancel leave no rounding behind.
     f.energy = std::log(KineticEnergy(plan, element));
-    f.power = plan.transmissionPower ? plan.transmissionExponent : 0.0;
-    if (plan.imfp == Plan::Imfp::Power) {
+    f.power = (plan.transmission != TransmissionCode::None) ? plan.transmissionExponent : 0.0;
+    if (plan.imfp == CompositionModel::Imfp::Power) {
       f.power += plan.imfpExponent;
     } else {
       f.imfp = LogImfp(plan, f.energy, monolayer);
@@ -377,15 +349,15 @@ LogFactors RowLogFactors(const Plan& plan, const Element& element, double monola
 
 // Why a row's factors cannot be had under the plan, in the order the
 // factors are taken; empty when they can.
-std::vector<Refusal> RowProblems(const Plan& plan, const Element& element, std::size_t row) {
+std::vector<Refusal> RowProblems(const CompositionModel& plan, const Element& element, std::size_t row) {
   std::vector<Refusal> problems;
   auto problem = [&](RefusalKind kind, double value = 0.0) {
     problems.push_back({.kind = kind, .row = row, .value = value});
   };
   if (element.NotANumber(ElementField::CrossSection)) {
-    problem(plan.wagner ? RefusalKind::SensitivityFactorNotANumber : RefusalKind::CrossSectionNotANumber);
+    problem(plan.Wagner() ? RefusalKind::SensitivityFactorNotANumber : RefusalKind::CrossSectionNotANumber);
   } else if (!element.crossSection || !(*element.crossSection > 0.0f)) {
-    problem(plan.wagner ? RefusalKind::SensitivityFactorMissing : RefusalKind::CrossSectionMissing);
+    problem(plan.Wagner() ? RefusalKind::SensitivityFactorMissing : RefusalKind::CrossSectionMissing);
   }
   if (plan.energyNeeded) {
     if (element.NotANumber(ElementField::BindingEnergy)) {
@@ -414,7 +386,7 @@ std::vector<Refusal> RowProblems(const Plan& plan, const Element& element, std::
 // logarithms, log n = log I − log σ − log λ − log T − log L, and scaled by
 // the largest before leaving them: a steep E^x overflows no single row.
 std::vector<std::optional<double>> Shares(const ReadResult& result, const Experiment& experiment,
-                                          const std::vector<RowOutcome>& outcomes, const Plan& plan,
+                                          const std::vector<RowOutcome>& outcomes, const CompositionModel& plan,
                                           double monolayer) {
   const ElementValues& intensity = experiment.intensity.values;
   std::vector<std::optional<double>> logAmount(outcomes.size());
@@ -486,7 +458,7 @@ Derived Derive(const std::vector<std::optional<double>>& shares, const std::vect
     d.symbolShown[symbolOf[i]] = true;
   }
   for (const RatioDefinition& ratio : ratios) {
-    bool known = ratio.problem.empty();
+    bool known = ratio.Given();
     const auto sum = [&](const std::vector<std::vector<std::size_t>>& terms) {
       double total = 0.0;
       for (const std::vector<std::size_t>& term : terms) {
@@ -507,44 +479,21 @@ Derived Derive(const std::vector<std::optional<double>>& shares, const std::vect
   return d;
 }
 
-// One assumption the bands run over: its values, both ends included.
-struct Assumption {
-  enum class Kind { FatExponent, WorkFunction, Angle, Monolayer } kind;
-  double low;
-  double high;
-};
-
 // The assumptions the tool makes under this plan and the file does not
 // state: never a value the file or the user gives.
-std::vector<Assumption> Assumptions(const Plan& plan) {
+std::vector<Assumption> Assumptions(const CompositionModel& plan) {
   std::vector<Assumption> varied;
   if (plan.fatAssumed) varied.push_back({Assumption::Kind::FatExponent, -1.0, -0.5});
   if (plan.workFunctionAssumed) varied.push_back({Assumption::Kind::WorkFunction, 0.0, 5.0});
   if (plan.reilman && plan.angleTolerance) {
-    const double gamma = plan.gamma * 180.0 / std::numbers::pi;
+    const double gamma = plan.gammaDegrees;
     varied.push_back({Assumption::Kind::Angle, std::max(0.0, gamma - *plan.angleTolerance),
                       std::min(180.0, gamma + *plan.angleTolerance)});
   }
-  if (plan.imfp == Plan::Imfp::SeahDench && plan.seahDench.monolayers) {
+  if (plan.SeahDenchMonolayers()) {
     varied.push_back({Assumption::Kind::Monolayer, kThinMonolayer, kThickMonolayer});
   }
   return varied;
-}
-
-std::string AssumptionWords(const Assumption& a, const Plan& plan) {
-  const std::string range = NumberWords(a.low) + " to " + NumberWords(a.high);
-  switch (a.kind) {
-    case Assumption::Kind::FatExponent:
-      return "FAT exponent x from " + range + " (" + NumberWords(kAssumedFatExponent) + " assumed)";
-    case Assumption::Kind::WorkFunction:
-      return "work function \u03C6 from " + range + " eV (" + NumberWords(kAssumedWorkFunction) + " assumed)";
-    case Assumption::Kind::Angle:
-      return "\u03B3 from " + range + "\u00B0 (" + NumberWords(plan.gamma * 180.0 / std::numbers::pi) + " \u00B1 " +
-             NumberWords(*plan.angleTolerance) + ")";
-    case Assumption::Kind::Monolayer:
-      return "monolayer thickness from " + range + " nm (" + NumberWords(kShownMonolayer) + " shown)";
-  }
-  return {};
 }
 
 // Each assumption at this many evenly spaced values: the at.% move smoothly
@@ -571,7 +520,7 @@ void Widen(std::optional<Band>& band, double value) {
 // assumptions' values; their lowest and highest. The shown values are
 // included, so a band always holds its value.
 BandResult Bands(const ReadResult& result, const Experiment& experiment, const std::vector<RowOutcome>& outcomes,
-                 const Plan& plan, const std::vector<Assumption>& varied, const std::vector<std::size_t>& symbolOf,
+                 const CompositionModel& plan, const std::vector<Assumption>& varied, const std::vector<std::size_t>& symbolOf,
                  const Derived& shown, const std::vector<std::optional<double>>& shownShares,
                  const std::vector<RatioDefinition>& ratios) {
   BandResult out;
@@ -594,7 +543,7 @@ BandResult Bands(const ReadResult& result, const Experiment& experiment, const s
 
   std::vector<int> step(varied.size(), 0);
   for (;;) {
-    Plan at = plan;
+    CompositionModel at = plan;
     double monolayer = kShownMonolayer;
     for (std::size_t k = 0; k < varied.size(); ++k) {
       const Assumption& a = varied[k];
@@ -602,7 +551,7 @@ BandResult Bands(const ReadResult& result, const Experiment& experiment, const s
       switch (a.kind) {
         case Assumption::Kind::FatExponent: at.transmissionExponent = value; break;
         case Assumption::Kind::WorkFunction: at.workFunction = value; break;
-        case Assumption::Kind::Angle: at.gamma = value * std::numbers::pi / 180.0; break;
+        case Assumption::Kind::Angle: at.gammaDegrees = value; break;
         case Assumption::Kind::Monolayer: monolayer = value; break;
       }
     }
@@ -639,7 +588,7 @@ BandResult Bands(const ReadResult& result, const Experiment& experiment, const s
   return out;
 }
 
-ExperimentComposition ComputeExperiment(const ReadResult& result, const Experiment& experiment, const Plan& plan,
+ExperimentComposition ComputeExperiment(const ReadResult& result, const Experiment& experiment, const CompositionModel& plan,
                                         const CompositionOptions& options, const std::vector<RatioDefinition>& ratios,
                                         const std::vector<Assumption>& varied) {
   ExperimentComposition out;
@@ -705,7 +654,7 @@ ExperimentComposition ComputeExperiment(const ReadResult& result, const Experime
   if (!out.notCalculable.empty()) return out;
 
   std::vector<std::optional<double>> shares = Shares(result, experiment, outcomes, plan, kShownMonolayer);
-  if (plan.imfp == Plan::Imfp::SeahDench && plan.seahDench.monolayers) {
+  if (plan.SeahDenchMonolayers()) {
     const auto thin = Shares(result, experiment, outcomes, plan, kThinMonolayer);
     const auto thick = Shares(result, experiment, outcomes, plan, kThickMonolayer);
     double moved = 0.0;
@@ -764,7 +713,7 @@ bool IsRow(const Element& element, std::string_view symbol, std::string_view lin
 }
 
 // Each row's factors at the shown values, relative to the reference row.
-void ComputeRowFactors(const ReadResult& result, const Plan& plan, const CompositionOptions& options, Composition& out) {
+void ComputeRowFactors(const ReadResult& result, const CompositionModel& plan, const CompositionOptions& options, Composition& out) {
   const std::size_t rows = result.elements.size();
   std::vector<std::optional<LogFactors>> logs(rows);
   out.rowFactors.assign(rows, RowFactors{});
@@ -781,8 +730,8 @@ void ComputeRowFactors(const ReadResult& result, const Plan& plan, const Composi
     }
     logs[i] = RowLogFactors(plan, element, kShownMonolayer);
     if (plan.energyNeeded) f.kineticEnergy = KineticEnergy(plan, element);
-    if (!plan.wagner && plan.reilman) f.angular = std::exp(logs[i]->angular);
-    if (!plan.wagner && !plan.reilman) f.angular = 1.0;
+    if (!plan.Wagner() && plan.reilman) f.angular = std::exp(logs[i]->angular);
+    if (!plan.Wagner() && !plan.reilman) f.angular = 1.0;
   }
 
   ReferenceRow& reference = out.reference;
@@ -808,10 +757,10 @@ void ComputeRowFactors(const ReadResult& result, const Plan& plan, const Composi
   // log λ and log T of a row; under one power of E they are told apart
   // again for the table.
   const auto logImfp = [&](const LogFactors& f) {
-    return f.imfp + (plan.imfp == Plan::Imfp::Power ? plan.imfpExponent * f.energy : 0.0);
+    return f.imfp + (plan.imfp == CompositionModel::Imfp::Power ? plan.imfpExponent * f.energy : 0.0);
   };
   const auto logTransmission = [&](const LogFactors& f) {
-    return plan.transmissionPower ? plan.transmissionExponent * f.energy : 0.0;
+    return (plan.transmission != TransmissionCode::None) ? plan.transmissionExponent * f.energy : 0.0;
   };
   const auto logSensitivity = [&](const LogFactors& f) {
     return f.sigma + (plan.energyNeeded ? f.imfp + f.power * f.energy : 0.0) + (plan.reilman ? f.angular : 0.0);
@@ -827,11 +776,11 @@ void ComputeRowFactors(const ReadResult& result, const Plan& plan, const Composi
     if (!logs[i]) continue;
     RowFactors& f = out.rowFactors[i];
     f.sensitivity = relative(logSensitivity(*logs[i]) - logSensitivity(ref));
-    if (!plan.wagner) {
+    if (!plan.Wagner()) {
       f.imfp = relative(logImfp(*logs[i]) - logImfp(ref));
       f.transmission = relative(logTransmission(*logs[i]) - logTransmission(ref));
     }
-    if (!f.sensitivity || (!plan.wagner && (!f.imfp || !f.transmission))) {
+    if (!f.sensitivity || (!plan.Wagner() && (!f.imfp || !f.transmission))) {
       f = RowFactors{.crossSection = f.crossSection, .missing = Refusal{.kind = RefusalKind::OutsideComputable,
                                                                          .row = i}};
     }
@@ -845,7 +794,7 @@ std::vector<RatioDefinition> ResolveRatios(const ReadResult& result, const std::
     RatioDefinition ratio{.text = text};
     const std::optional<RatioTerms> terms = ParseRatio(text);
     if (!terms) {
-      ratio.problem = "not a ratio: give it as O/Si, O+N/Si or 3/1 (element row numbers)";
+      ratio.problem = RatioProblem::NotARatio;
       ratios.push_back(std::move(ratio));
       continue;
     }
@@ -856,7 +805,8 @@ std::vector<RatioDefinition> ResolveRatios(const ReadResult& result, const std::
         const auto [end, error] = std::from_chars(term.data(), term.data() + term.size(), number);
         if (error == std::errc() && end == term.data() + term.size()) {
           if (number < 1 || number > result.elements.size()) {
-            ratio.problem = "no element row " + term;
+            ratio.problem = RatioProblem::NoRowNumbered;
+            ratio.term = term;
             return;
           }
           rows.push_back(number - 1);
@@ -866,30 +816,20 @@ std::vector<RatioDefinition> ResolveRatios(const ReadResult& result, const std::
           if (EqualIgnoringCase(Windows1252ToUtf8(result.elements[i].symbol), term)) rows.push_back(i);
         }
         if (rows.empty()) {
-          ratio.problem = "no element row is " + term;
+          ratio.problem = RatioProblem::NoRowIsSymbol;
+          ratio.term = term;
           return;
         }
       }
     };
     resolve(terms->numerator, ratio.numerator);
-    if (ratio.problem.empty()) resolve(terms->denominator, ratio.denominator);
+    if (ratio.Given()) resolve(terms->denominator, ratio.denominator);
     ratios.push_back(std::move(ratio));
   }
   return ratios;
 }
 
 }  // namespace
-
-std::string_view OutcomeText(RowOutcome outcome) {
-  switch (outcome) {
-    case RowOutcome::Included: return "";
-    case RowOutcome::NoIntensity: return "left out: no intensity";
-    case RowOutcome::NegativeIntensity: return "left out: negative intensity";
-    case RowOutcome::NotANumber: return "left out: not a number";
-    case RowOutcome::Excluded: return "left out: excluded";
-  }
-  return "";
-}
 
 std::vector<std::string> ElementSymbols(const ReadResult& result) {
   std::vector<std::string> symbols;
@@ -900,30 +840,6 @@ std::vector<std::string> ElementSymbols(const ReadResult& result) {
     if (!known) symbols.push_back(std::move(symbol));
   }
   return symbols;
-}
-
-std::string_view OptionFlag(Option option) {
-  switch (option) {
-    case Option::Angle: return "--angle";
-    case Option::FatExponent: return "--fat-exponent";
-    case Option::SeahDench: return "--jabl";
-    case Option::WorkFunction: return "--work-function";
-    case Option::AngleTolerance: return "--angle-tolerance";
-    case Option::Exclude: return "--exclude";
-  }
-  return "";
-}
-
-double FourDecimals(double value) { return std::round(value * 1e4) / 1e4; }
-
-std::string_view ReferenceChoiceWords(ReferenceRow::Choice choice) {
-  switch (choice) {
-    case ReferenceRow::Choice::User: return "chosen";
-    case ReferenceRow::Choice::FirstF1s: return "the first F 1s row";
-    case ReferenceRow::Choice::FirstC1s: return "the first C 1s row";
-    case ReferenceRow::Choice::FirstRow: return "the first row with a factor";
-  }
-  return "";
 }
 
 std::optional<RatioTerms> ParseRatio(std::string_view text) {
@@ -949,26 +865,27 @@ std::optional<RatioTerms> ParseRatio(std::string_view text) {
 Composition ComputeComposition(const ReadResult& result, const CompositionOptions& options) {
   Composition out;
   out.options = options;
-  Plan plan;
-  Decide(result, options, plan, out);
+  CompositionModel model;
+  out.notCalculable = Decide(result, options, model);
   if (!out.Calculable()) return out;
+  out.model = model;
+  out.unused = UnusedOptions(result.parameters, model, options);
   for (const std::string& symbol : options.exclude) {
     const bool found = std::any_of(result.elements.begin(), result.elements.end(), [&](const Element& element) {
       return EqualIgnoringCase(Windows1252ToUtf8(element.symbol), symbol);
     });
     if (found) {
-      out.factors.push_back("left out of the sum, as asked: " + symbol);
+      out.excluded.push_back(symbol);
     } else {
-      out.unused.push_back({Option::Exclude, "no element row is " + symbol});
+      out.unused.push_back({Option::Exclude, UnusedBecause::NoSuchElement, {}, symbol});
     }
   }
-  ComputeRowFactors(result, plan, options, out);
-  const std::vector<Assumption> varied = Assumptions(plan);
-  for (const Assumption& a : varied) out.varied.push_back(AssumptionWords(a, plan));
+  ComputeRowFactors(result, model, options, out);
+  out.varied = Assumptions(model);
   out.ratios = ResolveRatios(result, options.ratios);
   out.experiments.reserve(result.experiments.size());
   for (const Experiment& experiment : result.experiments) {
-    out.experiments.push_back(ComputeExperiment(result, experiment, plan, options, out.ratios, varied));
+    out.experiments.push_back(ComputeExperiment(result, experiment, model, options, out.ratios, out.varied));
   }
   return out;
 }

@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "quantify/refusal.h"
+#include "model/methods.h"
 #include "model/read_result.h"
+#include "quantify/refusal.h"
 
 // The atomic composition of every stored experiment of a read, for a
 // homogeneous sample (Seah, Surf. Interface Anal. 2 (1980) 222; Briggs &
@@ -21,8 +22,9 @@
 // texts in them are converted from Windows-1252.
 namespace orvellan {
 
-// What the user chose; nothing here is ever guessed from the file.
-struct CompositionOptions {
+// What a spectrometer makes of the composition beyond what the file holds:
+// the user's, kept as an instrument preset; nothing here is guessed.
+struct InstrumentSettings {
   // Source–analyser angle γ in degrees, an instrument constant the file does
   // not hold; the angular correction REIL needs it.
   std::optional<double> angleDegrees;
@@ -42,6 +44,12 @@ struct CompositionOptions {
   // 5 eV that instruments compensate (NUANCE Center, Northwestern
   // University, Keck-II XPS: principles).
   std::optional<double> workFunction;
+  friend bool operator==(const InstrumentSettings&, const InstrumentSettings&) = default;
+};
+
+// What the user chose; nothing here is ever guessed from the file.
+struct CompositionOptions {
+  InstrumentSettings instrument;
   // The element row (from 0) the sensitivity factors are relative to. None:
   // the first F 1s row, else the first C 1s row, else the first row, each
   // only where its factor can be computed.
@@ -76,12 +84,70 @@ struct ElementShare {
   std::optional<Band> band{};
 };
 
-// An option the user set that the file's methods leave unused, and why.
-enum class Option { Angle, FatExponent, SeahDench, WorkFunction, AngleTolerance, Exclude };
+// The options of a composition, as the user sets them.
+enum class Option { Angle, AngleTolerance, FatExponent, SeahDench, WorkFunction, ReferenceRow, Exclude, Ratio, Formula };
+
+// Why an option the user set does nothing for this file.
+enum class UnusedBecause {
+  Method,                     // the file's method leaves it unused: `keyword` and `word`, e.g. ANGL and NONE
+  WagnerAssumesTransmission,  // Wagner's factors hold T ∝ 1/E
+  WagnerNeedsNoEnergy,        // Wagner's factors need no kinetic energy
+  NoEnergyDependence,         // neither λ nor T depends on the kinetic energy
+  NoSuchElement,              // no element row has the symbol `word`
+};
 struct UnusedOption {
   Option option;
-  std::string reason;  // e.g. "ANGL NONE"
+  UnusedBecause because;
+  std::string keyword{};  // the method keyword (Method)
+  std::string word{};     // the file's method word (Method), or the symbol as asked (NoSuchElement)
   friend bool operator==(const UnusedOption&, const UnusedOption&) = default;
+};
+
+// The model the file's methods and the options make, every factor a value:
+// n ∝ I / (σ · λ(E) · T(E) · L(γ)), or n ∝ I / S under Wagner's factors.
+struct CompositionModel {
+  CrossSectionCode crossSections = CrossSectionCode::Scofield;  // Scofield, Nefedov, Evans or Wagner
+  // E = hν − BE − φ, where λ or T depends on it.
+  bool energyNeeded = false;
+  ExcitationCode excitation = ExcitationCode::Aluminium;  // where hν comes from
+  double photonEnergy = 0.0;                               // eV
+  double workFunction = 0.0;                               // φ in eV
+  bool workFunctionAssumed = false;                        // φ is the tool's 0, varied in the bands
+  // λ, relative: only ratios between rows matter.
+  enum class Imfp { One, Power, SeahDench };
+  Imfp imfp = Imfp::One;
+  double imfpExponent = 0.0;                                    // Power: λ ∝ E^x
+  MaterialClassCode seahDenchClass = MaterialClassCode::Elements;  // SeahDench
+  std::string imfpWord{};                                       // the file's IMFP method word (bytes)
+  // T, relative: T ∝ E^x unless None; FAT, FRR and EXP as the file names them.
+  TransmissionCode transmission = TransmissionCode::None;
+  double transmissionExponent = 0.0;
+  bool fatAssumed = false;  // FAT's exponent is the tool's −1, varied in the bands
+  // L by the dipole formula of Reilman, Msezane & Manson at γ.
+  bool reilman = false;
+  double gammaDegrees = 0.0;
+  std::optional<double> angleTolerance{};  // degrees, when γ is varied in the bands
+  bool Wagner() const { return crossSections == CrossSectionCode::Wagner; }
+  // Seah & Dench's classes for elements and inorganic compounds hold the
+  // monolayer thickness, which the file does not state.
+  bool SeahDenchMonolayers() const {
+    return imfp == Imfp::SeahDench && seahDenchClass != MaterialClassCode::Polymers;
+  }
+};
+
+// The monolayer thickness a Seah & Dench class is computed with (nm), and
+// the two its result must not move between (see composition.cpp).
+inline constexpr double kShownMonolayer = 0.25;
+inline constexpr double kThinMonolayer = 0.15;
+inline constexpr double kThickMonolayer = 0.50;
+
+// One assumption the bands run over: its values, both ends included.
+struct Assumption {
+  enum class Kind { FatExponent, WorkFunction, Angle, Monolayer };
+  Kind kind;
+  double low;
+  double high;
+  friend bool operator==(const Assumption&, const Assumption&) = default;
 };
 
 // What an element row's intensity is divided by: n ∝ I / S with
@@ -104,14 +170,19 @@ struct ReferenceRow {
   Choice choice = Choice::FirstRow;
 };
 
+// Why a ratio cannot be given for any experiment.
+enum class RatioProblem { None, NotARatio, NoRowNumbered, NoRowIsSymbol };
+
 // A ratio of at.% as the user asked for it, and the rows it sums.
 struct RatioDefinition {
-  std::string text{};                      // as given, e.g. "O/Si"
+  std::string text{};  // as given, e.g. "O/Si"
   // Each term's element rows, from 0. A term none of whose rows has an
   // at.% leaves the ratio unknown, not 0.
   std::vector<std::vector<std::size_t>> numerator{};
   std::vector<std::vector<std::size_t>> denominator{};
-  std::string problem{};                   // why it cannot be given for any experiment; empty when it can
+  RatioProblem problem = RatioProblem::None;
+  std::string term{};  // the term the problem is about
+  bool Given() const { return problem == RatioProblem::None; }
 };
 
 struct RatioValue {
@@ -142,8 +213,9 @@ struct ExperimentComposition {
 
 struct Composition {
   CompositionOptions options;          // what it was computed with
-  std::vector<std::string> factors;    // applied, in words; when calculable
-  std::vector<std::string> varied;     // the assumptions the bands run over, in words
+  CompositionModel model;              // the factors applied; when calculable
+  std::vector<std::string> excluded;   // the symbols left out as asked that the file has, as asked
+  std::vector<Assumption> varied;      // the assumptions the bands run over
   std::vector<UnusedOption> unused;    // when calculable
   std::vector<Refusal> notCalculable;  // the file's reasons; empty when calculable
   std::vector<RowFactors> rowFactors;  // per element row, when calculable
@@ -155,24 +227,9 @@ struct Composition {
 
 Composition ComputeComposition(const ReadResult& result, const CompositionOptions& options);
 
-// "left out: no intensity", "left out: negative intensity", "left out: not
-// a number", "left out: excluded"; empty for an included row.
-std::string_view OutcomeText(RowOutcome outcome);
-
 // The symbols of the element table, one per element whatever their case,
 // in order of first appearance and spelled as that first row (UTF-8).
 std::vector<std::string> ElementSymbols(const ReadResult& result);
-
-// A computed number as exports write it: rounded to four decimals, since
-// the file's singles carry no more.
-double FourDecimals(double value);
-
-// The option as vlxreport takes it: "--angle", "--fat-exponent", ...
-std::string_view OptionFlag(Option option);
-
-// "the first F 1s row", "the first C 1s row", "the first row with a
-// factor", "chosen".
-std::string_view ReferenceChoiceWords(ReferenceRow::Choice choice);
 
 // A ratio's two sides: terms joined by "+", each an element symbol or an
 // element row number from 1, e.g. "O/Si", "O+N/Si", "3/1". Nothing when

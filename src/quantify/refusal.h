@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "model/read_result.h"
 
-// Why a composition cannot be computed, as a value: a stable kind and what
-// it is about. The words are made only where a reason is shown.
+// Why a composition or a thickness cannot be computed, as a value: a kind
+// and what it is about. The words are made only where a reason is shown
+// (export/composition_words.h).
 namespace orvellan {
 
 enum class RefusalKind : std::uint8_t {
@@ -18,7 +18,7 @@ enum class RefusalKind : std::uint8_t {
   FileRefused,
   FileUnreadable,
   MethodMissing,            // detail: the keyword, e.g. "CROS"
-  ParameterFormatError,     // line, detail: the format error's message
+  ParameterFormatError,     // line, formatError and detail: the format error
   ElementTableIncomplete,
   CrossSectionsUnstated,    // detail: the method word
   EvansNeedsMagnesium,
@@ -57,7 +57,11 @@ enum class RefusalKind : std::uint8_t {
   MonolayerDependence,      // value: the largest move in at.%
   OutsideComputable,
   // An overlayer's thickness: the file.
-  ThicknessInputMissing,    // detail: what, e.g. "the attenuation length"
+  OverlayerRowMissing,
+  SubstrateRowMissing,
+  AttenuationLengthMissing,
+  BulkRatioMissing,
+  TiltConventionMissing,
   ThicknessRowUnknown,      // detail: the row as given
   ThicknessSameRow,         // row
   AttenuationLengthNotPositive,  // value
@@ -79,26 +83,11 @@ struct Refusal {
   std::optional<std::size_t> row{};       // an element row or intensity column, from 0
   std::optional<std::size_t> otherRow{};  // the earlier row of a pair
   std::optional<long long> line{};        // a line of the file
-  std::string detail{};                   // the file's bytes the words quote
+  std::string detail{};                   // the file's or the user's text the words quote
+  DiagnosticKind formatError{};           // ParameterFormatError: the format error's kind
   double value = 0.0;
   Remedy remedy = Remedy::None;
   friend bool operator==(const Refusal&, const Refusal&) = default;
 };
-
-// The kind as scripts match it, e.g. "angle_needed"; never changes.
-std::string_view RefusalKey(RefusalKind kind);
-
-// The reason in words (UTF-8), without the remedy, which each edge words
-// its own way. The result gives the rows' names.
-std::string RefusalWords(const ReadResult& result, const Refusal& refusal);
-
-// Several reasons in words, joined by "; ".
-std::string RefusalsWords(const ReadResult& result, const std::vector<Refusal>& refusals);
-
-// A number in words: the shortest decimal, and a true minus.
-std::string NumberWords(double value);
-
-// A method word of the file in quotation marks (UTF-8).
-std::string QuotedWord(std::string_view bytes);
 
 }  // namespace orvellan

@@ -29,15 +29,42 @@ std::optional<double> TiltNumber(std::string_view text) {
   return value;
 }
 
+bool SameName(const Element& element, const ElementRowName& name) {
+  return EqualIgnoringCase(Windows1252ToUtf8(element.symbol), name.symbol) &&
+         EqualIgnoringCase(Windows1252ToUtf8(element.line), name.line) &&
+         EqualIgnoringCase(TrimBlanks(Windows1252ToUtf8(element.state)), TrimBlanks(name.state));
+}
+
 }  // namespace
 
-std::optional<std::size_t> FindElementRow(const ReadResult& result, std::string_view text) {
+ElementRowName NameOfRow(const ReadResult& result, std::size_t row) {
+  const Element& element = result.elements[row];
+  ElementRowName name{.symbol = Windows1252ToUtf8(element.symbol),
+                      .line = Windows1252ToUtf8(element.line),
+                      .state = std::string(TrimBlanks(Windows1252ToUtf8(element.state)))};
+  for (std::size_t i = 0; i < row; ++i) {
+    if (SameName(result.elements[i], name)) ++name.occurrence;
+  }
+  return name;
+}
+
+std::optional<std::size_t> FindElementRow(const ReadResult& result, const ElementRowName& name) {
+  if (name.number) return *name.number < result.elements.size() ? name.number : std::nullopt;
+  if (name.symbol.empty()) return std::nullopt;
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < result.elements.size(); ++i) {
+    if (SameName(result.elements[i], name) && ++seen == name.occurrence) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<ElementRowName> ParseElementRowName(std::string_view text) {
   text = TrimBlanks(text);
   std::size_t number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (!text.empty() && error == std::errc() && end == text.data() + text.size()) {
-    if (number >= 1 && number <= result.elements.size()) return number - 1;
-    return std::nullopt;
+    if (number < 1) return std::nullopt;
+    return ElementRowName{.number = number - 1};
   }
   std::vector<std::string_view> words;
   while (!text.empty()) {
@@ -46,17 +73,20 @@ std::optional<std::size_t> FindElementRow(const ReadResult& result, std::string_
     text = blank == std::string_view::npos ? std::string_view() : TrimBlanks(text.substr(blank));
   }
   if (words.size() < 2 || words.size() > 3) return std::nullopt;
-  for (std::size_t i = 0; i < result.elements.size(); ++i) {
-    const Element& e = result.elements[i];
-    if (EqualIgnoringCase(Windows1252ToUtf8(e.symbol), words[0]) && EqualIgnoringCase(Windows1252ToUtf8(e.line), words[1]) &&
-        EqualIgnoringCase(Windows1252ToUtf8(e.state), words.size() == 3 ? words[2] : std::string_view())) {
-      return i;
-    }
-  }
-  return std::nullopt;
+  return ElementRowName{.symbol = std::string(words[0]),
+                        .line = std::string(words[1]),
+                        .state = words.size() == 3 ? std::string(words[2]) : std::string()};
 }
 
-Thickness ComputeThickness(const ReadResult& result, const ThicknessOptions& options) {
+std::string ElementRowNameText(const ElementRowName& name) {
+  if (name.number) return std::to_string(*name.number + 1);
+  std::string text = name.symbol + ' ' + name.line;
+  if (!name.state.empty()) text += ' ' + name.state;
+  if (name.occurrence > 1) text += " #" + std::to_string(name.occurrence);
+  return text;
+}
+
+Thickness ComputeThickness(const ReadResult& result, const ThicknessRequest& options) {
   Thickness out;
   auto refuse = [&](RefusalKind kind, std::string detail = {}, double value = 0.0) {
     out.notCalculable.push_back({.kind = kind, .detail = std::move(detail), .value = value});
@@ -65,35 +95,37 @@ Thickness ComputeThickness(const ReadResult& result, const ThicknessOptions& opt
     refuse(result.status == ReadStatus::Failed ? RefusalKind::FileUnreadable : RefusalKind::FileRefused);
     return out;
   }
-  const std::size_t rows = result.elements.size();
-  const auto checkRow = [&](const std::optional<std::size_t>& row, const char* what) {
-    if (!row) {
-      refuse(RefusalKind::ThicknessInputMissing, what);
-    } else if (*row >= rows) {
-      refuse(RefusalKind::ThicknessRowUnknown, std::to_string(*row + 1));
+  // A name the file lacks is a reason that quotes it, so a row kept from
+  // another file says why it is missing.
+  const auto checkRow = [&](const ElementRowName& name, std::optional<std::size_t>& row, RefusalKind missing) {
+    row = FindElementRow(result, name);
+    if (!name.Given()) {
+      refuse(missing);
+    } else if (!row) {
+      refuse(RefusalKind::ThicknessRowUnknown, ElementRowNameText(name));
     }
   };
-  checkRow(options.overlayerRow, "the overlayer row");
-  checkRow(options.substrateRow, "the substrate row");
-  if (options.overlayerRow && options.overlayerRow == options.substrateRow && *options.overlayerRow < rows) {
-    out.notCalculable.push_back({.kind = RefusalKind::ThicknessSameRow, .row = options.overlayerRow});
+  checkRow(options.overlayer, out.overlayerRow, RefusalKind::OverlayerRowMissing);
+  checkRow(options.substrate, out.substrateRow, RefusalKind::SubstrateRowMissing);
+  if (out.overlayerRow && out.overlayerRow == out.substrateRow) {
+    out.notCalculable.push_back({.kind = RefusalKind::ThicknessSameRow, .row = out.overlayerRow});
   }
   if (!options.attenuationLength) {
-    refuse(RefusalKind::ThicknessInputMissing, "the attenuation length L");
+    refuse(RefusalKind::AttenuationLengthMissing);
   } else if (!(*options.attenuationLength > 0.0) || !std::isfinite(*options.attenuationLength)) {
     refuse(RefusalKind::AttenuationLengthNotPositive, {}, *options.attenuationLength);
   }
   if (!options.bulkRatio) {
-    refuse(RefusalKind::ThicknessInputMissing, "the bulk ratio R\u221E");
+    refuse(RefusalKind::BulkRatioMissing);
   } else if (!(*options.bulkRatio > 0.0) || !std::isfinite(*options.bulkRatio)) {
     refuse(RefusalKind::BulkRatioNotPositive, {}, *options.bulkRatio);
   }
-  if (!options.tiltIs) refuse(RefusalKind::ThicknessInputMissing, "how the Tilt label gives \u03B8");
+  if (!options.tiltIs) refuse(RefusalKind::TiltConventionMissing);
   if (!result.labelsDeclared.tilt) refuse(RefusalKind::TiltNotDeclared);
   if (!out.notCalculable.empty()) return out;
 
-  const std::size_t overlayer = *options.overlayerRow;
-  const std::size_t substrate = *options.substrateRow;
+  const std::size_t overlayer = *out.overlayerRow;
+  const std::size_t substrate = *out.substrateRow;
   const double length = *options.attenuationLength;
   const double bulk = *options.bulkRatio;
   double sumXY = 0.0;
@@ -148,27 +180,6 @@ Thickness ComputeThickness(const ReadResult& result, const ThicknessOptions& opt
   }
   out.largestResidual = largest;
   return out;
-}
-
-Thickness ComputeThickness(const ReadResult& result, ThicknessOptions options, std::string_view overlayer,
-                           std::string_view substrate) {
-  std::vector<Refusal> unknown;
-  const auto resolve = [&](std::string_view text, std::optional<std::size_t>& row) {
-    if (text.empty()) return;
-    row = FindElementRow(result, text);
-    if (!row && result.status == ReadStatus::Read) {
-      unknown.push_back({.kind = RefusalKind::ThicknessRowUnknown, .detail = std::string(text)});
-      row = result.elements.size();  // answered below with the text
-    }
-  };
-  resolve(overlayer, options.overlayerRow);
-  resolve(substrate, options.substrateRow);
-  Thickness thickness = ComputeThickness(result, options);
-  if (!unknown.empty()) {
-    std::erase_if(thickness.notCalculable, [](const Refusal& r) { return r.kind == RefusalKind::ThicknessRowUnknown; });
-    thickness.notCalculable.insert(thickness.notCalculable.begin(), unknown.begin(), unknown.end());
-  }
-  return thickness;
 }
 
 }  // namespace orvellan

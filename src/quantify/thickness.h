@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,13 +26,45 @@ namespace orvellan {
 // How the file's Tilt label gives θ.
 enum class TiltIs { Emission, TakeOff };  // θ = tilt; θ = 90° − tilt
 
-struct ThicknessOptions {
-  std::optional<std::size_t> overlayerRow;  // element rows, from 0
-  std::optional<std::size_t> substrateRow;
-  std::optional<double> attenuationLength;  // L in nm
-  std::optional<double> bulkRatio;          // R∞
-  std::optional<TiltIs> tiltIs;
-  friend bool operator==(const ThicknessOptions&, const ThicknessOptions&) = default;
+// An element row as a user names it: by its number in a file (from 0), as
+// a command line gives it for each file alike, or by its symbol, line and
+// state and which of the rows so named it is, so that a choice carries over
+// to another file only where that file has such a row.
+struct ElementRowName {
+  std::optional<std::size_t> number{};
+  std::string symbol{};  // UTF-8
+  std::string line{};
+  std::string state{};
+  std::size_t occurrence = 1;  // the first, second, ... row of that symbol, line and state
+  bool Given() const { return number.has_value() || !symbol.empty(); }
+  friend bool operator==(const ElementRowName&, const ElementRowName&) = default;
+};
+
+// The name of a row of the file: its symbol, line, state and occurrence.
+ElementRowName NameOfRow(const ReadResult& result, std::size_t row);
+
+// The row a name picks in the file, symbols, lines and states compared
+// without regard to case; none where the file has no such row.
+std::optional<std::size_t> FindElementRow(const ReadResult& result, const ElementRowName& name);
+
+// A name as a user types it: the row's number from 1, or its symbol, line
+// and state separated by blanks ("Si 2p SiO2"; the state left out where it
+// is empty). Nothing for any other text.
+std::optional<ElementRowName> ParseElementRowName(std::string_view text);
+
+// A name as the user would type it again: "3", "Si 2p SiO2", and "#2" after
+// a second row of the same name.
+std::string ElementRowNameText(const ElementRowName& name);
+
+// What a thickness is computed from; everything the file does not hold is
+// the user's, and nothing has a default.
+struct ThicknessRequest {
+  ElementRowName overlayer{};  // not Given(): not chosen
+  ElementRowName substrate{};
+  std::optional<double> attenuationLength{};  // L in nm
+  std::optional<double> bulkRatio{};          // R∞
+  std::optional<TiltIs> tiltIs{};
+  friend bool operator==(const ThicknessRequest&, const ThicknessRequest&) = default;
 };
 
 struct ThicknessPoint {
@@ -43,6 +76,9 @@ struct ThicknessPoint {
 };
 
 struct Thickness {
+  // The rows the request's names pick in the file, where it has them.
+  std::optional<std::size_t> overlayerRow;
+  std::optional<std::size_t> substrateRow;
   std::vector<Refusal> notCalculable;       // the file's reasons; empty when calculable
   std::vector<ThicknessPoint> experiments;  // per stored experiment, when the file is calculable
   // ln(1 + R/R∞) against 1/cos θ through the origin: slope d/L. Its d, and
@@ -54,17 +90,6 @@ struct Thickness {
   bool Calculable() const { return notCalculable.empty(); }
 };
 
-Thickness ComputeThickness(const ReadResult& result, const ThicknessOptions& options);
-
-// The same, with the rows as a user names them (FindElementRow's text;
-// empty: not given). A name the file's element table lacks is a reason
-// that quotes it, so a row kept from another file says why it is missing.
-Thickness ComputeThickness(const ReadResult& result, ThicknessOptions options, std::string_view overlayer,
-                           std::string_view substrate);
-
-// An element row as a user names it: its number from 1, or its symbol, line
-// and state separated by blanks as in the element table ("Si 2p SiO2"; the
-// state may be left out where it is empty), compared without regard to case.
-std::optional<std::size_t> FindElementRow(const ReadResult& result, std::string_view text);
+Thickness ComputeThickness(const ReadResult& result, const ThicknessRequest& request);
 
 }  // namespace orvellan

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <map>
@@ -19,12 +20,12 @@ using testing_support::ParseCsv;
 // The option sets the exports are compared under.
 std::vector<CompositionOptions> OptionSets() {
   CompositionOptions fixed;
-  fixed.fatExponent = -0.7;
-  fixed.workFunction = 4.5;
+  fixed.instrument.fatExponent = -0.7;
+  fixed.instrument.workFunction = 4.5;
   CompositionOptions angled;
-  angled.angleDegrees = 54.7;
-  angled.angleTolerance = 5.0;
-  angled.seahDenchForJabl = true;
+  angled.instrument.angleDegrees = 54.7;
+  angled.instrument.angleTolerance = 5.0;
+  angled.instrument.seahDenchForJabl = true;
   CompositionOptions derived;
   derived.exclude = {"C"};
   derived.ratios = {"O/Si", "Sn/O", "2/1"};
@@ -115,8 +116,8 @@ TEST(CompositionCsv, AgreesWithTheJsonOnEveryNumber) {
 
 TEST(CompositionCsv, QuotesWhatNeedsItAndCarriesTheSettings) {
   CompositionOptions options;
-  options.angleDegrees = 54.7;
-  options.seahDenchForJabl = true;
+  options.instrument.angleDegrees = 54.7;
+  options.instrument.seahDenchForJabl = true;
   options.ratios = {"O+N/Si"};
   MemorySource source(
       "TANDOR;1.1\nTITL;t\nEXCI;Al\nCROS;Scofield\nIMFP;None\nANGL;Reilman\nTRAN;None\nCONT;None\nLABE;Name\n"

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <filesystem>
 #include <limits>
 
 #include "byte_sources.h"
+#include "common/number_text.h"
 #include "common/numbers.h"
+#include "file_json.h"
 #include "common/text.h"
 #include "json_writer.h"
 #include "reader/exchange_reader.h"
@@ -167,11 +171,7 @@ std::string Difference(const std::string& streamed, const std::string& document)
          document.substr(from, 160);
 }
 
-std::string StreamedNumber(double value) {
-  std::string out;
-  AppendJsonNumber(out, value);
-  return out;
-}
+std::string StreamedNumber(double value) { return NumberText(value, number_style::kJson); }
 
 std::string StreamedString(std::string_view utf8) {
   std::string out;
@@ -179,7 +179,7 @@ std::string StreamedString(std::string_view utf8) {
   return out;
 }
 
-TEST(JsonWriter, WritesNumbersAsTheDocumentDoes) {
+TEST(JsonWriter, WritesNumbersLaidOutAsTheDocumentDoes) {
   constexpr double kInf = std::numeric_limits<double>::infinity();
   const struct {
     double value;
@@ -200,14 +200,24 @@ TEST(JsonWriter, WritesNumbersAsTheDocumentDoes) {
       {kInf, "null"},
       {-kInf, "null"},
       {std::nan(""), "null"},
-      // A single's shortest decimal where the digits are not the shortest.
-      {ShortestDecimalValue(0x1.b1c892p-124f), "7.967344000000001e-38"},
+      // A single's shortest decimal, where the document's digits are not the shortest.
+      {ShortestDecimalValue(0x1.b1c892p-124f), "7.967344e-38"},
       {ShortestDecimalValue(std::numeric_limits<float>::max()), "3.4028235e+38"},
       {ShortestDecimalValue(std::numeric_limits<float>::denorm_min()), "1e-45"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(StreamedNumber(c.value), c.text);
-    EXPECT_EQ(StreamedNumber(c.value), Dumped(c.value));
+  for (const auto& c : cases) EXPECT_EQ(StreamedNumber(c.value), c.text);
+  // Any double: the document's layout, digits that read back to the same
+  // double and are never more than the document's.
+  std::mt19937_64 random(3);
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint64_t bits = random();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (i % 2 == 1) value = ShortestDecimalValue(static_cast<float>(value));
+    const std::string streamed = StreamedNumber(value);
+    const std::string dumped = Dumped(value);
+    ASSERT_EQ(JsonLineDifference(dumped, streamed), "") << dumped;
+    ASSERT_LE(streamed.size(), dumped.size()) << dumped;
   }
 }
 
@@ -308,14 +318,14 @@ TEST(JsonReport, StreamsTheDocumentsBytes) {
     const ReadResult result = ReadBytes(bytes);
     const Composition composition = ComputeComposition(result, {});
     for (const std::string path : {"memory.vlx", "bad\xC3(\xFF\x01\".vlx"}) {
-      EXPECT_EQ(Difference(FileJsonLine(path, result), Dumped(FileJson(path, result)) + '\n'), "");
-      EXPECT_EQ(Difference(FileJsonLine(path, result, &composition), Dumped(FileJson(path, result, composition)) + '\n'),
+      EXPECT_EQ(JsonLineDifference(FileJsonDump(FileJson(path, result)), FileJsonLine(path, result)), "");
+      EXPECT_EQ(JsonLineDifference(FileJsonDump(FileJson(path, result, composition)), FileJsonLine(path, result, &composition)),
                 "");
     }
   }
   for (const char* path : {"/no/such/file.vlx", "/dev/zero"}) {
     const ReadResult result = ReadExchangeFile(path, '.');
-    EXPECT_EQ(Difference(FileJsonLine(path, result), Dumped(FileJson(path, result)) + '\n'), "");
+    EXPECT_EQ(JsonLineDifference(FileJsonDump(FileJson(path, result)), FileJsonLine(path, result)), "");
   }
 }
 
@@ -342,7 +352,7 @@ TEST(JsonReport, RetoldErrorsAsTheKeptList) {
   const std::string inputs[] = {words, rows, "TANDOR;1.1\r\nFoo\r\n", "TANDOR;1.1\r\nTITL;t\r\nELEM\r\nC\r\nINTE\r\n1\r\nEND\r\n"};
   for (const std::string& bytes : inputs) {
     const ReadResult kept = ReadBytes(bytes);
-    EXPECT_EQ(Difference(FileJsonLine("memory.vlx", kept), Dumped(FileJson("memory.vlx", kept)) + '\n'), "");
+    EXPECT_EQ(JsonLineDifference(FileJsonDump(FileJson("memory.vlx", kept)), FileJsonLine("memory.vlx", kept)), "");
     Diagnostics counted;
     MemorySource source(bytes);
     const ReadResult unkept = ReadExchange(source, '.', nullptr, &counted);
@@ -380,19 +390,19 @@ TEST(JsonReport, RetoldErrorsAsTheKeptList) {
 
 TEST(JsonReport, StreamsTheExamplesWithEveryOption) {
   CompositionOptions withOptions;
-  withOptions.angleDegrees = 54.7;
-  withOptions.seahDenchForJabl = true;
-  withOptions.fatExponent = -0.5;
-  withOptions.workFunction = 4.5;
+  withOptions.instrument.angleDegrees = 54.7;
+  withOptions.instrument.seahDenchForJabl = true;
+  withOptions.instrument.fatExponent = -0.5;
+  withOptions.instrument.workFunction = 4.5;
   for (const auto& entry : std::filesystem::directory_iterator(EXAMPLES_DIR)) {
     SCOPED_TRACE(entry.path().string());
     const std::string path = entry.path().string();
     for (const char separator : {'.', ','}) {
       const ReadResult result = ReadExchangeFile(path, separator);
-      EXPECT_EQ(Difference(FileJsonLine(path, result), Dumped(FileJson(path, result)) + '\n'), "");
+      EXPECT_EQ(JsonLineDifference(FileJsonDump(FileJson(path, result)), FileJsonLine(path, result)), "");
       for (const CompositionOptions& options : {CompositionOptions{}, withOptions}) {
         const Composition composition = ComputeComposition(result, options);
-        EXPECT_EQ(Difference(FileJsonLine(path, result, &composition), Dumped(FileJson(path, result, composition)) + '\n'),
+        EXPECT_EQ(JsonLineDifference(FileJsonDump(FileJson(path, result, composition)), FileJsonLine(path, result, &composition)),
                   "");
       }
     }

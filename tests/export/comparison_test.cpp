@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "table_texts.h"
+
 #include <functional>
 #include <string>
 
@@ -170,7 +172,7 @@ TEST(Comparison, SummarisesEveryFileAndExperimentWithWhyACellIsEmpty) {
   ASSERT_EQ(table.rows.size(), experiments + 1);
 
   // A calculable experiment: the engine's sums, C left out and saying so.
-  const std::vector<std::string>& first = table.rows[0];
+  const std::vector<std::string> first = testing_support::Texts(table.rows[0]);
   EXPECT_EQ(first[0], "sio2_on_si_depth_profile.vlx");
   EXPECT_EQ(first[2], "1");
   EXPECT_EQ(first[3], "as received");
@@ -179,17 +181,19 @@ TEST(Comparison, SummarisesEveryFileAndExperimentWithWhyACellIsEmpty) {
   EXPECT_EQ(first[8], "C left out: excluded");
   for (const ElementShare& share : files[0].composition.experiments[0].elements) {
     const std::size_t column = share.symbol == "O" ? 6 : 7;
-    EXPECT_EQ(first[column], Percent(share.atomicPercent, ',')) << share.symbol;
+    EXPECT_EQ(table.rows[0][column].number, share.atomicPercent) << share.symbol;
   }
+  EXPECT_EQ(first[6], "66,18");  // O of 50.30 and Si of 25.70, the C 1s row left out
+  EXPECT_EQ(first[7], "33,82");
   // A file that is not calculable: its rows, empty, each with the reason.
-  const std::vector<std::string>& wafer = table.rows[files[0].result.experiments.size()];
+  const std::vector<std::string> wafer = testing_support::Texts(table.rows[files[0].result.experiments.size()]);
   EXPECT_EQ(wafer[0], "si_wafer_native_oxide.vlx");
   EXPECT_EQ(wafer[2], "1");
   EXPECT_EQ(wafer[3], "spot 1");
   for (std::size_t c = 5; c < 8; ++c) EXPECT_EQ(wafer[c], "") << c;
   EXPECT_TRUE(wafer[8].starts_with("not calculable: ")) << wafer[8];
   // A file not read: one row, and why.
-  EXPECT_EQ(table.rows.back(),
+  EXPECT_EQ(testing_support::Texts(table.rows.back()),
             (std::vector<std::string>{"gone.vlx", "", "", "", "", "", "", "", "could not be read (No such file or directory, error 2)"}));
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "table_texts.h"
+
 #include <charconv>
 #include <filesystem>
 
@@ -130,14 +132,14 @@ TEST(DataTable, ShowsValuesAsReadAndLeavesMissingOnesEmpty) {
 
   const TextTable elements = ElementTable(result, ',');
   ASSERT_EQ(elements.rows.size(), 1u);
-  EXPECT_EQ(elements.rows[0], (std::vector<std::string>{"O", "1s", "", "-3,5", "", "", "", "-2", ""}));
+  EXPECT_EQ(testing_support::Texts(elements.rows[0]), (std::vector<std::string>{"O", "1s", "", "-3,5", "", "", "", "-2", ""}));
 
   EXPECT_EQ(LeadingColumns(result), 2);
   const TextTable energy = ExperimentTable(result, Quantity::Energy, '.');
   EXPECT_EQ(energy.header, (std::vector<std::string>{"Experiment", "Tilt", "O 1s"}));
-  EXPECT_EQ(energy.rows, (std::vector<std::vector<std::string>>{{"1", "7,5", "-1"}, {"2", "", ""}}));
+  EXPECT_EQ(testing_support::Texts(energy.rows), (std::vector<std::vector<std::string>>{{"1", "7,5", "-1"}, {"2", "", ""}}));
   const TextTable intensity = ExperimentTable(result, Quantity::Intensity, '.');
-  EXPECT_EQ(intensity.rows, (std::vector<std::vector<std::string>>{{"1", "7,5", ""}, {"2", "", ""}}));
+  EXPECT_EQ(testing_support::Texts(intensity.rows), (std::vector<std::vector<std::string>>{{"1", "7,5", ""}, {"2", "", ""}}));
 }
 
 class CsvRoundTripTest : public ::testing::TestWithParam<const char*> {};

@@ -1,6 +1,8 @@
 #include "fileset/file_set.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,10 +66,11 @@ TEST_F(FileSetTest, SummarisesEachFileInOrderWhateverTheThreads) {
   EXPECT_TRUE(one[0].calculable);
   EXPECT_TRUE(one[0].title);
   EXPECT_FALSE(one[1].calculable);
-  EXPECT_NE(one[1].notCalculable.find("angle"), std::string::npos) << one[1].notCalculable;
+  ASSERT_TRUE(one[1].notCalculable);
+  EXPECT_EQ(one[1].notCalculable->kind, RefusalKind::AngleNeeded);
   EXPECT_EQ(one[2].status, ReadStatus::IllegalHeader);
   EXPECT_EQ(one[3].status, ReadStatus::Failed);
-  EXPECT_EQ(one[3].failure, "No such file or directory");
+  EXPECT_EQ(one[3].failure, FileFailure(SystemError{ENOENT}));
   EXPECT_EQ(one[4].status, ReadStatus::Read);
   EXPECT_GE(one[4].formatErrors, 2u);  // two unknown keywords, and what the file lacks
   EXPECT_EQ(one[4].path, paths[4]);

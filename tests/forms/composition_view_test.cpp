@@ -19,7 +19,10 @@
 #include <QTabWidget>
 #include <QtTest>
 #include <cmath>
+#include <cstdio>
 #include <optional>
+
+#include "export/composition_words.h"
 
 #include "fake_dialogs.h"
 #include "test_files.h"
@@ -92,10 +95,16 @@ ReadShown ReadFileText(const QString& path, const QByteArray& text, CompositionO
 }
 
 
-// An at.% with its band, as the tables show them.
+// An at.% with its band, as the tables show them; written here with printf,
+// apart from the program's own formatting.
 QString Banded(double value, const Band& band, DecimalSeparator separator) {
-  return QString::fromStdString(Percent(value, separator) + " (" + Percent(band.low, separator) + "\u2013" +
-                                Percent(band.high, separator) + ")");
+  const auto two = [separator](double x) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", x);
+    return QString::fromLatin1(text).replace(QLatin1Char('.'), QLatin1Char(separator));
+  };
+  return two(value) + QStringLiteral(" (") + two(band.low) + QStringLiteral("\u2013") + two(band.high) +
+         QLatin1Char(')');
 }
 
 // The settings dialog's parts.
@@ -172,7 +181,7 @@ void CompositionViewTest::tablesShowTheCompositionAndItsFactors() {
   QCOMPARE(composition.varied.size(), std::size_t{2});  // the FAT exponent and φ, both assumed
   const QString bands = FindPart<QLabel>(tables, part_names::kBandsNote)->text();
   QVERIFY2(bands.startsWith(QStringLiteral("Bands (lowest\u2013highest) over what the file does not state:")), qPrintable(bands));
-  for (const std::string& varied : composition.varied) {
+  for (const std::string& varied : VariedLines(composition)) {
     QVERIFY2(bands.contains(QStringLiteral("\n   ") + QString::fromStdString(varied)), qPrintable(bands));
   }
   QCOMPARE(FindPart<QLabel>(tables, part_names::kInstrumentNote)->text(),
@@ -218,12 +227,15 @@ void CompositionViewTest::tablesShowTheCompositionAndItsFactors() {
   for (int column : {1, 9}) view->selectionModel()->select(model.index(6, column), QItemSelectionModel::Select);
   view->setFocus();
   QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
-  QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Name\tSi total (at.%)\nsputter 6\t%1\n").arg(Cell(model, 6, 9)));
-  QVERIFY(Cell(model, 6, 9).startsWith(QStringLiteral("47,90 (")));
+  // A value with its band copies as three numbers, as a spreadsheet takes them.
+  QCOMPARE(Cell(model, 6, 9), QStringLiteral("47,90 (43,27\u201347,91)"));
+  QCOMPARE(QApplication::clipboard()->text(),
+           QStringLiteral("Name\tSi total (at.%)\tSi total (at.%) lowest\tSi total (at.%) highest\n"
+                          "sputter 6\t47,90\t43,27\t47,91\n"));
 
   // A setting the file's methods leave unused is named, not silently dropped.
   CompositionOptions angle;
-  angle.angleDegrees = 54.7;
+  angle.instrument.angleDegrees = 54.7;
   tables.Follow(Read("sio2_on_si_depth_profile.vlx", angle, ','));
   QVERIFY(compositionNote->text().endsWith(
       QStringLiteral("\n   Source\u2013analyser angle \u03B3 not used: ANGL NONE")));
@@ -247,7 +259,7 @@ void CompositionViewTest::tablesSayWhyAndWhatWouldHelp() {
   QVERIFY(FindPart<QLabel>(tables, part_names::kInstrumentNote)->text().contains(QStringLiteral("\u03B3 not given")));
 
   CompositionOptions at90;
-  at90.angleDegrees = 90.0;
+  at90.instrument.angleDegrees = 90.0;
   tables.Follow(Read("si_wafer_native_oxide.vlx", at90));
   QVERIFY(compositionNote->text().contains(QStringLiteral("L: Reilman at \u03B3 = 90\u00B0")));
   QCOMPARE(compositionModel->rowCount(), 3);
@@ -279,12 +291,13 @@ void CompositionViewTest::tablesSayWhyAndWhatWouldHelp() {
                                           QStringLiteral("L"), QStringLiteral("S"), QStringLiteral("No factor")}));
   QCOMPARE(factors.rowCount(), 2);
   QCOMPARE(Cell(factors, 1, 7), Cell(model, 1, model.columnCount() - 1));
-  QCOMPARE(Cell(factors, 1, 6), QString());
-  QCOMPARE(Cell(factors, 0, 0), QStringLiteral("1: Si 2p"));
+  QCOMPARE(Cell(factors, 1, 6), QStringLiteral("\u2014"));
+  QCOMPARE(Cell(factors, 0, 0), QStringLiteral("1 Si 2p"));
   QCOMPARE(Cell(factors, 0, 1), QStringLiteral("\u2014"));
-  for (int column = 3; column <= 6; ++column) QCOMPARE(Cell(factors, 0, column), QStringLiteral("1"));
+  for (int column = 3; column <= 6; ++column) QCOMPARE(Cell(factors, 0, column), QStringLiteral("1.0000"));
   QCOMPARE(FindPart<QLabel>(tables, part_names::kReferenceNote)->text(),
-           QStringLiteral("\u03BB, T and S relative to row 1, Si 2p: the first row with a factor."));
+           QStringLiteral("Sensitivity factors S = \u03C3\u00B7\u03BB\u00B7T\u00B7L: \u03BB, T and S relative to row 1 "
+                          "(Si 2p), the first row with a factor"));
 
   tables.Follow({});
   QCOMPARE(compositionModel->rowCount(), 0);
@@ -396,9 +409,9 @@ void CompositionViewTest::typedNumbersAreUsedWhateverTheLocale() {
       const CompositionOptions options = dialog.Options();
       if (c.used) {
         QVERIFY2(dialog.result() == QDialog::Accepted, qPrintable(what + ProblemOf(dialog)->text()));
-        const double used = (c.field == Field::Angle ? options.angleDegrees
-                             : c.field == Field::Fat ? options.fatExponent
-                                                     : options.workFunction)
+        const double used = (c.field == Field::Angle ? options.instrument.angleDegrees
+                             : c.field == Field::Fat ? options.instrument.fatExponent
+                                                     : options.instrument.workFunction)
                                 .value_or(NAN);
         QVERIFY2(used == *c.used, qPrintable(what + QStringLiteral("used as ") + QString::number(used, 'g', 17)));
       } else {
@@ -414,25 +427,25 @@ void CompositionViewTest::typedNumbersAreUsedWhateverTheLocale() {
 
 void CompositionViewTest::settingsDialogLeavesEmptyFieldsToTheAssumptions() {
   CompositionOptions chosen;
-  chosen.fatExponent = -0.7;
-  chosen.workFunction = 4.5;
+  chosen.instrument.fatExponent = -0.7;
+  chosen.instrument.workFunction = 4.5;
   QuantificationDialog dialog(chosen, nullptr);
   Type(FieldOf(dialog, part_names::kFatExponent), QString());
   Type(FieldOf(dialog, part_names::kWorkFunction), QStringLiteral("  "));
   PressOk(dialog);
   QCOMPARE(dialog.result(), int(QDialog::Accepted));
-  QVERIFY(!dialog.Options().fatExponent);
-  QVERIFY(!dialog.Options().workFunction);
+  QVERIFY(!dialog.Options().instrument.fatExponent);
+  QVERIFY(!dialog.Options().instrument.workFunction);
   // The placeholder says what is assumed instead.
   QVERIFY(FieldOf(dialog, part_names::kFatExponent)->placeholderText().contains(QStringLiteral("assumed")));
 }
 
 void CompositionViewTest::settingsDialogGivesItsChoicesBack() {
   CompositionOptions chosen;
-  chosen.angleDegrees = 54.73561031724535;
-  chosen.fatExponent = -0.7;
-  chosen.seahDenchForJabl = true;
-  chosen.workFunction = 4.5;
+  chosen.instrument.angleDegrees = 54.73561031724535;
+  chosen.instrument.fatExponent = -0.7;
+  chosen.instrument.seahDenchForJabl = true;
+  chosen.instrument.workFunction = 4.5;
   // Shown in any locale's decimal mark, a value reads back unchanged.
   for (const QString& locale : {QStringLiteral("C"), QStringLiteral("en_US"), QStringLiteral("de_DE")}) {
     const DefaultLocale shown(locale);
@@ -481,7 +494,7 @@ void CompositionViewTest::angleWaitsForTheUsersOwn() {
   QVERIFY(!ProblemOf(dialog)->isVisibleTo(&dialog));  // typing answers it
   PressOk(dialog);
   QCOMPARE(dialog.result(), int(QDialog::Accepted));
-  QCOMPARE(dialog.Options().angleDegrees, std::optional<double>(54.7));
+  QCOMPARE(dialog.Options().instrument.angleDegrees, std::optional<double>(54.7));
 
   // Unticked, the angle is not given again, and the field is emptied.
   QuantificationDialog again(dialog.Options(), nullptr);
@@ -491,7 +504,7 @@ void CompositionViewTest::angleWaitsForTheUsersOwn() {
   QCOMPARE(angleAgain->text(), QString());
   PressOk(again);
   QCOMPARE(again.result(), int(QDialog::Accepted));
-  QVERIFY(!again.Options().angleDegrees);
+  QVERIFY(!again.Options().instrument.angleDegrees);
 }
 
 void CompositionViewTest::settingsAreKeptForEveryRead() {
@@ -513,7 +526,7 @@ void CompositionViewTest::settingsAreKeptForEveryRead() {
     dialog.reject();
   };
   window.EditQuantificationSettings();
-  QVERIFY(!window.QuantificationSettings().angleDegrees);
+  QVERIFY(!window.QuantificationSettings().instrument.angleDegrees);
 
   // Refused, and then closed: nothing changes either.
   dialogs.onModal = [](QDialog& dialog) {
@@ -523,7 +536,7 @@ void CompositionViewTest::settingsAreKeptForEveryRead() {
     PressOk(settings);
   };
   window.EditQuantificationSettings();
-  QVERIFY(!window.QuantificationSettings().angleDegrees);
+  QVERIFY(!window.QuantificationSettings().instrument.angleDegrees);
 
   dialogs.onModal = [](QDialog& dialog) {
     auto& settings = static_cast<QuantificationDialog&>(dialog);
@@ -533,7 +546,7 @@ void CompositionViewTest::settingsAreKeptForEveryRead() {
     PressOk(settings);
   };
   window.EditQuantificationSettings();
-  QCOMPARE(window.QuantificationSettings().angleDegrees, std::optional<double>(54.7));
+  QCOMPARE(window.QuantificationSettings().instrument.angleDegrees, std::optional<double>(54.7));
   QVERIFY(compositionNote->text().contains(QStringLiteral("L: Reilman at \u03B3 = 54.7\u00B0")));
   QCOMPARE(compositionModel->rowCount(), 3);
 
@@ -550,7 +563,7 @@ void CompositionViewTest::tablesShowRatiosFormulaAndFactorsAsAsked() {
   asked.ratios = {"O/Si", "4/3", "O/Xy"};
   asked.formulaBase = "Si";
   asked.referenceRow = 1;
-  asked.workFunction = 4.5;
+  asked.instrument.workFunction = 4.5;
   FakeDialogs dialogs;
   TablesWindow tables(dialogs, nullptr);
   const ReadShown shown = Read("sio2_on_si_depth_profile.vlx", asked, ',');
@@ -601,15 +614,16 @@ void CompositionViewTest::tablesShowRatiosFormulaAndFactorsAsAsked() {
 
   // The factors of each row, relative to the row chosen.
   QCOMPARE(FindPart<QLabel>(tables, part_names::kReferenceNote)->text(),
-           QStringLiteral("\u03BB, T and S relative to row 2, O 1s (SiO2): chosen."));
+           QStringLiteral("Sensitivity factors S = \u03C3\u00B7\u03BB\u00B7T\u00B7L: \u03BB, T and S relative to row 2 "
+                          "(O 1s (SiO2)), chosen"));
   const QAbstractItemModel& factors = *ModelOf(tables, part_names::kFactorTable);
   QCOMPARE(factors.rowCount(), 4);
-  for (int column = 3; column <= 6; ++column) QCOMPARE(Cell(factors, 1, column), QStringLiteral("1"));
+  for (int column = 3; column <= 6; ++column) QCOMPARE(Cell(factors, 1, column), QStringLiteral("1,0000"));
   // E = hν − BE − φ: Al Kα, C 1s at 284.8 eV, φ = 4.5 eV.
-  QCOMPARE(Cell(factors, 0, 1), QStringLiteral("1197,3"));
+  QCOMPARE(Cell(factors, 0, 1), QStringLiteral("1197,30"));
   const auto number = [&](int row, int column) { return Cell(factors, row, column).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(); };
   for (int row = 0; row < 4; ++row) {
-    QCOMPARE(Cell(factors, row, 5), QStringLiteral("1"));  // ANGL None
+    QCOMPARE(Cell(factors, row, 5), QStringLiteral("1,0000"));  // ANGL None
     QCOMPARE(Cell(factors, row, 7), QString());
     // S = σ·λ·T·L over the reference row's σ (its λ and T are 1).
     const double s = number(row, 2) * number(row, 3) * number(row, 4) / number(1, 2);
@@ -641,7 +655,7 @@ void CompositionViewTest::tablesSayWhereNoBandCanBeGiven() {
 
   // With φ given, nothing reaches that far.
   CompositionOptions phi;
-  phi.workFunction = 0.0;
+  phi.instrument.workFunction = 0.0;
   tables.Follow(MakeReadShown(shown.path, shown.result, '.', phi));
   QVERIFY(!Headers(model).contains(QStringLiteral("No band")));
   QVERIFY(CellBand(Cell(model, 0, 1)));
@@ -665,7 +679,8 @@ void CompositionViewTest::copiesFromTheTableLastWorkedIn() {
   composition->setFocus();
   QTest::keyClick(composition, Qt::Key_C, Qt::ControlModifier);
   QCOMPARE(QApplication::clipboard()->text(),
-           QStringLiteral("O 1s (SiO2) (at.%)\n%1\n").arg(Cell(*composition->model(), 0, 4)));
+           QStringLiteral("O 1s (SiO2) (at.%)\tO 1s (SiO2) (at.%) lowest\tO 1s (SiO2) (at.%) highest\n"
+                          "50.30\t50.29\t54.08\n"));
 }
 
 void CompositionViewTest::savesTheCompositionCsvFromItsTab() {
@@ -743,12 +758,12 @@ void CompositionViewTest::plotDrawsBandsInTheLinesColours() {
   }
   auto* bandNote = FindPart<QLabel>(plot, part_names::kBandNote);
   QVERIFY(bandNote->isVisibleTo(&plot));
-  for (const std::string& varied : composition.varied) QVERIFY(bandNote->text().contains(QString::fromStdString(varied)));
+  for (const std::string& varied : VariedLines(composition)) QVERIFY(bandNote->text().contains(QString::fromStdString(varied)));
 
   // Nothing assumed, nothing shaded.
   CompositionOptions given;
-  given.fatExponent = -0.7;
-  given.workFunction = 4.5;
+  given.instrument.fatExponent = -0.7;
+  given.instrument.workFunction = 4.5;
   plot.Follow(Read("sio2_on_si_depth_profile.vlx", given));
   QCOMPARE(yChoice->currentText(), QStringLiteral("Atomic %"));
   QCOMPARE(ChartOf(plot)->series().size(), 3);
@@ -811,8 +826,8 @@ void CompositionViewTest::settingsDialogReadsTheFilesChoices() {
   // The tolerance goes with γ, which every case gives as 54.7.
   const auto angle = [&](std::optional<double> tolerance) {
     return with([&](CompositionOptions& o) {
-      o.angleDegrees = 54.7;
-      o.angleTolerance = tolerance;
+      o.instrument.angleDegrees = 54.7;
+      o.instrument.angleTolerance = tolerance;
     });
   };
   const QString tolerance = QStringLiteral("Tolerance of \u03B3: ");
@@ -923,8 +938,9 @@ void CompositionViewTest::settingsDialogChoosesTheReferenceRow() {
   TablesWindow tables(dialogs, nullptr);
   tables.Follow(Read("sio2_on_si_depth_profile.vlx", kept));
   QCOMPARE(FindPart<QLabel>(tables, part_names::kReferenceNote)->text(),
-           QStringLiteral("No relative factors: the file has no row 6, the row chosen."));
-  QCOMPARE(Cell(*ModelOf(tables, part_names::kFactorTable), 0, 6), QString());
+           QStringLiteral("Sensitivity factors S = \u03C3\u00B7\u03BB\u00B7T\u00B7L: no relative factors: the file has "
+                          "no row 6, the row chosen"));
+  QCOMPARE(Cell(*ModelOf(tables, part_names::kFactorTable), 0, 6), QStringLiteral("\u2014"));
 }
 
 QTEST_MAIN(CompositionViewTest)

@@ -636,10 +636,10 @@ void PlotWindowTest::describesTheImageWithTheInstrument_data() {
   QTest::addColumn<QString>("instrument");
   QTest::addColumn<bool>("bands");
   CompositionOptions given;
-  given.angleDegrees = 54.7;
-  given.angleTolerance = 2.0;
-  given.fatExponent = -0.7;
-  given.workFunction = 4.5;
+  given.instrument.angleDegrees = 54.7;
+  given.instrument.angleTolerance = 2.0;
+  given.instrument.fatExponent = -0.7;
+  given.instrument.workFunction = 4.5;
   QTest::newRow("a preset") << "Lab A" << given
                             << QStringLiteral("Instrument preset \u201CLab A\u201D: \u03B3 = 54.7\u00B0 \u00B1 2\u00B0, "
                                               "FAT exponent \u22120.7, Seah & Dench for IMFP JABL: no, \u03C6 = 4.5 eV")

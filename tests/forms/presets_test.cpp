@@ -56,11 +56,11 @@ void PressOk(QDialog& dialog) { dialog.findChild<QDialogButtonBox*>()->button(QD
 // An instrument with every value given, and the file's choices beside it.
 CompositionOptions LabA() {
   CompositionOptions options;
-  options.angleDegrees = 54.7;
-  options.angleTolerance = 2.0;
-  options.fatExponent = -0.7;
-  options.seahDenchForJabl = true;
-  options.workFunction = 4.5;
+  options.instrument.angleDegrees = 54.7;
+  options.instrument.angleTolerance = 2.0;
+  options.instrument.fatExponent = -0.7;
+  options.instrument.seahDenchForJabl = true;
+  options.instrument.workFunction = 4.5;
   options.ratios = {"O/Si"};
   return options;
 }
@@ -102,7 +102,7 @@ void PresetsTest::savedChosenReplacedAndDeletedInTheDialog() {
   dialogs.textAnswers = {QStringLiteral("Lab B")};
   Click(dialog, part_names::kSavePreset);
   QCOMPARE(Items(*preset), (QStringList{QStringLiteral("Unsaved settings"), QStringLiteral("Lab A"), QStringLiteral("Lab B")}));
-  QCOMPARE(store.Preset(QStringLiteral("Lab B"))->fatExponent, std::optional<double>(-0.5));
+  QCOMPARE(store.Preset(QStringLiteral("Lab B"))->instrument.fatExponent, std::optional<double>(-0.5));
 
   // Chosen, a preset fills the instrument's fields, and only those.
   Type(FieldOf(dialog, part_names::kRatios), QStringLiteral("3/1"));
@@ -120,11 +120,11 @@ void PresetsTest::savedChosenReplacedAndDeletedInTheDialog() {
   dialogs.confirmAnswers = {false};
   Click(dialog, part_names::kSavePreset);
   QCOMPARE(dialogs.confirmQuestions.value(0), QStringLiteral("A preset named \u201CLab B\u201D exists.\nDo you want to replace it?"));
-  QCOMPARE(store.Preset(QStringLiteral("Lab B"))->workFunction, std::optional<double>(4.5));
+  QCOMPARE(store.Preset(QStringLiteral("Lab B"))->instrument.workFunction, std::optional<double>(4.5));
   dialogs.textAnswers = {QStringLiteral("Lab B")};
   dialogs.confirmAnswers = {true};
   Click(dialog, part_names::kSavePreset);
-  QCOMPARE(store.Preset(QStringLiteral("Lab B"))->workFunction, std::optional<double>(4.0));
+  QCOMPARE(store.Preset(QStringLiteral("Lab B"))->instrument.workFunction, std::optional<double>(4.0));
   QCOMPARE(store.Presets().size(), std::size_t{2});
 
   // Values that do not read are not saved: the name is not even asked.
@@ -241,7 +241,7 @@ void PresetsTest::presetsAndLastSettingsSurviveARestart() {
   }
   {
     SettingsStore store(file);
-    restored.workFunction.reset();
+    restored.instrument.workFunction.reset();
     QVERIFY(store.LastOptions() == restored);
     QCOMPARE(store.LastPreset(), QString());
     // A preset deleted while it was active leaves its values, unsaved.
@@ -278,7 +278,7 @@ void PresetsTest::presetsThatDoNotReadAreNotOffered() {
   QCOMPARE(store.Presets()[0].name, QStringLiteral("Good"));
   // γ that does not read is not given: the composition asks for it, never guesses it.
   CompositionOptions last = LabA();
-  last.angleDegrees.reset();
+  last.instrument.angleDegrees.reset();
   QVERIFY(store.LastOptions() == last);
   QCOMPARE(store.LastPreset(), QString());  // "Good" has another γ
 }
@@ -316,7 +316,7 @@ void PresetsTest::instrumentInWords_data() {
   QTest::addColumn<CompositionOptions>("options");
   QTest::addColumn<QString>("words");
   CompositionOptions tolerance;
-  tolerance.angleTolerance = 3.0;
+  tolerance.instrument.angleTolerance = 3.0;
   QTest::newRow("a preset, every value given")
       << "Lab A" << LabA()
       << QStringLiteral("Instrument preset \u201CLab A\u201D: \u03B3 = 54.7\u00B0 \u00B1 2\u00B0, FAT exponent \u22120.7, "

@@ -119,7 +119,9 @@ void PrintTest::wrapsALineTooLongForThePage() {
 
 void PrintTest::setsTablesInColumns() {
   TextTableModel model;
-  model.SetTable(TextTable{{"Experiment", "Name", "Si 2p"}, {{"1", "sputter 0", "12.5"}, {"2", "s", "1234.75"}}}, 2);
+  model.SetTable(TextTable{{"Experiment", "Name", "Si 2p"},
+                           {{{"1", 1.0}, "sputter 0", {"12.5", 12.5}}, {{"2", 2.0}, "s", {"1234.75", 1234.75}}}},
+                 2);
   const PrintedLines lines = TableLines(model);
   QStringList shown;
   for (qsizetype i = 0; i < lines.count; ++i) shown << lines.line(i);

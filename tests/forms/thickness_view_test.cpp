@@ -247,9 +247,9 @@ void ThicknessViewTest::inputsSurviveARestartAndRowsGoByName() {
     edit.setValue(QStringLiteral("thickness/tiltIs"), QStringLiteral("sideways"));
   }
   SettingsStore store(settings);
-  const ThicknessInputs kept = store.LastThicknessInputs();
-  QCOMPARE(QString::fromStdString(kept.overlayer), QStringLiteral("Si 2p SiO2"));
-  QCOMPARE(QString::fromStdString(kept.substrate), QStringLiteral("Si 2p bulk"));
+  const ThicknessRequest kept = store.LastThicknessInputs();
+  QCOMPARE(QString::fromStdString(ElementRowNameText(kept.overlayer)), QStringLiteral("Si 2p SiO2"));
+  QCOMPARE(QString::fromStdString(ElementRowNameText(kept.substrate)), QStringLiteral("Si 2p bulk"));
   QVERIFY(!kept.attenuationLength && !kept.bulkRatio && !kept.tiltIs);
 }
 

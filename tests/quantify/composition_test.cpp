@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "export/composition_words.h"
 #include "forward_model.h"
 #include "../reader/read_helper.h"
 
@@ -51,7 +52,7 @@ TEST(Composition, GivesBackTheStoichiometryOfForwardModelledSamples) {
   tilted.gammaDegrees = 90.0;
   tilted.parameterLines[3] = "ANGL;Reilman";
   CompositionOptions at90;
-  at90.angleDegrees = 90.0;
+  at90.instrument.angleDegrees = 90.0;
   Instrument magnesium;  // given energy, FRR, a work function and a gentler FAT
   magnesium.photonEnergy = 1253.6;
   magnesium.workFunction = 4.5;
@@ -59,7 +60,7 @@ TEST(Composition, GivesBackTheStoichiometryOfForwardModelledSamples) {
   magnesium.transmissionExponent = 1.0;
   magnesium.parameterLines = {"EXCI;Mg", "CROS;Nefedov", "IMFP;Expo;0.5", "ANGL;None", "TRAN;FRR", "CONT;None"};
   CompositionOptions phi;
-  phi.workFunction = 4.5;
+  phi.instrument.workFunction = 4.5;
   Instrument other = sio2;
   other.photonEnergy = 1740.0;
   other.transmissionExponent = -0.5;
@@ -67,7 +68,7 @@ TEST(Composition, GivesBackTheStoichiometryOfForwardModelledSamples) {
                           "CONT;None"};
   other.gammaDegrees = 45.0;
   CompositionOptions at45;
-  at45.angleDegrees = 45.0;
+  at45.instrument.angleDegrees = 45.0;
   Instrument polymer;  // Seah & Dench's organic class has no monolayer thickness
   polymer.seahDenchA = 49.0;
   polymer.seahDenchB = 0.11;
@@ -75,7 +76,7 @@ TEST(Composition, GivesBackTheStoichiometryOfForwardModelledSamples) {
   polymer.transmissionExponent = -1.0;
   polymer.parameterLines = {"EXCI;Al", "CROS;Scofield", "IMFP;JABL;Polymer", "ANGL;None", "TRAN;FAT", "CONT;None"};
   CompositionOptions seahDench;
-  seahDench.seahDenchForJabl = true;
+  seahDench.instrument.seahDenchForJabl = true;
   const std::vector<Case> cases = {
       {"PTFE, Wagner factors under FAT",
        ptfe,
@@ -116,7 +117,7 @@ TEST(Composition, TheAngleMattersUnderReilman) {
   tilted.parameterLines = {"EXCI;Al", "CROS;Scofield", "IMFP;Exp;0.75", "ANGL;Reilman", "TRAN;FAT", "CONT;None"};
   const std::string file = forward::File(tilted, {kSi2p, kO1s}, {{1, 2}});
   CompositionOptions magic;
-  magic.angleDegrees = 54.7356;
+  magic.instrument.angleDegrees = 54.7356;
   const Composition wrong = Compose(file, magic);
   ASSERT_TRUE(wrong.Calculable());
   EXPECT_NEAR(*wrong.experiments[0].atomicPercent[0], 29.5, 0.1);
@@ -124,7 +125,7 @@ TEST(Composition, TheAngleMattersUnderReilman) {
   const Composition none = Compose(file);
   ASSERT_EQ(none.notCalculable.size(), 1u);
   EXPECT_EQ(none.notCalculable[0].remedy, Remedy::GiveAngle);
-  EXPECT_TRUE(none.factors.empty());
+  EXPECT_TRUE(FactorLines(none).empty());
 }
 
 TEST(Composition, SumsChemicalStatesAndSaysWhichRowsWereLeftOut) {
@@ -154,7 +155,7 @@ TEST(Composition, SumsChemicalStatesAndSaysWhichRowsWereLeftOut) {
   ASSERT_TRUE(negative.experiments[0].Calculable());
   EXPECT_EQ(negative.experiments[0].outcomes[0], RowOutcome::NegativeIntensity);
   EXPECT_DOUBLE_EQ(*negative.experiments[0].atomicPercent[1], 100.0);
-  EXPECT_EQ(OutcomeText(RowOutcome::NegativeIntensity), "left out: negative intensity");
+  EXPECT_EQ(OutcomeWords(RowOutcome::NegativeIntensity), "left out: negative intensity");
 }
 
 // The parameter lines of a calculable file; each case changes some.
@@ -206,14 +207,15 @@ TEST(Composition, RefusesAFileForEveryReasonOfTheDecisionTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.parameters);
-    const Composition composition = Compose(WithParameters(c.parameters));
+    const ReadResult result = readtest::Read(WithParameters(c.parameters)).result;
+    const Composition composition = ComputeComposition(result, {});
     EXPECT_EQ(composition.notCalculable.size(), c.reasons) << Reasons(composition.notCalculable);
     const auto found = std::find_if(composition.notCalculable.begin(), composition.notCalculable.end(),
                                     [&](const Refusal& r) { return r.kind == c.kind; });
     ASSERT_NE(found, composition.notCalculable.end()) << Reasons(composition.notCalculable);
-    EXPECT_EQ(found->detail, c.detail);
+    EXPECT_NE(RefusalWords(result, *found).find(c.detail), std::string::npos) << RefusalWords(result, *found);
     EXPECT_EQ(found->remedy, c.remedy);
-    EXPECT_TRUE(composition.factors.empty());
+    EXPECT_TRUE(FactorLines(composition).empty());
     EXPECT_TRUE(composition.experiments.empty());
   }
 
@@ -240,7 +242,7 @@ TEST(Composition, FilesThatNeedNothingTheyLackAreCalculable) {
     SCOPED_TRACE(parameters);
     const Composition composition = Compose(WithParameters(parameters));
     EXPECT_TRUE(composition.Calculable()) << Reasons(composition.notCalculable);
-    EXPECT_FALSE(composition.factors.empty());
+    EXPECT_FALSE(FactorLines(composition).empty());
     ASSERT_EQ(composition.experiments.size(), 1u);
     EXPECT_TRUE(composition.experiments[0].Calculable()) << Reasons(composition.experiments[0].notCalculable);
   }
@@ -248,17 +250,17 @@ TEST(Composition, FilesThatNeedNothingTheyLackAreCalculable) {
 
 TEST(Composition, FactorsNameWhatWasApplied) {
   CompositionOptions options;
-  options.angleDegrees = 54.7;
-  options.fatExponent = -0.5;
+  options.instrument.angleDegrees = 54.7;
+  options.instrument.fatExponent = -0.5;
   const Composition composition = Compose(
       WithParameters("EXCI;Al\nCROS;Scofield\nIMFP;Exp;0.75\nANGL;Reilman\nTRAN;FAT\nCONT;None\n"), options);
-  EXPECT_EQ(composition.factors,
+  EXPECT_EQ(FactorLines(composition),
             (std::vector<std::string>{"E = h\u03BD \u2212 BE \u2212 \u03C6, h\u03BD = 1486.6 eV (Al K\u03B1), "
                                       "\u03C6 = 0 eV",
                                       "\u03C3 from the file (Scofield)", "\u03BB \u221D E^0.75",
                                       "T \u221D E^\u22120.5 (FAT, exponent given)",
                                       "L: Reilman at \u03B3 = 54.7\u00B0", "no overlayer correction"}));
-  EXPECT_EQ(Compose(WithParameters(kCalculable)).factors[3], "T \u221D E^\u22121 (FAT, assumed)");
+  EXPECT_EQ(FactorLines(Compose(WithParameters(kCalculable)))[3], "T \u221D E^\u22121 (FAT, assumed)");
 }
 
 TEST(Composition, RefusesAnExperimentForEveryReasonAndComputesTheOthers) {
@@ -271,9 +273,9 @@ TEST(Composition, RefusesAnExperimentForEveryReasonAndComputesTheOthers) {
   };
   using K = RefusalKind;
   CompositionOptions grazing;
-  grazing.angleDegrees = 0.0;
+  grazing.instrument.angleDegrees = 0.0;
   CompositionOptions at90;
-  at90.angleDegrees = 90.0;
+  at90.instrument.angleDegrees = 90.0;
   const Case cases[] = {
       {kCalculable, "ELEM\nSi;2p;;103.4;0.817\nO;1s;;532.9\nINTE\n1;-1\n1;2\n", K::CrossSectionMissing, 1, {}},
       {kCalculable, "ELEM\nSi;2p;;103.4;0.817\nO;1s;;532.9;0\nINTE\n1;-1\n1;2\n", K::CrossSectionMissing, 1, {}},
@@ -317,7 +319,7 @@ TEST(Composition, SeahDenchMonolayerClassesStandOnlyWhereTheThicknessCancels) {
   inorganic.parameterLines = {"EXCI;Al", "CROS;Scofield", "IMFP;JABL;Inorganic", "ANGL;None", "TRAN;None",
                               "CONT;None"};
   CompositionOptions options;
-  options.seahDenchForJabl = true;
+  options.instrument.seahDenchForJabl = true;
   // Two lines far apart in energy: 2170/E² weighs differently against the
   // root at each thickness, and the low-energy line moves the answer.
   const Line deep{"Mg", "1s", "", 1303.0, 2.0, 2.0};  // 184 eV kinetic
@@ -359,7 +361,7 @@ std::string Outcome(const std::string& file, const CompositionOptions& options) 
   }
   for (std::size_t i = 0; i < experiment.outcomes.size(); ++i) {
     if (experiment.outcomes[i] != RowOutcome::Included) {
-      out += "; row " + std::to_string(i + 1) + ' ' + std::string(OutcomeText(experiment.outcomes[i]));
+      out += "; row " + std::to_string(i + 1) + ' ' + OutcomeWords(experiment.outcomes[i]);
     }
   }
   return out;
@@ -378,7 +380,7 @@ TEST(Composition, EdgeCasesGiveTheRightNumberOrSayWhyNot) {
   constexpr const char* kPlain = "EXCI;Al\nCROS;Scofield\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n";
   constexpr const char* kSio2Rows = "ELEM\nSi;2p;;103.4;0.817;1.03\nO;1s;;532.9;2.93;2\nINTE\n";
   CompositionOptions at54;
-  at54.angleDegrees = 54.7;
+  at54.instrument.angleDegrees = 54.7;
   const Case cases[] = {
       // A kinetic energy of exactly 0, whatever the word that gives hν.
       {"BE = hν under Al", kCalculable, "ELEM\nC;1s;;1486.6;1\nO;1s;;532.9;2.93\nINTE\n1;1\n",
@@ -453,13 +455,13 @@ TEST(Composition, NamesTheOptionsTheFileLeavesUnused) {
   struct Case {
     const char* parameters;
     CompositionOptions options;
-    std::vector<UnusedOption> unused;
+    std::vector<std::pair<Option, std::string>> unused;  // and why, in words
   };
   CompositionOptions all;
-  all.angleDegrees = 54.7;
-  all.fatExponent = -0.7;
-  all.seahDenchForJabl = true;
-  all.workFunction = 4.5;
+  all.instrument.angleDegrees = 54.7;
+  all.instrument.fatExponent = -0.7;
+  all.instrument.seahDenchForJabl = true;
+  all.instrument.workFunction = 4.5;
   const Case cases[] = {
       {"EXCI;Al\nCROS;Wagner\nIMFP;None\nANGL;None\nTRAN;FAT\nCONT;None\n", all,
        {{Option::Angle, "ANGL NONE"},
@@ -480,7 +482,9 @@ TEST(Composition, NamesTheOptionsTheFileLeavesUnused) {
     SCOPED_TRACE(c.parameters);
     const Composition composition = Compose(WithParameters(c.parameters), c.options);
     ASSERT_TRUE(composition.Calculable()) << Reasons(composition.notCalculable);
-    EXPECT_EQ(composition.unused, c.unused);
+    std::vector<std::pair<Option, std::string>> unused;
+    for (const UnusedOption& u : composition.unused) unused.emplace_back(u.option, UnusedReason(u));
+    EXPECT_EQ(unused, c.unused);
   }
 }
 
@@ -524,7 +528,7 @@ TEST(CompositionBand, HoldsTheTruthOfFilesMadeAtAnyFatExponentInItsRange) {
     SCOPED_TRACE(exponent);
     const std::string file = forward::File(FatSiO2(exponent), {kSi2p, kO1s}, {{1, 2}});
     CompositionOptions known;
-    known.fatExponent = exponent;
+    known.instrument.fatExponent = exponent;
     const Composition exact = Compose(file, known);
     ASSERT_TRUE(exact.Calculable() && exact.experiments[0].Calculable());
     EXPECT_NEAR(*exact.experiments[0].atomicPercent[0], 100.0 / 3, 0.01);
@@ -543,7 +547,7 @@ TEST(CompositionBand, HoldsTheTruthOfFilesMadeAtAnyFatExponentInItsRange) {
   const Composition assumed = Compose(forward::File(FatSiO2(-1.0), {kSi2p, kO1s}, {{1, 2}}));
   const Band si = *assumed.experiments[0].band[0];
   EXPECT_GT(si.high - si.low, 1.0);
-  EXPECT_EQ(assumed.varied, (std::vector<std::string>{"FAT exponent x from \u22121 to \u22120.5 (\u22121 assumed)",
+  EXPECT_EQ(VariedLines(assumed), (std::vector<std::string>{"FAT exponent x from \u22121 to \u22120.5 (\u22121 assumed)",
                                                        "work function \u03C6 from 0 to 5 eV (0 assumed)"}));
 }
 
@@ -554,12 +558,12 @@ TEST(CompositionBand, NeverVariesWhatTheFileOrTheUserStates) {
     std::size_t varied;
   };
   CompositionOptions fixed;
-  fixed.fatExponent = -0.7;
-  fixed.workFunction = 4.5;
+  fixed.instrument.fatExponent = -0.7;
+  fixed.instrument.workFunction = 4.5;
   CompositionOptions tolerance;
-  tolerance.angleDegrees = 54.7;
-  tolerance.angleTolerance = 5.0;
-  tolerance.workFunction = 0.0;
+  tolerance.instrument.angleDegrees = 54.7;
+  tolerance.instrument.angleTolerance = 5.0;
+  tolerance.instrument.workFunction = 0.0;
   const Case cases[] = {
       {"EXCI;Al\nCROS;Scofield\nIMFP;Exp;0.75\nANGL;None\nTRAN;FAT\nCONT;None\n", {}, 2},
       {"EXCI;Al\nCROS;Scofield\nIMFP;Exp;0.75\nANGL;None\nTRAN;FAT\nCONT;None\n", fixed, 0},
@@ -603,7 +607,7 @@ TEST(CompositionFactors, GiveEachRowsSensitivityRelativeToTheReferenceRow) {
   const Line c1s{"C", "1s", "", 284.8, 1.0, 2.0};
   const Line f1s{"F", "1s", "", 688.0, 4.43, 2.0};
   CompositionOptions options;
-  options.angleDegrees = 90.0;
+  options.instrument.angleDegrees = 90.0;
   Instrument instrument = FatSiO2(-1.0);
   instrument.parameterLines[3] = "ANGL;Reilman";
   const auto factors = [&](const std::vector<Line>& lines, const CompositionOptions& o) {
@@ -670,9 +674,10 @@ TEST(CompositionRatios, GiveRatiosAndFormulasWithTheirBands) {
   using Terms = std::vector<std::vector<std::size_t>>;
   EXPECT_EQ(composition.ratios[0].numerator, (Terms{{1}}));
   EXPECT_EQ(composition.ratios[2].numerator, (Terms{{1}, {0}}));
-  EXPECT_EQ(composition.ratios[3].problem, "no element row is X");
-  EXPECT_NE(composition.ratios[4].problem.find("not a ratio"), std::string::npos);
-  EXPECT_EQ(composition.ratios[5].problem, "no element row 3");
+  EXPECT_EQ(RatioProblemWords(composition.ratios[3]), "no element row is X");
+  EXPECT_EQ(composition.ratios[4].problem, RatioProblem::NotARatio);
+  EXPECT_NE(RatioProblemWords(composition.ratios[4]).find("not a ratio"), std::string::npos);
+  EXPECT_EQ(RatioProblemWords(composition.ratios[5]), "no element row 3");
   const ExperimentComposition& e = composition.experiments[0];
   ASSERT_EQ(e.ratios.size(), 6u);
   EXPECT_DOUBLE_EQ(e.ratios[0]->value, e.ratios[1]->value);
@@ -719,7 +724,7 @@ TEST(CompositionExclude, LeavesTheSymbolOutAndRenormalisesTheRest) {
   const Line c1s{"C", "1s", "", 284.8, 1.0, 2.0};
   CompositionOptions options;
   options.exclude = {"c", "N"};
-  options.fatExponent = -0.7;
+  options.instrument.fatExponent = -0.7;
   const Composition composition =
       Compose(forward::File(FatSiO2(-0.7), {kSi2p, c1s, kO1s}, {{1, 5, 2}}), options);
   ASSERT_TRUE(composition.Calculable());
@@ -728,9 +733,11 @@ TEST(CompositionExclude, LeavesTheSymbolOutAndRenormalisesTheRest) {
   EXPECT_EQ(e.outcomes[1], RowOutcome::Excluded);
   EXPECT_FALSE(e.atomicPercent[1]);
   EXPECT_NEAR(*e.atomicPercent[0], 100.0 / 3, 0.01);
-  EXPECT_NE(std::find(composition.factors.begin(), composition.factors.end(), "left out of the sum, as asked: c"),
-            composition.factors.end());
-  EXPECT_EQ(composition.unused, (std::vector<UnusedOption>{{Option::Exclude, "no element row is N"}}));
+  const std::vector<std::string> factors = FactorLines(composition);
+  EXPECT_NE(std::find(factors.begin(), factors.end(), "left out of the sum, as asked: c"), factors.end());
+  ASSERT_EQ(composition.unused.size(), 1u);
+  EXPECT_EQ(composition.unused[0].option, Option::Exclude);
+  EXPECT_EQ(UnusedReason(composition.unused[0]), "no element row is N");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../reader/read_helper.h"
+#include "export/composition_words.h"
 
 namespace orvellan {
 namespace {
@@ -30,8 +31,9 @@ std::string LayerFile(double d, double length, double bulk, TiltIs tiltIs, const
   return file + "END\n";
 }
 
-ThicknessOptions Inputs(TiltIs tiltIs) {
-  return {.overlayerRow = 1, .substrateRow = 0, .attenuationLength = 3.0, .bulkRatio = 0.9, .tiltIs = tiltIs};
+ThicknessRequest Inputs(TiltIs tiltIs) {
+  return {.overlayer = {.number = 1}, .substrate = {.number = 0}, .attenuationLength = 3.0, .bulkRatio = 0.9,
+          .tiltIs = tiltIs};
 }
 
 TEST(Thickness, GivesBackTheThicknessOfForwardModelledLayers) {
@@ -72,27 +74,27 @@ TEST(Thickness, RefusesWhatItCannotTakeFromTheFileOrTheUser) {
   struct Case {
     const char* name;
     std::string file;
-    ThicknessOptions options;
+    ThicknessRequest options;
     RefusalKind kind;
     bool wholeFile;
   };
-  ThicknessOptions noOverlayer = Inputs(TiltIs::Emission);
-  noOverlayer.overlayerRow.reset();
-  ThicknessOptions noSubstrate = Inputs(TiltIs::Emission);
-  noSubstrate.substrateRow.reset();
-  ThicknessOptions noLength = Inputs(TiltIs::Emission);
+  ThicknessRequest noOverlayer = Inputs(TiltIs::Emission);
+  noOverlayer.overlayer = {};
+  ThicknessRequest noSubstrate = Inputs(TiltIs::Emission);
+  noSubstrate.substrate = {};
+  ThicknessRequest noLength = Inputs(TiltIs::Emission);
   noLength.attenuationLength.reset();
-  ThicknessOptions noBulk = Inputs(TiltIs::Emission);
+  ThicknessRequest noBulk = Inputs(TiltIs::Emission);
   noBulk.bulkRatio.reset();
-  ThicknessOptions noConvention = Inputs(TiltIs::Emission);
+  ThicknessRequest noConvention = Inputs(TiltIs::Emission);
   noConvention.tiltIs.reset();
-  ThicknessOptions rowPast = Inputs(TiltIs::Emission);
-  rowPast.overlayerRow = 5;
-  ThicknessOptions same = Inputs(TiltIs::Emission);
-  same.substrateRow = 1;
-  ThicknessOptions zeroLength = Inputs(TiltIs::Emission);
+  ThicknessRequest rowPast = Inputs(TiltIs::Emission);
+  rowPast.overlayer = {.number = 5};
+  ThicknessRequest same = Inputs(TiltIs::Emission);
+  same.substrate = {.symbol = "si", .line = "2P", .state = "SiO2"};  // row 2 by its name
+  ThicknessRequest zeroLength = Inputs(TiltIs::Emission);
   zeroLength.attenuationLength = 0.0;
-  ThicknessOptions negativeBulk = Inputs(TiltIs::Emission);
+  ThicknessRequest negativeBulk = Inputs(TiltIs::Emission);
   negativeBulk.bulkRatio = -0.9;
   std::string noTilt = good;
   noTilt.replace(noTilt.find("LABE;Name;Tilt"), 14, "LABE;Name");
@@ -105,11 +107,11 @@ TEST(Thickness, RefusesWhatItCannotTakeFromTheFileOrTheUser) {
   std::string zero = good;
   zero.replace(zero.find("a0;0;"), zero.find('\n', zero.find("a0;0;")) - zero.find("a0;0;"), "a0;0;100;0");
   const Case cases[] = {
-      {"no overlayer row", good, noOverlayer, RefusalKind::ThicknessInputMissing, true},
-      {"no substrate row", good, noSubstrate, RefusalKind::ThicknessInputMissing, true},
-      {"no attenuation length", good, noLength, RefusalKind::ThicknessInputMissing, true},
-      {"no bulk ratio", good, noBulk, RefusalKind::ThicknessInputMissing, true},
-      {"no tilt convention", good, noConvention, RefusalKind::ThicknessInputMissing, true},
+      {"no overlayer row", good, noOverlayer, RefusalKind::OverlayerRowMissing, true},
+      {"no substrate row", good, noSubstrate, RefusalKind::SubstrateRowMissing, true},
+      {"no attenuation length", good, noLength, RefusalKind::AttenuationLengthMissing, true},
+      {"no bulk ratio", good, noBulk, RefusalKind::BulkRatioMissing, true},
+      {"no tilt convention", good, noConvention, RefusalKind::TiltConventionMissing, true},
       {"a row past the table", good, rowPast, RefusalKind::ThicknessRowUnknown, true},
       {"one row for both", good, same, RefusalKind::ThicknessSameRow, true},
       {"L of 0", good, zeroLength, RefusalKind::AttenuationLengthNotPositive, true},
@@ -157,7 +159,35 @@ TEST(Thickness, FindsRowsByNumberOrBySymbolLineAndState) {
       {"2", 1}, {" 3 ", 2}, {"0", std::nullopt}, {"4", std::nullopt}, {"si 2p sio2", 1},
       {"Si 2p bulk", 0}, {"O 1s", 2}, {"Si 2p", std::nullopt}, {"C 1s", std::nullopt}, {"", std::nullopt},
   };
-  for (const auto& [text, row] : cases) EXPECT_EQ(FindElementRow(result, text), row) << '"' << text << '"';
+  for (const auto& [text, row] : cases) {
+    const std::optional<ElementRowName> name = ParseElementRowName(text);
+    EXPECT_EQ(name ? FindElementRow(result, *name) : std::nullopt, row) << '"' << text << '"';
+  }
+  for (const char* text : {"", "0", "Si", "a b c d", "-1"}) EXPECT_FALSE(ParseElementRowName(text)) << text;
+}
+
+// A row keeps its name, not its number: a state with blanks, a row twice,
+// and a file that lacks the row each find what they should.
+TEST(Thickness, ARowsNameCarriesOverOnlyToAFileThatHasThatRow) {
+  const ReadResult first = readtest::Read(
+      "TANDOR;1.1\nELEM\nC;1s;adv carbon;284.8;1\nSi;2p;oxide;103.3;1\nSi;2p;oxide;103.9;1\nEND\n").result;
+  const ReadResult second =
+      readtest::Read("TANDOR;1.1\nELEM\nSi;2p;OXIDE;103.3;1\nC;1s;adv carbon;284.8;1\nEND\n").result;
+  const ElementRowName carbon = NameOfRow(first, 0);
+  EXPECT_EQ(carbon.state, "adv carbon");
+  EXPECT_EQ(FindElementRow(first, carbon), 0u);
+  EXPECT_EQ(FindElementRow(second, carbon), 1u);
+  const ElementRowName secondOxide = NameOfRow(first, 2);
+  EXPECT_EQ(secondOxide.occurrence, 2u);
+  EXPECT_EQ(ElementRowNameText(secondOxide), "Si 2p oxide #2");
+  EXPECT_EQ(FindElementRow(first, secondOxide), 2u);
+  EXPECT_EQ(FindElementRow(second, secondOxide), std::nullopt);  // one such row there: never another row
+  EXPECT_EQ(FindElementRow(second, NameOfRow(first, 1)), 0u);
+  const Thickness missing = ComputeThickness(
+      second, {.overlayer = secondOxide, .substrate = carbon, .attenuationLength = 3, .bulkRatio = 1,
+               .tiltIs = TiltIs::Emission});
+  ASSERT_FALSE(missing.notCalculable.empty());
+  EXPECT_EQ(RefusalWords(second, missing.notCalculable.front()), "no element row is \u201CSi 2p oxide #2\u201D");
 }
 
 }  // namespace

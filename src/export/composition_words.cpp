@@ -1,7 +1,6 @@
-#include "quantify/refusal.h"
+#include "export/composition_words.h"
 
-#include <charconv>
-
+#include "common/number_text.h"
 #include "common/text.h"
 #include "model/names.h"
 
@@ -51,7 +50,11 @@ constexpr std::string_view kKeys[] = {
     "all_intensities_zero",
     "monolayer_dependence",
     "outside_computable",
-    "thickness_input_missing",
+    "thickness_input_missing",  // the overlayer row
+    "thickness_input_missing",  // the substrate row
+    "thickness_input_missing",  // L
+    "thickness_input_missing",  // R∞
+    "thickness_input_missing",  // how the tilt gives θ
     "thickness_row_unknown",
     "thickness_same_row",
     "attenuation_length_not_positive",
@@ -63,6 +66,8 @@ constexpr std::string_view kKeys[] = {
     "thickness_intensity_not_positive",
     "no_experiment_for_fit",
 };
+static_assert(std::size(kKeys) == static_cast<std::size_t>(RefusalKind::NoExperimentForFit) + 1);
+
 static_assert(std::size(kKeys) == static_cast<std::size_t>(RefusalKind::NoExperimentForFit) + 1);
 
 // What each method keyword names, as a missing one is reported.
@@ -78,23 +83,31 @@ constexpr MethodKeyword kMethodKeywords[] = {
     {"CONT", "contamination correction"},
 };
 
-std::string RowName(const ReadResult& result, std::optional<std::size_t> row) {
-  if (!row || *row >= result.elements.size()) return "a row";
-  return "row " + std::to_string(*row + 1) + " (" + ElementHeading(result.elements[*row]) + ")";
-}
+std::string Words(double value) { return NumberText(value, number_style::kWords); }
+
+std::string NotGiven(std::string_view what) { return std::string(what) + " is not given, and is never assumed"; }
 
 std::string Pair(const ReadResult& result, const Refusal& refusal) {
   return RowName(result, refusal.otherRow) + " and " + RowName(result, refusal.row);
 }
 
+// Seah & Dench's classes, by MaterialClassCode.
+constexpr std::string_view kSeahDenchClassNames[] = {"elements", "inorganic compounds", "organic compounds"};
+
+std::string ExcitationSource(ExcitationCode code) {
+  switch (code) {
+    case ExcitationCode::Magnesium: return " (Mg K\u03B1)";
+    case ExcitationCode::Aluminium: return " (Al K\u03B1)";
+    case ExcitationCode::Other: return " (from the file)";
+  }
+  return {};
+}
+
 }  // namespace
 
-std::string NumberWords(double value) {
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, static_cast<float>(value));
-  std::string out(text, written.ptr);
-  if (!out.empty() && out[0] == '-') out.replace(0, 1, "\u2212");
-  return out;
+std::string RowName(const ReadResult& result, std::optional<std::size_t> row) {
+  if (!row || *row >= result.elements.size()) return "a row";
+  return "row " + std::to_string(*row + 1) + " (" + ElementHeading(result.elements[*row]) + ")";
 }
 
 std::string QuotedWord(std::string_view bytes) { return "\u201C" + Windows1252ToUtf8(bytes) + "\u201D"; }
@@ -119,7 +132,8 @@ std::string RefusalWords(const ReadResult& result, const Refusal& refusal) {
     }
     case RefusalKind::ParameterFormatError:
       return "format error in the parameters" +
-             (refusal.line ? " on line " + std::to_string(*refusal.line) : std::string()) + ": " + refusal.detail;
+             (refusal.line ? " on line " + std::to_string(*refusal.line) : std::string()) + ": " +
+             Windows1252ToUtf8(Message(Diagnostic{refusal.line, refusal.formatError, refusal.detail}));
     case RefusalKind::ElementTableIncomplete:
       return "the element table is incomplete: the file has more than " + std::to_string(kMaxElements) +
              " element rows";
@@ -166,14 +180,14 @@ std::string RefusalWords(const ReadResult& result, const Refusal& refusal) {
       return row + ": the binding energy, which the kinetic energy needs, is not a number";
     case RefusalKind::BindingEnergyMissing: return row + ": no binding energy, which the kinetic energy needs";
     case RefusalKind::KineticEnergyNotPositive:
-      return row + ": the kinetic energy h\u03BD \u2212 BE \u2212 \u03C6 = " + NumberWords(refusal.value) +
+      return row + ": the kinetic energy h\u03BD \u2212 BE \u2212 \u03C6 = " + Words(refusal.value) +
              " eV is not positive";
     case RefusalKind::AsymmetryNotANumber:
       return row + ": the asymmetry parameter \u03B2, which the Reilman correction needs, is not a number";
     case RefusalKind::AsymmetryMissing:
       return row + ": no asymmetry parameter \u03B2, which the Reilman correction needs";
     case RefusalKind::AsymmetryOutOfRange:
-      return row + ": the asymmetry parameter \u03B2 = " + NumberWords(refusal.value) + " lies outside \u22121 to 2";
+      return row + ": the asymmetry parameter \u03B2 = " + Words(refusal.value) + " lies outside \u22121 to 2";
     case RefusalKind::AngularFactorZero: return row + ": the angular factor L is 0 at this angle";
     case RefusalKind::TwoLines:
       return Pair(result, refusal) + ": one element on two lines, so its atoms would be counted twice";
@@ -184,22 +198,26 @@ std::string RefusalWords(const ReadResult& result, const Refusal& refusal) {
     case RefusalKind::NoIntensityOfZeroOrMore: return "no row has an intensity of 0 or more";
     case RefusalKind::AllIntensitiesZero: return "all intensities are 0";
     case RefusalKind::MonolayerDependence:
-      return "the result depends on the unknown monolayer thickness: an at.% moves by " + NumberWords(refusal.value) +
+      return "the result depends on the unknown monolayer thickness: an at.% moves by " + Words(refusal.value) +
              " between 0.15 and 0.50 nm";
     case RefusalKind::OutsideComputable: return "the numbers lie outside what can be computed";
-    case RefusalKind::ThicknessInputMissing: return refusal.detail + " is not given, and is never assumed";
+    case RefusalKind::OverlayerRowMissing: return NotGiven("the overlayer row");
+    case RefusalKind::SubstrateRowMissing: return NotGiven("the substrate row");
+    case RefusalKind::AttenuationLengthMissing: return NotGiven("the attenuation length L");
+    case RefusalKind::BulkRatioMissing: return NotGiven("the bulk ratio R\u221E");
+    case RefusalKind::TiltConventionMissing: return NotGiven("how the Tilt label gives \u03B8");
     case RefusalKind::ThicknessRowUnknown: return "no element row is " + word;
     case RefusalKind::ThicknessSameRow: return "the overlayer and the substrate are the same " + row;
     case RefusalKind::AttenuationLengthNotPositive:
-      return "the attenuation length " + NumberWords(refusal.value) + " nm is not positive";
-    case RefusalKind::BulkRatioNotPositive: return "the bulk ratio " + NumberWords(refusal.value) + " is not positive";
+      return "the attenuation length " + Words(refusal.value) + " nm is not positive";
+    case RefusalKind::BulkRatioNotPositive: return "the bulk ratio " + Words(refusal.value) + " is not positive";
     case RefusalKind::TiltNotDeclared: return "the file declares no Tilt label, which gives the emission angle";
     case RefusalKind::TiltNotANumber: return "the Tilt label " + word + " is not a number";
     case RefusalKind::EmissionAngleOutOfRange:
-      return "the emission angle \u03B8 = " + NumberWords(refusal.value) + "\u00B0 lies outside 0 to below 90\u00B0";
+      return "the emission angle \u03B8 = " + Words(refusal.value) + "\u00B0 lies outside 0 to below 90\u00B0";
     case RefusalKind::ThicknessIntensityMissing: return row + ": no intensity";
     case RefusalKind::ThicknessIntensityNotPositive:
-      return row + ": the intensity " + NumberWords(refusal.value) + " is not positive";
+      return row + ": the intensity " + Words(refusal.value) + " is not positive";
     case RefusalKind::NoExperimentForFit: return "no experiment gives a thickness to fit";
   }
   return std::string(RefusalKey(refusal.kind));
@@ -212,6 +230,128 @@ std::string RefusalsWords(const ReadResult& result, const std::vector<Refusal>& 
     words += RefusalWords(result, refusal);
   }
   return words;
+}
+
+std::string_view OutcomeReason(RowOutcome outcome) {
+  switch (outcome) {
+    case RowOutcome::Included: return "";
+    case RowOutcome::NoIntensity: return "no intensity";
+    case RowOutcome::NegativeIntensity: return "negative intensity";
+    case RowOutcome::NotANumber: return "not a number";
+    case RowOutcome::Excluded: return "excluded";
+  }
+  return "";
+}
+
+std::string OutcomeWords(RowOutcome outcome) {
+  return outcome == RowOutcome::Included ? std::string() : "left out: " + std::string(OutcomeReason(outcome));
+}
+
+std::vector<std::string> FactorLines(const Composition& composition) {
+  std::vector<std::string> lines;
+  if (!composition.Calculable()) return lines;
+  const CompositionModel& m = composition.model;
+  if (m.energyNeeded) {
+    lines.push_back("E = h\u03BD \u2212 BE \u2212 \u03C6, h\u03BD = " + Words(m.photonEnergy) + " eV" +
+                    ExcitationSource(m.excitation) + ", \u03C6 = " + Words(m.workFunction) + " eV");
+  }
+  switch (m.crossSections) {
+    case CrossSectionCode::Scofield: lines.emplace_back("\u03C3 from the file (Scofield)"); break;
+    case CrossSectionCode::Nefedov: lines.emplace_back("\u03C3 from the file (Nefedov)"); break;
+    case CrossSectionCode::Evans:
+      lines.emplace_back("\u03C3 from the file (Evans: differential, Mg K\u03B1, angular factor included)");
+      break;
+    case CrossSectionCode::Wagner:
+      lines.emplace_back("S from the file (Wagner sensitivity factors): n \u221D I/S");
+      lines.emplace_back("\u03BB, T and L not applied: S contains them");
+      break;
+    case CrossSectionCode::None: break;  // never calculable
+  }
+  if (!m.Wagner()) {
+    switch (m.imfp) {
+      case CompositionModel::Imfp::One: lines.emplace_back("\u03BB = 1 (IMFP: None)"); break;
+      case CompositionModel::Imfp::Power: lines.push_back("\u03BB \u221D E^" + Words(m.imfpExponent)); break;
+      case CompositionModel::Imfp::SeahDench:
+        lines.push_back("\u03BB: Seah & Dench, " +
+                        std::string(kSeahDenchClassNames[static_cast<std::size_t>(CodeNumber(m.seahDenchClass))]) +
+                        (m.SeahDenchMonolayers() ? " (a monolayer of " + Words(kShownMonolayer) + " nm)" : "") +
+                        " (assumed for " + QuotedWord(m.imfpWord) + ")");
+        break;
+    }
+    switch (m.transmission) {
+      case TransmissionCode::None: lines.emplace_back("T = 1 (transmission: None)"); break;
+      case TransmissionCode::Fat:
+        lines.push_back("T \u221D E^" + Words(m.transmissionExponent) +
+                        (m.fatAssumed ? " (FAT, assumed)" : " (FAT, exponent given)"));
+        break;
+      case TransmissionCode::Frr: lines.emplace_back("T \u221D E (FRR)"); break;
+      case TransmissionCode::Exponent: lines.push_back("T \u221D E^" + Words(m.transmissionExponent)); break;
+      case TransmissionCode::File: break;  // never calculable
+    }
+    if (m.reilman) {
+      lines.push_back("L: Reilman at \u03B3 = " + Words(m.gammaDegrees) + "\u00B0");
+    } else if (m.crossSections != CrossSectionCode::Evans) {
+      lines.emplace_back("L = 1 (angular correction: None)");
+    }
+  }
+  lines.emplace_back("no overlayer correction");
+  for (const std::string& symbol : composition.excluded) lines.push_back("left out of the sum, as asked: " + symbol);
+  return lines;
+}
+
+std::vector<std::string> VariedLines(const Composition& composition) {
+  std::vector<std::string> lines;
+  const CompositionModel& m = composition.model;
+  for (const Assumption& a : composition.varied) {
+    const std::string range = Words(a.low) + " to " + Words(a.high);
+    switch (a.kind) {
+      case Assumption::Kind::FatExponent:
+        lines.push_back("FAT exponent x from " + range + " (" + Words(kAssumedFatExponent) + " assumed)");
+        break;
+      case Assumption::Kind::WorkFunction:
+        lines.push_back("work function \u03C6 from " + range + " eV (" + Words(kAssumedWorkFunction) + " assumed)");
+        break;
+      case Assumption::Kind::Angle:
+        lines.push_back("\u03B3 from " + range + "\u00B0 (" + Words(m.gammaDegrees) + " \u00B1 " +
+                        Words(m.angleTolerance.value_or(0.0)) + ")");
+        break;
+      case Assumption::Kind::Monolayer:
+        lines.push_back("monolayer thickness from " + range + " nm (" + Words(kShownMonolayer) + " shown)");
+        break;
+    }
+  }
+  return lines;
+}
+
+std::string UnusedReason(const UnusedOption& unused) {
+  switch (unused.because) {
+    case UnusedBecause::Method: return unused.keyword + ' ' + FourLetterWord(unused.word);
+    case UnusedBecause::WagnerAssumesTransmission: return "Wagner's factors assume T \u221D 1/E";
+    case UnusedBecause::WagnerNeedsNoEnergy: return "Wagner's factors need no kinetic energy";
+    case UnusedBecause::NoEnergyDependence: return "neither \u03BB nor T depends on the kinetic energy";
+    case UnusedBecause::NoSuchElement: return "no element row is " + unused.word;
+  }
+  return {};
+}
+
+std::string RatioProblemWords(const RatioDefinition& ratio) {
+  switch (ratio.problem) {
+    case RatioProblem::None: return {};
+    case RatioProblem::NotARatio: return "not a ratio: give it as O/Si, O+N/Si or 3/1 (element row numbers)";
+    case RatioProblem::NoRowNumbered: return "no element row " + ratio.term;
+    case RatioProblem::NoRowIsSymbol: return "no element row is " + ratio.term;
+  }
+  return {};
+}
+
+std::string_view ReferenceChoiceWords(ReferenceRow::Choice choice) {
+  switch (choice) {
+    case ReferenceRow::Choice::User: return "chosen";
+    case ReferenceRow::Choice::FirstF1s: return "the first F 1s row";
+    case ReferenceRow::Choice::FirstC1s: return "the first C 1s row";
+    case ReferenceRow::Choice::FirstRow: return "the first row with a factor";
+  }
+  return "";
 }
 
 }  // namespace orvellan

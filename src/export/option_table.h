@@ -1,0 +1,60 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "quantify/composition.h"
+#include "quantify/thickness.h"
+
+// The options of a composition and of a thickness as every edge names them:
+// vlxreport's flags and help, the settings dialog's labels, the settings
+// file's keys, JSON's keys and the CSV's columns, one row an option.
+namespace orvellan {
+
+// A number's accepted values, both ends in.
+struct NumberRange {
+  double low;
+  double high;
+  bool Holds(double value) const { return value >= low && value <= high; }
+};
+
+struct OptionNames {
+  std::string_view flag;         // vlxreport's, "--angle"
+  std::string_view valueName;    // in its help, "DEG"
+  std::string_view help;         // vlxreport's help
+  std::string_view label;        // the viewer's, "Source–analyser angle γ"
+  std::string_view unit;         // after a number, "°", " eV", " nm"; empty: none
+  std::optional<NumberRange> range;  // a number's accepted values, wherever it is given
+  std::string_view jsonKey;      // in JSON's settings or inputs
+  std::string_view settingsKey;  // in the settings file; empty: not kept
+  std::string_view csvColumn;    // among the composition CSV's settings; empty: not there
+};
+
+// The composition's options, in the order JSON and the CSV give them.
+inline constexpr Option kCompositionOptions[] = {Option::Angle,      Option::AngleTolerance, Option::FatExponent,
+                                                  Option::SeahDench,  Option::WorkFunction,   Option::ReferenceRow,
+                                                  Option::Exclude,    Option::Ratio,          Option::Formula};
+const OptionNames& NamesOf(Option option);
+
+// The thickness's inputs, in the order JSON and the CSV give them.
+enum class ThicknessInput { Overlayer, Substrate, AttenuationLength, BulkRatio, TiltIs };
+inline constexpr ThicknessInput kThicknessInputs[] = {ThicknessInput::Overlayer, ThicknessInput::Substrate,
+                                                      ThicknessInput::AttenuationLength, ThicknessInput::BulkRatio,
+                                                      ThicknessInput::TiltIs};
+const OptionNames& NamesOf(ThicknessInput input);
+
+// The word --jabl takes, and JSON and the CSV write, for Seah & Dench.
+inline constexpr std::string_view kSeahDenchWord = "seah-dench";
+
+// The words of the tilt conventions ("emission", "take-off"), as --tilt-is,
+// JSON, the CSV and the settings file give them; and back.
+std::string_view TiltIsWord(TiltIs tiltIs);
+std::optional<TiltIs> TiltIsOfWord(std::string_view word);
+
+// An option's value in the composition CSV's settings columns: the number
+// as given, "seah-dench", or empty.
+std::string CompositionCsvSetting(const CompositionOptions& options, Option option);
+
+}  // namespace orvellan
