@@ -110,19 +110,28 @@ void AppendNonFinite(std::string& out, double value, const NumberStyle& style) {
   }
 }
 
+// The value as a rounding style writes it.
+double Rounded(double value, const NumberStyle& style) {
+  if (style.roundTo < 0) return value;
+  const double rounded = RoundedToDecimals(value, style.roundTo);
+  return style.smallKept && rounded == 0.0 && value != 0.0 ? value : rounded;
+}
+
 // Fixed or scientific digits of a finite value, before the mark and the sign are dressed.
 Digits Written(double value, const NumberStyle& style) {
   using Form = NumberStyle::Form;
   switch (style.form) {
     case Form::Fixed: {
       const int decimals = Clamp(style.digits, 0, kMostDecimals);
-      if (!(std::abs(value) < kLargestFixed)) return ToChars(value, std::chars_format::scientific, decimals);
+      const double size = std::abs(value);
+      const bool small = style.smallKept && size > 0.0 && size < 0.5 / kPowersOfTen[decimals];
+      if (!(size < kLargestFixed) || small) return ToChars(value, std::chars_format::scientific, decimals);
       return ToChars(value, std::chars_format::fixed, decimals);
     }
     case Form::Scientific: return ToChars(value, std::chars_format::scientific, Clamp(style.digits, 0, kMostDecimals));
     case Form::Significant: return Written(value, FixedLike(style, value));
     case Form::Shortest: {
-      const double shown = style.roundTo >= 0 ? RoundedToDecimals(value, style.roundTo) : value;
+      const double shown = Rounded(value, style);
       return ToChars(style.negativeZero ? shown : shown + 0.0);
     }
     case Form::ShortestSingle:
@@ -170,7 +179,7 @@ void AppendNumberText(std::string& out, double value, const NumberStyle& style, 
     return;
   }
   if (style.form == NumberStyle::Form::Json) {
-    double shown = style.roundTo >= 0 ? RoundedToDecimals(value, style.roundTo) : value;
+    double shown = Rounded(value, style);
     if (!style.negativeZero) shown += 0.0;
     if (shown == 0.0) {
       out += std::signbit(shown) ? "-0.0" : "0.0";

@@ -36,6 +36,9 @@ struct NumberStyle {
   bool userMark = false;         // the caller's decimal separator; else always "."
   bool trueMinus = false;        // U+2212 for the minus sign
   bool negativeZero = false;     // −0 keeps its sign; else it is written as 0 ("0.00", never "-0.00")
+  // A nonzero value its decimals would make 0 is no 0: Fixed writes it in an
+  // exponent form ("1.6000e-160"), Shortest and Json leave it unrounded.
+  bool smallKept = false;
   NonFinite nonFinite = NonFinite::Symbols;
 };
 
@@ -49,8 +52,10 @@ inline constexpr NumberStyle kRatio{
     .form = NumberStyle::Form::Significant, .digits = 3, .minDecimals = 2, .userMark = true};
 // An amount in a formula: "SiO1.96".
 inline constexpr NumberStyle kFormulaAmount{.form = NumberStyle::Form::Fixed, .digits = 2, .userMark = true};
-// A relative sensitivity factor (λ, T, L, S): "0.8371".
-inline constexpr NumberStyle kFactor{.form = NumberStyle::Form::Fixed, .digits = 4, .userMark = true};
+// A relative sensitivity factor (λ, T, L, S): "0.8371"; one too small for
+// four decimals is no 0: "1.6000e-160".
+inline constexpr NumberStyle kFactor{
+    .form = NumberStyle::Form::Fixed, .digits = 4, .userMark = true, .smallKept = true};
 // A kinetic energy in eV, an angle in degrees, a thickness in nm: "1201.80".
 inline constexpr NumberStyle kTwoDecimals{.form = NumberStyle::Form::Fixed, .digits = 2, .userMark = true};
 // A ratio of intensities or a fit's slope: "0.6667".
@@ -67,18 +72,23 @@ inline constexpr NumberStyle kEditable{.form = NumberStyle::Form::Shortest, .use
 // A plotted value in a tip: six significant digits.
 inline constexpr NumberStyle kPlotValue{.form = NumberStyle::Form::General, .digits = 6, .userMark = true};
 // A computed number in CSV: four decimals at most, since the file's singles
-// carry no more, and ".0" after a whole number: "54.0", "33.3333".
+// carry no more, and ".0" after a whole number: "54.0", "33.3333"; but
+// never 0 for what is not: "4.9714e-85".
 inline constexpr NumberStyle kCsv{.form = NumberStyle::Form::Shortest,
                                   .roundTo = 4,
                                   .pointZero = true,
+                                  .smallKept = true,
                                   .nonFinite = NumberStyle::NonFinite::Csv};
 // A number given by the user or kept exact, in CSV: the shortest that reads back: "54.7".
 inline constexpr NumberStyle kCsvExact{.form = NumberStyle::Form::Shortest, .nonFinite = NumberStyle::NonFinite::Csv};
 // A number in JSON, and a computed one rounded to four decimals.
 inline constexpr NumberStyle kJson{
     .form = NumberStyle::Form::Json, .negativeZero = true, .nonFinite = NumberStyle::NonFinite::Null};
-inline constexpr NumberStyle kJsonRounded{
-    .form = NumberStyle::Form::Json, .roundTo = 4, .negativeZero = true, .nonFinite = NumberStyle::NonFinite::Null};
+inline constexpr NumberStyle kJsonRounded{.form = NumberStyle::Form::Json,
+                                          .roundTo = 4,
+                                          .negativeZero = true,
+                                          .smallKept = true,
+                                          .nonFinite = NumberStyle::NonFinite::Null};
 
 }  // namespace number_style
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "test_support.h"
 
@@ -295,6 +296,55 @@ TEST(Vlxreport, GivesTheOverlayerThicknessFromTheUsersInputsOnly) {
     EXPECT_NE(missing.out.find(reason), std::string::npos) << reason << "\n" << missing.out;
   }
   EXPECT_NE(missing.out.find("\"fit\":null"), std::string::npos);
+}
+
+// Well-formed UTF-8, nothing below a blank but line ends and tabs: no byte
+// left unwritten.
+bool CleanUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    if (length == 1 && byte < 0x20 && byte != '\n' && byte != '\r' && byte != '\t') return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// Factors and ratios far past what a fixed-size buffer or a "%.2f" holds
+// come out whole, of the right magnitude, in every form.
+TEST(Vlxreport, WritesNumbersOfAnyMagnitudeWhole) {
+  struct Case {
+    const char* fixture;
+    std::vector<std::string> args;
+    std::vector<std::string> expected;
+  };
+  const std::vector<std::string> options = {"--composition", "--ratio=C/O", "--formula=O", "--decimal-separator=."};
+  const auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> all = options;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  const Case cases[] = {
+      {"huge_factor.vlx", with({}), {"   2 O 1s       1180.00  1  6.0576e+160  1.0510e-160  1.0000  6.3667\n"}},
+      {"huge_factor.vlx", with({"--json"}), {"\"imfp\":6.057607024775793e+160", "\"transmission\":1.05"}},
+      {"huge_ratio.vlx", with({}),
+       {"   C/O         3.01e+76 (3.01e+76\u20138.64e+77)\n", "   Formula     OC3.01e+76\n"}},
+      {"huge_ratio.vlx", with({"--json"}), {"\"formula\":\"OC3.01e+76\"", "{\"value\":3.0114772434749476e+76,"}},
+      {"huge_ratio.vlx", with({"--csv"}), {",3.0114772434749476e+76,3.0114772434749476e+76,8.64213166014387e+77,OC3.01e+76\r\n"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back(c.fixture);
+    const RunResult run = Vlxreport(args);
+    SCOPED_TRACE(std::string(c.fixture) + " " + args[args.size() - 2]);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(CleanUtf8(run.out)) << run.out;
+    for (const std::string& text : c.expected) EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+  }
 }
 
 TEST(Vlxreport, AnswersUsageVersionAndHelp) {

@@ -47,7 +47,9 @@ const Case kCases[] = {
     {"percent", style::kPercent, kNaN, '.', "NaN"},
     {"factor", style::kFactor, 0.83714, '.', "0.8371"},
     {"factor", style::kFactor, 1e161, '.', "1.0000e+161"},
-    {"factor", style::kFactor, 1e-161, ',', "0,0000"},
+    {"factor", style::kFactor, 1.6e-160, ',', "1,6000e-160"},
+    {"factor", style::kFactor, 0.00005, '.', "0.0001"},
+    {"factor", style::kFactor, 0.0, '.', "0.0000"},
     {"two decimals", style::kTwoDecimals, 1201.8, '.', "1201.80"},
     {"four decimals", style::kFourDecimals, 2.0 / 3.0, ',', "0,6667"},
     {"formula amount", style::kFormulaAmount, 1.9555, '.', "1.96"},
@@ -75,7 +77,9 @@ const Case kCases[] = {
     {"plot value", style::kPlotValue, 0.5, ',', "0,5"},
     {"csv", style::kCsv, 54.0, ',', "54.0"},
     {"csv", style::kCsv, 33.333333333, '.', "33.3333"},
-    {"csv", style::kCsv, -0.00001, '.', "0.0"},
+    {"csv", style::kCsv, -0.00004, '.', "-4e-05"},
+    {"csv", style::kCsv, 0.00005, '.', "1e-04"},
+    {"csv", style::kCsv, -0.0, '.', "0.0"},
     {"csv", style::kCsv, 1e305, '.', "1e+305"},
     {"csv", style::kCsv, 3e76, '.', "3e+76"},
     {"csv", style::kCsv, kInf, '.', "inf"},
@@ -97,6 +101,8 @@ const Case kCases[] = {
     {"json", style::kJson, kNaN, '.', "null"},
     {"json rounded", style::kJsonRounded, 33.333333, '.', "33.3333"},
     {"json rounded", style::kJsonRounded, 1e305, '.', "1e+305"},
+    {"json rounded", style::kJsonRounded, 4.9714e-85, '.', "4.9714e-85"},
+    {"json rounded", style::kJsonRounded, 0.00004999, '.', "4.999e-05"},
 };
 
 TEST(NumberText, EveryStyleGivesItsTextForEveryKindOfDouble) {

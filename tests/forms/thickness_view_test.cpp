@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QtTest>
 #include <cmath>
 #include <numbers>
@@ -319,8 +320,17 @@ void ThicknessViewTest::savesTheThicknessAsCsvWithItsInputs() {
   QCOMPARE(dialogs.saveSuggested, dir.filePath(QStringLiteral("layer_thickness.csv")));
   QFile file(out);
   QVERIFY(file.open(QIODevice::ReadOnly));
-  const std::optional<std::vector<std::vector<std::string>>> records =
-      testing_support::ParseCsv(file.readAll().toStdString());
+  const QByteArray saved = file.readAll();
+  // The bytes vlxreport --thickness --csv writes for the same file and inputs.
+  QProcess vlxreport;
+  vlxreport.start(QStringLiteral(VLXREPORT_PATH),
+                  {QStringLiteral("--thickness"), QStringLiteral("--csv"), QStringLiteral("--overlayer=Si 2p SiO2"),
+                   QStringLiteral("--substrate=Si 2p bulk"), QStringLiteral("--attenuation-length=3"),
+                   QStringLiteral("--bulk-ratio=0.9"), QStringLiteral("--tilt-is=emission"), read});
+  QVERIFY(vlxreport.waitForFinished(60'000));
+  QCOMPARE(vlxreport.exitCode(), 0);
+  QCOMPARE(saved, vlxreport.readAllStandardOutput());
+  const std::optional<std::vector<std::vector<std::string>>> records = testing_support::ParseCsv(saved.toStdString());
   QVERIFY(records && records->size() == 6);
   const std::vector<std::string> header = {"file", "experiment", "name", "tilt", "theta", "ratio", "thickness",
                                            "outcome", "reason", "overlayer_row", "substrate_row",

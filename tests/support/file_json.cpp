@@ -118,7 +118,11 @@ Json Reasons(const ReadResult& result, const std::vector<Refusal>& refusals) {
   return reasons;
 }
 
-double Rounded(double value) { return RoundedToDecimals(value, 4); }
+// Four decimals, but a value they would make 0 as it is.
+double Rounded(double value) {
+  const double rounded = RoundedToDecimals(value, 4);
+  return rounded == 0.0 && value != 0.0 ? value : rounded;
+}
 
 Json Percent(double value) { return Rounded(value); }
 
