@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 
-# Fails when a source includes a header of a layer above its own, or when
-# anything outside the reader reaches the reader's private headers.
+# Fails when a source includes a header of a layer above its own, when
+# anything outside the reader reaches the reader's private headers, or when
+# a folder of src/ is in no layer (a new folder must say where it stands).
 #   cmake -DSOURCE_DIR=<project> -P check_layers.cmake
 # Each folder of src/ is one layer; it may include its own headers and those
 # of the layers listed for it.
@@ -27,6 +28,12 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(faults "")
+file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*)
+foreach(folder IN LISTS folders)
+  if(IS_DIRECTORY ${SOURCE_DIR}/src/${folder} AND NOT folder IN_LIST layers)
+    list(APPEND faults "src/${folder} is in no layer")
+  endif()
+endforeach()
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
   ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp
   ${SOURCE_DIR}/tests/*.h ${SOURCE_DIR}/tests/*.cpp

@@ -8,6 +8,7 @@
 #include "export/composition_table.h"
 #include "export/composition_words.h"
 #include "export/data_table.h"
+#include "export/option_table.h"
 
 namespace orvellan {
 
@@ -17,9 +18,6 @@ std::string Number(double value) { return NumberText(value, number_style::kCsv);
 
 std::string Number(const std::optional<double>& value) { return value ? Number(*value) : std::string(); }
 
-std::string Given(const std::optional<double>& value) {
-  return value ? NumberText(*value, number_style::kCsvExact) : std::string();
-}
 
 std::string Label(const std::optional<std::string>& label) { return label ? Windows1252ToUtf8(*label) : std::string(); }
 
@@ -29,7 +27,10 @@ std::string CompositionCsvHeader(const CompositionOptions& options) {
   std::vector<std::string> columns = {
       "file", "experiment", "name", "time", "tilt", "temperature", "element", "symbol", "line", "state",
       "kinetic_energy", "sensitivity", "atomic_percent", "atomic_percent_min", "atomic_percent_max",
-      "element_atomic_percent", "outcome", "reason", "angle", "fat_exponent", "jabl", "work_function"};
+      "element_atomic_percent", "outcome", "reason"};
+  for (Option option : kCompositionOptions) {
+    if (!NamesOf(option).csvColumn.empty()) columns.emplace_back(NamesOf(option).csvColumn);
+  }
   for (const std::string& ratio : options.ratios) {
     columns.push_back(ratio);
     columns.push_back(ratio + "_min");
@@ -45,9 +46,11 @@ std::string CompositionCsvRows(std::string_view path, const ReadResult& result, 
   std::string out;
   if (result.status != ReadStatus::Read) return out;
   const CompositionOptions& options = composition.options;
-  const std::vector<std::string> settings = {Given(options.instrument.angleDegrees), Given(options.instrument.fatExponent),
-                                             options.instrument.seahDenchForJabl ? "seah-dench" : "",
-                                             Given(options.instrument.workFunction)};
+  // The settings it was made with, in every record.
+  std::vector<std::string> settings;
+  for (Option option : kCompositionOptions) {
+    if (!NamesOf(option).csvColumn.empty()) settings.push_back(CompositionCsvSetting(options, option));
+  }
   for (std::size_t e = 0; e < result.experiments.size(); ++e) {
     const Experiment& experiment = result.experiments[e];
     const ExperimentComposition* shares =

@@ -1,0 +1,3 @@
+#pragma once
+
+// A folder of src/ that no layer names.
