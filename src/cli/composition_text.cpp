@@ -113,7 +113,7 @@ std::string RefusalText(const ReadResult& result, const Refusal& refusal) {
 std::vector<std::string> FactorAndUnusedLines(const Composition& composition) {
   std::vector<std::string> lines = FactorLines(composition);
   for (const UnusedOption& unused : composition.unused) {
-    lines.push_back(std::string(NamesOf(unused.option).flag) + " not used: " + UnusedReason(unused));
+    lines.push_back(UnusedLine(unused, NamesOf(unused.option).flag));
   }
   return lines;
 }

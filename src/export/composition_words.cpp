@@ -334,6 +334,10 @@ std::string UnusedReason(const UnusedOption& unused) {
   return {};
 }
 
+std::string UnusedLine(const UnusedOption& unused, std::string_view optionName) {
+  return std::string(optionName) + " not used: " + UnusedReason(unused);
+}
+
 std::string RatioProblemWords(const RatioDefinition& ratio) {
   switch (ratio.problem) {
     case RatioProblem::None: return {};

@@ -49,6 +49,8 @@ std::vector<std::string> VariedLines(const Composition& composition);
 // Why an option does nothing for this file: "ANGL NONE", "Wagner's factors
 // assume T \u221D 1/E", "no element row is N".
 std::string UnusedReason(const UnusedOption& unused);
+// The option, as the edge names it, and why: "--angle not used: ANGL NONE".
+std::string UnusedLine(const UnusedOption& unused, std::string_view optionName);
 
 // Why a ratio cannot be given for any experiment; empty when it can.
 std::string RatioProblemWords(const RatioDefinition& ratio);

@@ -45,7 +45,7 @@ QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), st
 
 // An option the file leaves unused, named as the settings dialog names it.
 QString UnusedForViewer(const UnusedOption& unused) {
-  return Utf8(std::string(NamesOf(unused.option).label) + " not used: " + UnusedReason(unused));
+  return Utf8(UnusedLine(unused, NamesOf(unused.option).label));
 }
 
 const QStringList kCsvFilters = {QStringLiteral("CSV files (*.csv)"), QStringLiteral("All Files (*)")};
