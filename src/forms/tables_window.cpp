@@ -228,8 +228,7 @@ void TablesWindow::SetErrorCount(const ReadResult* result) {
   long long lastLine = 0;
   if (result != nullptr) {
     const Diagnostics& diagnostics = result->diagnostics;
-    // The entry that says how many were not listed is no error itself.
-    entries = diagnostics.size() + diagnostics.Unlisted() - (diagnostics.Unlisted() > 0 ? 1 : 0);
+    entries = diagnostics.Found();
     diagnostics.ForEachRun([&lastLine](const DiagnosticRun& run) {
       if (run.firstLine) lastLine = std::max(lastLine, *run.firstLine + static_cast<long long>(run.count) - 1);
     });
