@@ -29,6 +29,7 @@
 
 #include "export/composition_csv.h"
 #include "forms/chart_style.h"
+#include "forms/companion_window.h"
 #include "forms/note_label.h"
 #include "forms/part_names.h"
 #include "forms/save_file.h"
@@ -150,8 +151,7 @@ class SummaryModel : public TextTableModel {
 }  // namespace
 
 CompareWindow::CompareWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(parent, Qt::Window), dialogs_(dialogs) {
-  setObjectName(QStringLiteral("compareWindow"));
-  setWindowTitle(QStringLiteral("Compare"));
+  NameCompanion(*this, Companion::Compare);
   note_ = NewNote(part_names::kCompareNote, this);
   notRead_ = NewNote(part_names::kNotReadNote, this);
   tabs_ = new QTabWidget(this);

@@ -35,6 +35,7 @@
 
 #include "common/text.h"
 #include "export/composition_plot.h"
+#include "forms/companion_window.h"
 #include "forms/composition_view.h"
 #include "forms/thickness_view.h"
 #include "forms/part_names.h"
@@ -88,8 +89,7 @@ QString NumberText(double value, DecimalSeparator separator) {
 }  // namespace
 
 PlotWindow::PlotWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(parent, Qt::Window), dialogs_(dialogs) {
-  setObjectName(QStringLiteral("plotWindow"));
-  setWindowTitle(QStringLiteral("Plot"));
+  NameCompanion(*this, Companion::Plot);
   yChoice_ = new QComboBox(this);
   yChoice_->setObjectName(part_names::kYChoice);
   for (PlotY y : kPlotYs) {

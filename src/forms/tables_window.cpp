@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "forms/companion_window.h"
 #include "forms/composition_view.h"
 #include "forms/note_label.h"
 #include "forms/part_names.h"
@@ -67,8 +68,7 @@ static_assert(std::size(part_names::kExperimentTables) == std::size(kQuantities)
 
 TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), dialogs_(dialogs) {
-  setObjectName(QStringLiteral("tablesWindow"));
-  setWindowTitle(QStringLiteral("Tables"));
+  NameCompanion(*this, Companion::Tables);
   note_ = new QLabel(this);
   note_->setObjectName(part_names::kTablesNote);
   note_->setTextFormat(Qt::PlainText);
