@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -14,7 +13,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QtTest>
 #include <algorithm>
 
