@@ -50,7 +50,7 @@ FileSummary Summarise(const std::string& path, const ReadResult& result, const C
   summary.path = path;
   summary.status = result.status;
   summary.failure = result.failure;
-  summary.formatErrors = result.diagnostics.size() + result.diagnostics.Unlisted();
+  summary.formatErrors = result.diagnostics.Found();
   if (result.title) summary.title = Windows1252ToUtf8(*result.title);
   summary.elements = result.ElementCount();
   summary.experiments = result.experimentCount;

@@ -5,10 +5,28 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <iterator>
 
 #include "forms/shortcuts.h"
 
 namespace orvellan::forms {
+
+namespace {
+
+constexpr bool InCompanionOrder() {
+  for (std::size_t i = 0; i < std::size(kCompanions); ++i) {
+    if (static_cast<std::size_t>(kCompanions[i].companion) != i) return false;
+  }
+  return true;
+}
+static_assert(InCompanionOrder());
+
+}  // namespace
+
+void NameCompanion(QWidget& window, Companion companion) {
+  window.setObjectName(NamesOf(companion).objectName);
+  window.setWindowTitle(NamesOf(companion).title);
+}
 
 QRect CompanionFrame(const QRect& mainFrame, const QSize& wantedFrame, const QRect& available) {
   const QSize size = wantedFrame.boundedTo(available.size());

@@ -1,13 +1,39 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QRect>
 #include <QSize>
+#include <cstddef>
 
 class QWidget;
 
-// What every window beside the main one shares: where it opens, how it is
-// brought back, and the keys that close it.
+// What every window beside the main one shares: its names, where it opens,
+// how it is brought back, and the keys that close it.
 namespace orvellan::forms {
+
+enum class Companion { Files, Tables, Plot, Compare };
+
+// A companion's names: the window's object name, the key its place is kept
+// under in the settings file (never changed, or a kept place is lost), and
+// its title.
+struct CompanionNames {
+  Companion companion;
+  QLatin1StringView objectName;
+  QLatin1StringView placeKey;
+  QLatin1StringView title;
+};
+inline constexpr CompanionNames kCompanions[] = {
+    {Companion::Files, QLatin1StringView("filesWindow"), QLatin1StringView("files"), QLatin1StringView("Files")},
+    {Companion::Tables, QLatin1StringView("tablesWindow"), QLatin1StringView("tables"), QLatin1StringView("Tables")},
+    {Companion::Plot, QLatin1StringView("plotWindow"), QLatin1StringView("plot"), QLatin1StringView("Plot")},
+    {Companion::Compare, QLatin1StringView("compareWindow"), QLatin1StringView("compare"), QLatin1StringView("Compare")},
+};
+constexpr const CompanionNames& NamesOf(Companion companion) {
+  return kCompanions[static_cast<std::size_t>(companion)];
+}
+
+// The window's object name and title, as the companion's.
+void NameCompanion(QWidget& window, Companion companion);
 
 // Where a companion window of the wanted frame size opens: to the right of
 // the main window's frame, else to its left, else over its right edge;

@@ -29,6 +29,7 @@
 
 #include "export/composition_csv.h"
 #include "forms/chart_style.h"
+#include "forms/companion_window.h"
 #include "forms/note_label.h"
 #include "forms/part_names.h"
 #include "forms/save_file.h"
@@ -150,21 +151,20 @@ class SummaryModel : public TextTableModel {
 }  // namespace
 
 CompareWindow::CompareWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(parent, Qt::Window), dialogs_(dialogs) {
-  setObjectName(QStringLiteral("compareWindow"));
-  setWindowTitle(QStringLiteral("Compare"));
+  NameCompanion(*this, Companion::Compare);
   note_ = NewNote(part_names::kCompareNote, this);
   notRead_ = NewNote(part_names::kNotReadNote, this);
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(part_names::kCompareTabs);
 
   auto* plotPage = new QWidget(tabs_);
-  quantityChoice_ = new QComboBox(plotPage);
-  quantityChoice_->setObjectName(part_names::kQuantityChoice);
-  subjectChoice_ = new QComboBox(plotPage);
-  subjectChoice_->setObjectName(part_names::kSubjectChoice);
-  subjectChoice_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  xChoice_ = new QComboBox(plotPage);
-  xChoice_->setObjectName(part_names::kXChoice);
+  quantityChoice_ = TypedChoice<CompareY>(new QComboBox(plotPage));
+  quantityChoice_.Box()->setObjectName(part_names::kQuantityChoice);
+  subjectChoice_ = TypedChoice<std::string>(new QComboBox(plotPage));
+  subjectChoice_.Box()->setObjectName(part_names::kSubjectChoice);
+  subjectChoice_.Box()->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  xChoice_ = TypedChoice<std::optional<LabelKind>>(new QComboBox(plotPage));
+  xChoice_.Box()->setObjectName(part_names::kXChoice);
   plotNote_ = new QLabel(plotPage);
   plotNote_->setObjectName(part_names::kPlotNote);
   plotNote_->setAlignment(Qt::AlignCenter);
@@ -180,11 +180,11 @@ CompareWindow::CompareWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(pa
   lacking_ = NewNote(part_names::kLackingNote, plotPage);
   auto* choices = new QHBoxLayout;
   choices->addWidget(new QLabel(QStringLiteral("y:"), plotPage));
-  choices->addWidget(quantityChoice_);
+  choices->addWidget(quantityChoice_.Box());
   choices->addWidget(new QLabel(QStringLiteral("of"), plotPage));
-  choices->addWidget(subjectChoice_);
+  choices->addWidget(subjectChoice_.Box());
   choices->addWidget(new QLabel(QStringLiteral("x:"), plotPage));
-  choices->addWidget(xChoice_);
+  choices->addWidget(xChoice_.Box());
   choices->addStretch(1);
   auto* plotLayout = new QVBoxLayout(plotPage);
   plotLayout->addLayout(choices);
@@ -229,12 +229,12 @@ CompareWindow::CompareWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(pa
   copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   connect(copy, &QAction::triggered, this, &CompareWindow::CopySelection);
   addAction(copy);
-  connect(quantityChoice_, &QComboBox::currentIndexChanged, this, [this] {
+  connect(quantityChoice_.Box(), &QComboBox::currentIndexChanged, this, [this] {
     OfferSubjects();
     Redraw();
   });
-  connect(subjectChoice_, &QComboBox::currentIndexChanged, this, &CompareWindow::Redraw);
-  connect(xChoice_, &QComboBox::currentIndexChanged, this, &CompareWindow::Redraw);
+  connect(subjectChoice_.Box(), &QComboBox::currentIndexChanged, this, &CompareWindow::Redraw);
+  connect(xChoice_.Box(), &QComboBox::currentIndexChanged, this, &CompareWindow::Redraw);
   resize(960, 620);
   ShowFiles(generation_, {});
 }
@@ -302,22 +302,20 @@ void CompareWindow::ShowFiles(std::uint64_t generation, std::vector<ComparedFile
 
   // The choices made stay where the new set offers them.
   {
-    const QSignalBlocker quantityBlocker(quantityChoice_);
-    const QString before = quantityChoice_->currentText();
-    quantityChoice_->clear();
+    const QSignalBlocker quantityBlocker(quantityChoice_.Box());
+    const std::optional<CompareY> before = quantityChoice_.Current();
+    quantityChoice_.Clear();
     for (const QuantityChoice& choice : kQuantityChoices) {
       if (choice.y == CompareY::Ratio && options_.ratios.empty()) continue;
-      quantityChoice_->addItem(QString::fromLatin1(choice.text), static_cast<int>(choice.y));
+      quantityChoice_.Add(QString::fromLatin1(choice.text), choice.y);
     }
-    quantityChoice_->setCurrentIndex(std::max(0, quantityChoice_->findText(before)));
-    const QSignalBlocker xBlocker(xChoice_);
-    const QString x = xChoice_->currentText();
-    xChoice_->clear();
-    for (LabelKind kind : CommonNumericLabelKinds(files_)) {
-      xChoice_->addItem(Utf8(LabelKindTitle(kind)), static_cast<int>(kind));
-    }
-    xChoice_->addItem(QStringLiteral("Experiment"), -1);
-    xChoice_->setCurrentIndex(std::max(0, xChoice_->findText(x)));
+    if (!before || !quantityChoice_.Choose(*before)) quantityChoice_.Box()->setCurrentIndex(0);
+    const QSignalBlocker xBlocker(xChoice_.Box());
+    const std::optional<std::optional<LabelKind>> x = xChoice_.Current();
+    xChoice_.Clear();
+    for (LabelKind kind : CommonNumericLabelKinds(files_)) xChoice_.Add(Utf8(LabelKindTitle(kind)), kind);
+    xChoice_.Add(QStringLiteral("Experiment"), std::nullopt);
+    if (!x || !xChoice_.Choose(*x)) xChoice_.Box()->setCurrentIndex(0);
   }
   OfferSubjects();
   const TextTable summary = CompareSummaryTable(files_, separator_);
@@ -336,10 +334,10 @@ void CompareWindow::ShowFiles(std::uint64_t generation, std::vector<ComparedFile
 // The rows, elements or ratios of the quantity chosen. Unless a choice made
 // is offered again, the row or element most files have comes first.
 void CompareWindow::OfferSubjects() {
-  const QSignalBlocker blocker(subjectChoice_);
-  const QString before = subjectChoice_->currentText();
-  subjectChoice_->clear();
-  const auto y = static_cast<CompareY>(quantityChoice_->currentData().toInt());
+  const QSignalBlocker blocker(subjectChoice_.Box());
+  const std::optional<std::string> before = subjectChoice_.Current();
+  subjectChoice_.Clear();
+  const CompareY y = quantityChoice_.Current().value_or(CompareY::Intensity);
   std::vector<std::string> subjects;
   if (y == CompareY::AtomicPercent) {
     subjects = ComparedSymbols(files_);
@@ -351,15 +349,14 @@ void CompareWindow::OfferSubjects() {
   int most = 0;
   int mostAt = 0;
   for (std::size_t s = 0; s < subjects.size(); ++s) {
-    subjectChoice_->addItem(Utf8(subjects[s]));
+    subjectChoice_.Add(Utf8(subjects[s]), subjects[s]);
     const int having = static_cast<int>(FilesHaving(files_, {y, subjects[s]}));
     if (having > most) {
       most = having;
       mostAt = static_cast<int>(s);
     }
   }
-  const int again = subjectChoice_->findText(before);
-  subjectChoice_->setCurrentIndex(again >= 0 ? again : mostAt);
+  if (!before || !subjectChoice_.Choose(*before)) subjectChoice_.Box()->setCurrentIndex(mostAt);
 }
 
 void CompareWindow::Redraw() {
@@ -369,14 +366,12 @@ void CompareWindow::Redraw() {
   QStringList lacking;
   if (files_.empty()) {
     note = reading_ ? QStringLiteral("Reading...") : QStringLiteral("No files to compare.");
-  } else if (subjectChoice_->count() == 0) {
-    note = QStringLiteral("Nothing to plot: no file read gives %1.").arg(quantityChoice_->currentText());
+  } else if (subjectChoice_.Empty()) {
+    note = QStringLiteral("Nothing to plot: no file read gives %1.").arg(quantityChoice_.Box()->currentText());
   } else {
-    const auto y = static_cast<CompareY>(quantityChoice_->currentData().toInt());
-    const int x = xChoice_->currentData().toInt();
-    const std::optional<LabelKind> against =
-        x < 0 ? std::nullopt : std::optional<LabelKind>(static_cast<LabelKind>(x));
-    const std::string subject = subjectChoice_->currentText().toStdString();
+    const CompareY y = quantityChoice_.Current().value_or(CompareY::Intensity);
+    const std::optional<LabelKind> against = xChoice_.Current().value_or(std::nullopt);
+    const std::string subject = subjectChoice_.Current().value_or(std::string());
     ComparePlot compared = MakeComparePlot(files_, {y, subject}, against);
     plot = std::move(compared.plot);
     if (!compared.lacking.empty()) {
@@ -387,7 +382,7 @@ void CompareWindow::Redraw() {
         named += QStringLiteral(" and %1 more files").arg(compared.lacking.size() - kMostNamed);
       }
       lacking << (y == CompareY::AtomicPercent ? QStringLiteral("No %1 in: %2") : QStringLiteral("No %1 row in: %2"))
-                     .arg(subjectChoice_->currentText(), named);
+                     .arg(subjectChoice_.Box()->currentText(), named);
     }
     for (std::size_t i = 0; i < compared.withoutValue.size() && i < kMostNamed; ++i) {
       lacking << QStringLiteral("No value from ") + Utf8(compared.withoutValue[i]);

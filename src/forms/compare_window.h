@@ -4,17 +4,19 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "common/numbers.h"
 #include "export/comparison.h"
+#include "forms/typed_choice.h"
 #include "quantify/composition.h"
 
 class QAction;
 class QChart;
 class QChartView;
-class QComboBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -66,9 +68,9 @@ class CompareWindow : public QWidget {
   QLabel* note_;
   QLabel* notRead_;
   QTabWidget* tabs_;
-  QComboBox* quantityChoice_;
-  QComboBox* subjectChoice_;
-  QComboBox* xChoice_;
+  TypedChoice<CompareY> quantityChoice_;
+  TypedChoice<std::string> subjectChoice_;  // a row heading, an element symbol or a ratio as asked
+  TypedChoice<std::optional<LabelKind>> xChoice_;  // none: the experiment
   QStackedWidget* pages_;
   QLabel* plotNote_;
   QChartView* view_;

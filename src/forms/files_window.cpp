@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "forms/companion_window.h"
 #include "forms/part_names.h"
 #include "forms/summary_reader.h"
 #include "reader/exchange_reader.h"
@@ -166,8 +167,7 @@ QVariant FileSetModel::headerData(int section, Qt::Orientation orientation, int 
 
 FilesWindow::FilesWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), model_(new FileSetModel(this)), reader_(new SummaryReader(this)) {
-  setObjectName(QStringLiteral("filesWindow"));
-  setWindowTitle(QStringLiteral("Files"));
+  NameCompanion(*this, Companion::Files);
 
   view_ = new QTableView(this);
   view_->setObjectName(part_names::kFilesView);

@@ -17,13 +17,13 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "fileset/file_set.h"
 #include "forms/about_dialog.h"
 #include "forms/changed_bar.h"
 #include "forms/compare_window.h"
 #include "forms/disk_watch.h"
-#include "forms/companion_window.h"
 #include "forms/error_lines.h"
 #include "forms/files_window.h"
 #include "forms/part_names.h"
@@ -128,7 +128,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, std::unique_ptr<SettingsStore> own,
   setMinimumSize(Twips(4500), Twips(3000));
   // At a large scale the designed size may not fit the screen: never past it.
   if (const QScreen* shownOn = screen()) resize(size().boundedTo(shownOn->availableGeometry().size()).expandedTo(minimumSize()));
-  RestorePlace(*this, *settings_, QStringLiteral("main"));
+  RestorePlace(*this, *settings_, kMainPlaceKey);
   DetectSeparator();
   if (!settings_->RecentFiles().isEmpty()) ShowRecentMenu();
 }
@@ -221,11 +221,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  KeepPlace(*this, *settings_, QStringLiteral("main"));
-  if (files_ != nullptr) KeepPlace(*files_, *settings_, QStringLiteral("files"));
-  if (tables_ != nullptr) KeepPlace(*tables_, *settings_, QStringLiteral("tables"));
-  if (plot_ != nullptr) KeepPlace(*plot_, *settings_, QStringLiteral("plot"));
-  if (compare_ != nullptr) KeepPlace(*compare_, *settings_, QStringLiteral("compare"));
+  KeepPlace(*this, *settings_, kMainPlaceKey);
+  const std::pair<Companion, QWidget*> companions[] = {
+      {Companion::Files, files_}, {Companion::Tables, tables_}, {Companion::Plot, plot_}, {Companion::Compare, compare_}};
+  for (const auto& [companion, window] : companions) {
+    if (window != nullptr) KeepPlace(*window, *settings_, NamesOf(companion).placeKey);
+  }
   QMainWindow::closeEvent(event);
 }
 
@@ -260,7 +261,7 @@ void MainWindow::OpenFiles(const QStringList& given) {
 void MainWindow::MakeFilesWindow() {
   const QStringList set = FileSet();
   files_ = new FilesWindow(this);
-  Accompany(*files_, QStringLiteral("files"));
+  Accompany(*files_, Companion::Files);
   connect(files_, &FilesWindow::fileChosen, this, &MainWindow::ReadFile);
   connect(files_, &FilesWindow::setChanged, this, [this] {
     WatchFiles();
@@ -362,25 +363,25 @@ void MainWindow::ShowAbout() {
 // commands (Open, Re-read, Exit, the View items) work there with their keys,
 // and Escape or Ctrl+W closes it.
 template <typename Window>
-void MainWindow::Present(Window*& window, const QString& place) {
+void MainWindow::Present(Window*& window, Companion companion) {
   if (window == nullptr) {
     window = new Window(windowDialogs_, this);
-    Accompany(*window, place);
+    Accompany(*window, companion);
     window->Follow(lastRead_);
   }
   BringToFront(*window);
 }
 
-void MainWindow::Accompany(QWidget& window, const QString& place) {
+void MainWindow::Accompany(QWidget& window, Companion companion) {
   window.addActions(sharedCommands_);
   AddCloseKeys(window);
-  if (!RestorePlace(window, *settings_, place)) PlaceBeside(window, *this);
+  if (!RestorePlace(window, *settings_, NamesOf(companion).placeKey)) PlaceBeside(window, *this);
 }
 
 void MainWindow::ShowCompare() {
   if (compare_ == nullptr) {
     compare_ = new CompareWindow(windowDialogs_, this);
-    Accompany(*compare_, QStringLiteral("compare"));
+    Accompany(*compare_, Companion::Compare);
     FollowSet();
   }
   BringToFront(*compare_);
@@ -392,7 +393,7 @@ void MainWindow::FollowSet() {
 
 void MainWindow::ShowTables() {
   const bool made = tables_ == nullptr;
-  Present(tables_, QStringLiteral("tables"));
+  Present(tables_, Companion::Tables);
   if (made) connect(tables_, &TablesWindow::thicknessInputsChanged, this, &MainWindow::ChangeThicknessInputs);
 }
 
@@ -404,7 +405,7 @@ void MainWindow::ChangeThicknessInputs(const ThicknessRequest& inputs) {
   if (plot_ != nullptr) plot_->Follow(lastRead_);
 }
 
-void MainWindow::ShowPlot() { Present(plot_, QStringLiteral("plot")); }
+void MainWindow::ShowPlot() { Present(plot_, Companion::Plot); }
 
 void MainWindow::EditQuantificationSettings() {
   QuantificationContext context{.store = settings_, .dialogs = &dialogs_, .preset = lastRead_.preset};

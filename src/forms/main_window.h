@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/numbers.h"
+#include "forms/companion_window.h"
 #include "forms/kept_folders.h"
 #include "forms/plot_window.h"
 #include "forms/print_report.h"
@@ -100,13 +101,13 @@ class MainWindow : public QMainWindow {
   void BuildStatusBar();
   QLabel* Panel(int number) const { return panels_.at(static_cast<std::size_t>(number - 1)); }
   template <typename Window>
-  void Present(Window*& window, const QString& place);
+  void Present(Window*& window, Companion companion);
   // Hands a read to the companion windows, so they follow every read.
   void FollowRead(std::shared_ptr<const ReadResult> result);
   void MakeFilesWindow();
   // A window beside this one: the shared keys, the close keys, and its
   // kept place, else beside the main window.
-  void Accompany(QWidget& window, const QString& place);
+  void Accompany(QWidget& window, Companion companion);
   // The Compare window, when there is one, shows the set and the settings in force.
   void FollowSet();
   void FillRecentMenu();

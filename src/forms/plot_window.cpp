@@ -38,6 +38,7 @@
 #include "export/composition_plot.h"
 #include "export/composition_words.h"
 #include "export/thickness_table.h"
+#include "forms/companion_window.h"
 #include "forms/part_names.h"
 #include "forms/save_file.h"
 #include "forms/settings_store.h"
@@ -66,10 +67,6 @@ QString YChoiceText(PlotY y) {
   return {};
 }
 
-// The y choices past PlotY's: ratio r of the composition is kRatioChoice + r.
-constexpr int kRatioChoice = 100;
-constexpr int kThicknessChoice = 99;  // d against θ, whatever x says
-
 // Bands are drawn in their line's colour, this opaque.
 constexpr double kBandAlpha = 0.22;
 
@@ -87,15 +84,11 @@ QString PlotValue(double value, DecimalSeparator separator) {
 }  // namespace
 
 PlotWindow::PlotWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(parent, Qt::Window), dialogs_(dialogs) {
-  setObjectName(QStringLiteral("plotWindow"));
-  setWindowTitle(QStringLiteral("Plot"));
-  yChoice_ = new QComboBox(this);
-  yChoice_->setObjectName(part_names::kYChoice);
-  for (PlotY y : kPlotYs) {
-    if (y != PlotY::AtomicPercent) yChoice_->addItem(YChoiceText(y), static_cast<int>(y));
-  }
-  xChoice_ = new QComboBox(this);
-  xChoice_->setObjectName(part_names::kXChoice);
+  NameCompanion(*this, Companion::Plot);
+  yChoice_ = TypedChoice<PlotYChoice>(new QComboBox(this));
+  yChoice_.Box()->setObjectName(part_names::kYChoice);
+  xChoice_ = TypedChoice<PlotXChoice>(new QComboBox(this));
+  xChoice_.Box()->setObjectName(part_names::kXChoice);
   note_ = new QLabel(this);
   note_->setObjectName(part_names::kPlotNote);
   note_->setAlignment(Qt::AlignCenter);
@@ -127,9 +120,9 @@ PlotWindow::PlotWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(parent, 
 
   auto* choices = new QHBoxLayout;
   choices->addWidget(new QLabel(QStringLiteral("y:"), this));
-  choices->addWidget(yChoice_, 1);
+  choices->addWidget(yChoice_.Box(), 1);
   choices->addWidget(new QLabel(QStringLiteral("x:"), this));
-  choices->addWidget(xChoice_);
+  choices->addWidget(xChoice_.Box());
   choices->addWidget(logY_);
   choices->addStretch(0);
   choices->addWidget(saveImage_);
@@ -148,20 +141,17 @@ PlotWindow::PlotWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(parent, 
   logNote_->hide();
   layout->addWidget(logNote_);
 
-  connect(yChoice_, &QComboBox::currentIndexChanged, this, &PlotWindow::Redraw);
-  connect(xChoice_, &QComboBox::currentIndexChanged, this, &PlotWindow::Redraw);
+  connect(yChoice_.Box(), &QComboBox::currentIndexChanged, this, &PlotWindow::Redraw);
+  connect(xChoice_.Box(), &QComboBox::currentIndexChanged, this, &PlotWindow::Redraw);
   connect(logY_, &QCheckBox::toggled, this, &PlotWindow::Redraw);
   legend_->onToggle = [this](int index, bool shown) {
     if (index < 0 || static_cast<std::size_t>(index) >= lines_.size()) return;
     entries_[static_cast<std::size_t>(index)].shown = shown;
-    const auto& [line, bands] = lines_[static_cast<std::size_t>(index)];
-    line->setVisible(shown);
-    for (QAreaSeries* band : bands) band->setVisible(shown);
-    if (shown) {
-      hidden_.remove(line->name());
-    } else {
-      hidden_.insert(line->name());
-    }
+    const DrawnLine& drawn = lines_[static_cast<std::size_t>(index)];
+    drawn.series->setVisible(shown);
+    for (QAreaSeries* band : drawn.bands) band->setVisible(shown);
+    std::erase(hidden_, drawn.line);
+    if (!shown) hidden_.push_back(drawn.line);
   };
   connect(saveImage_, &QPushButton::clicked, this, &PlotWindow::SaveImage);
   saveImageAction_ = new QAction(QStringLiteral("Save image..."), this);
@@ -179,84 +169,87 @@ void PlotWindow::Follow(const ReadShown& shown) {
   shown_ = shown;
   if (shown_.path != hiddenFor_) hidden_.clear();
   hiddenFor_ = shown_.path;
-  OfferCompositionChoices();
-  const QSignalBlocker blocker(xChoice_);
-  const QString before = xChoice_->currentText();
-  xChoice_->clear();
+  OfferYChoices();
+  const QSignalBlocker blocker(xChoice_.Box());
+  const std::optional<PlotXChoice> before = xChoice_.Current();
+  xChoice_.Clear();
   if (shown_.result) {
-    for (LabelKind kind : NumericLabelKinds(*shown_.result)) {
-      xChoice_->addItem(Utf8(LabelKindTitle(kind)), static_cast<int>(kind));
-    }
+    for (LabelKind kind : NumericLabelKinds(*shown_.result)) xChoice_.Add(Utf8(LabelKindTitle(kind)), kind);
   }
-  xChoice_->addItem(QStringLiteral("Experiment"), -1);
+  xChoice_.Add(QStringLiteral("Experiment"), std::nullopt);
   // The same label kind again where the new file has it, else the first
   // that reads as numbers.
-  const int again = before == QStringLiteral("Experiment") ? -1 : xChoice_->findText(before);
-  xChoice_->setCurrentIndex(std::max(0, again));
+  if (!before || !*before || !xChoice_.Choose(*before)) xChoice_.Box()->setCurrentIndex(0);
   Redraw();
 }
 
-// Atomic % and the ratios come and go with the composition; a choice made
-// stays while the new read offers it, else the intensity is shown.
-void PlotWindow::OfferCompositionChoices() {
-  const QSignalBlocker blocker(yChoice_);
-  const QString before = yChoice_->currentText();
-  for (int i = yChoice_->count() - 1; i >= 0; --i) {
-    const int data = yChoice_->itemData(i).toInt();
-    if (data == static_cast<int>(PlotY::AtomicPercent) || data >= kThicknessChoice) yChoice_->removeItem(i);
+// The read's quantities always; the thickness, atomic % and the ratios
+// come and go with what the read gives. A choice made stays while the new
+// read offers it, else the intensity is shown.
+void PlotWindow::OfferYChoices() {
+  const QSignalBlocker blocker(yChoice_.Box());
+  const std::optional<PlotYChoice> before = yChoice_.Current();
+  yChoice_.Clear();
+  for (PlotY y : kPlotYs) {
+    if (y != PlotY::AtomicPercent) yChoice_.Add(YChoiceText(y), y);
   }
   if (shown_.result && shown_.result->status == ReadStatus::Read && shown_.thickness && shown_.thickness->Calculable()) {
-    yChoice_->addItem(QStringLiteral("Thickness d (nm)"), kThicknessChoice);
+    yChoice_.Add(QStringLiteral("Thickness d (nm)"), ThicknessY{});
   }
   const bool calculable = shown_.result && shown_.result->status == ReadStatus::Read && shown_.composition &&
                           shown_.composition->Calculable();
   if (calculable) {
-    yChoice_->addItem(YChoiceText(PlotY::AtomicPercent), static_cast<int>(PlotY::AtomicPercent));
-    const std::vector<RatioDefinition>& ratios = shown_.composition->ratios;
-    for (std::size_t r = 0; r < ratios.size(); ++r) {
-      if (ratios[r].Given()) {
-        yChoice_->addItem(QStringLiteral("Ratio ") + Utf8(ratios[r].text), kRatioChoice + static_cast<int>(r));
-      }
+    yChoice_.Add(YChoiceText(PlotY::AtomicPercent), PlotY::AtomicPercent);
+    for (const RatioDefinition& ratio : shown_.composition->ratios) {
+      if (ratio.Given()) yChoice_.Add(QStringLiteral("Ratio ") + Utf8(ratio.text), RatioY{ratio.text});
     }
   }
-  yChoice_->setCurrentIndex(std::max(0, yChoice_->findText(before)));
+  if (!before || !yChoice_.Choose(*before)) yChoice_.Box()->setCurrentIndex(0);
 }
 
 void PlotWindow::Redraw() {
   QString note = CompanionNote(shown_);
   PlotData plot;
   std::vector<std::vector<std::optional<Band>>> bands;  // per series and point, where drawn
-  const int choice = yChoice_->currentData().toInt();
-  const bool composition = choice == static_cast<int>(PlotY::AtomicPercent) || choice >= kRatioChoice;
-  const bool thickness = choice == kThicknessChoice;
-  xChoice_->setEnabled(!thickness);  // θ is the thickness's own x
+  const PlotYChoice choice = yChoice_.Current().value_or(PlotY::Intensity);
+  const auto* quantity = std::get_if<PlotY>(&choice);
+  const auto* ratio = std::get_if<RatioY>(&choice);
+  const bool atomicPercent = quantity != nullptr && *quantity == PlotY::AtomicPercent;
+  const bool composition = atomicPercent || ratio != nullptr;
+  const bool thickness = std::holds_alternative<ThicknessY>(choice);
+  xChoice_.Box()->setEnabled(!thickness);  // θ is the thickness's own x
   if (note.isEmpty() && thickness) {
     if (shown_.thickness) plot = MakeThicknessPlot(*shown_.result, *shown_.thickness);
     if (plot.Empty()) note = QStringLiteral("Nothing to plot: no experiment gives a thickness (see Tables > Thickness).");
   } else if (note.isEmpty()) {
-    const int x = xChoice_->currentData().toInt();
-    const std::optional<LabelKind> against =
-        x < 0 ? std::nullopt : std::optional<LabelKind>(static_cast<LabelKind>(x));
+    const PlotXChoice against = xChoice_.Current().value_or(std::nullopt);
     if (!composition) {
-      plot = MakeQuantityPlot(*shown_.result, static_cast<PlotY>(choice), against);
-    } else if (shown_.composition && choice >= kRatioChoice) {
-      RatioPlot ratio = MakeRatioPlot(*shown_.result, *shown_.composition,
-                                      static_cast<std::size_t>(choice - kRatioChoice), against);
-      plot = std::move(ratio.plot);
-      bands.push_back(std::move(ratio.bands));
+      plot = MakeQuantityPlot(*shown_.result, *quantity, against);
+    } else if (shown_.composition && ratio != nullptr) {
+      const std::vector<RatioDefinition>& ratios = shown_.composition->ratios;
+      const auto asked = std::find_if(ratios.begin(), ratios.end(), [ratio](const RatioDefinition& definition) {
+        return definition.text == ratio->definition && definition.Given();
+      });
+      if (asked != ratios.end()) {
+        RatioPlot drawn = MakeRatioPlot(*shown_.result, *shown_.composition,
+                                        static_cast<std::size_t>(asked - ratios.begin()), against);
+        plot = std::move(drawn.plot);
+        bands.push_back(std::move(drawn.bands));
+      }
     } else if (shown_.composition) {
       plot = MakeAtomicPercentPlot(*shown_.result, *shown_.composition, against);
       bands = AtomicPercentBands(*shown_.result, *shown_.composition, against);
     }
     if (plot.Empty()) {
       note = composition
-                 ? QStringLiteral("Nothing to plot: no experiment gives %1 (see Tables > Composition).").arg(yChoice_->currentText())
-                 : QStringLiteral("Nothing to plot: the file gives no %1 for its elements.").arg(yChoice_->currentText());
+                 ? QStringLiteral("Nothing to plot: no experiment gives %1 (see Tables > Composition).").arg(yChoice_.Box()->currentText())
+                 : QStringLiteral("Nothing to plot: the file gives no %1 for its elements.").arg(yChoice_.Box()->currentText());
     }
   }
   plot_ = std::move(plot);
   bands_ = std::move(bands);
-  fullScale_ = choice == static_cast<int>(PlotY::AtomicPercent);
+  drawnY_ = choice;
+  fullScale_ = atomicPercent;
   thickness_ = thickness;
   entries_.clear();
   lines_.clear();
@@ -314,7 +307,7 @@ QChart* PlotWindow::BuildChart(int* leftOut, bool onScreen) {
     first = false;
   };
   std::vector<chart_style::Legend::Entry> entries;
-  std::vector<std::pair<QLineSeries*, QList<QAreaSeries*>>> lines;
+  std::vector<DrawnLine> lines;
   for (std::size_t s = 0; s < plot_.series.size(); ++s) {
     const PlotData::Series& data = plot_.series[s];
     auto* series = new QLineSeries;
@@ -339,7 +332,8 @@ QChart* PlotWindow::BuildChart(int* leftOut, bool onScreen) {
     }
     chart->addSeries(series);
     chart_style::ShowPointTips(*series, [this, s, pointOf](int i) { return PointText(s, pointOf[static_cast<std::size_t>(i)]); });
-    const bool shown = !hidden_.contains(series->name());
+    const PlotLine line = LineOf(s);
+    const bool shown = std::find(hidden_.begin(), hidden_.end(), line) == hidden_.end();
     series->setVisible(shown);
     if (thickness_ && s == 1) {  // the fit's level: a line, not a measurement
       series->setLightMarker(QImage());
@@ -348,7 +342,7 @@ QChart* PlotWindow::BuildChart(int* leftOut, bool onScreen) {
       chart->addSeries(chart_style::VectorMarkers(*series, style));
     }
     entries.push_back({series->name(), style, shown});
-    lines.emplace_back(series, QList<QAreaSeries*>());
+    lines.push_back({line, series, {}});
     const std::vector<std::optional<Band>>* pointBands = s < bands_.size() ? &bands_[s] : nullptr;
     if (pointBands == nullptr || pointBands->size() != data.points.size()) continue;
     // One shaded area per run of neighbouring points that have a band.
@@ -378,7 +372,7 @@ QChart* PlotWindow::BuildChart(int* leftOut, bool onScreen) {
       area->setBrush(shade);
       area->setVisible(shown);
       chart->addSeries(area);
-      lines.back().second.append(area);
+      lines.back().bands.append(area);
     }
   }
   if (chart->series().isEmpty()) return chart;
@@ -432,6 +426,15 @@ QChart* PlotWindow::BuildChart(int* leftOut, bool onScreen) {
   return chart;
 }
 
+PlotLine PlotWindow::LineOf(std::size_t series) const {
+  if (const auto* quantity = std::get_if<PlotY>(&drawnY_)) {
+    // A quantity's series are the element rows in order; the at.%'s are named by symbol.
+    if (*quantity == PlotY::AtomicPercent) return SymbolLine{plot_.series[series].name};
+    return RowLine{series};
+  }
+  return OwnLine{drawnY_, series};
+}
+
 QString PlotWindow::PointText(std::size_t series, int point) const {
   if (series >= plot_.series.size() || point < 0) return {};
   const PlotData::Series& data = plot_.series[series];
@@ -460,14 +463,14 @@ QString PlotWindow::BandNote() const {
 }
 
 QString PlotWindow::ImageDescription() const {
-  if (yChoice_->currentData().toInt() == kThicknessChoice) {
+  if (std::holds_alternative<ThicknessY>(drawnY_)) {
     return QStringLiteral("%1 against the emission angle \u03B8 of %2, plotted by Orvellan %3. Uniform overlayer, %4; "
                           "inputs: %5.")
-        .arg(yChoice_->currentText(), QFileInfo(shown_.path).fileName(), QCoreApplication::applicationVersion(),
+        .arg(yChoice_.Box()->currentText(), QFileInfo(shown_.path).fileName(), QCoreApplication::applicationVersion(),
              Utf8(ThicknessModelSentence()), Utf8(ThicknessInputWords(shown_.thicknessInputs)));
   }
   QString description = QStringLiteral("%1 against %2 of %3, plotted by Orvellan %4. %5.")
-                            .arg(yChoice_->currentText(), xChoice_->currentText(), QFileInfo(shown_.path).fileName(),
+                            .arg(yChoice_.Box()->currentText(), xChoice_.Box()->currentText(), QFileInfo(shown_.path).fileName(),
                                  QCoreApplication::applicationVersion(), InstrumentWords(shown_.preset, shown_.settings));
   if (bandNote_->isVisibleTo(this)) description += QLatin1Char(' ') + bandNote_->text();
   return description;

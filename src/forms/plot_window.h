@@ -1,26 +1,62 @@
 #pragma once
 
-#include <QSet>
+#include <QList>
 #include <QWidget>
 #include <optional>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include "export/plot_data.h"
 #include "forms/chart_style.h"
 #include "forms/read_shown.h"
+#include "forms/typed_choice.h"
 #include "forms/user_dialogs.h"
 
 class QAction;
 class QAreaSeries;
 class QChart;
 class QCheckBox;
-class QComboBox;
 class QLineSeries;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
 
 namespace orvellan::forms {
+
+// What the Plot window's y shows: a quantity of PlotY (the at.% among
+// them), a ratio asked for, by its definition as asked ("O/Si"), or the
+// overlayer's thickness against θ.
+struct RatioY {
+  std::string definition;
+  friend bool operator==(const RatioY&, const RatioY&) = default;
+};
+struct ThicknessY {
+  friend bool operator==(const ThicknessY&, const ThicknessY&) = default;
+};
+using PlotYChoice = std::variant<PlotY, RatioY, ThicknessY>;
+
+// What x is: a label kind, or none for the experiment.
+using PlotXChoice = std::optional<LabelKind>;
+
+// A line as the legend hides it, whatever y shows of it: an element row's
+// (its intensity, energy, FWHM or share), an element's at.% by its symbol,
+// or a line only one y draws (a ratio's, the thickness and its fit's) by
+// that y and its place among them.
+struct RowLine {
+  std::size_t row;
+  friend bool operator==(const RowLine&, const RowLine&) = default;
+};
+struct SymbolLine {
+  std::string symbol;
+  friend bool operator==(const SymbolLine&, const SymbolLine&) = default;
+};
+struct OwnLine {
+  PlotYChoice y;
+  std::size_t series;
+  friend bool operator==(const OwnLine&, const OwnLine&) = default;
+};
+using PlotLine = std::variant<RowLine, SymbolLine, OwnLine>;
 
 // View > Plot: one line a element of the last read, against a label kind
 // that reads as numbers or against the experiment. "Atomic %" and each
@@ -54,14 +90,15 @@ class PlotWindow : public QWidget {
   // drawn into a logical size.
   void Render(QPainter& painter, QSizeF size);
   QString PointText(std::size_t series, int point) const;
-  void OfferCompositionChoices();
+  PlotLine LineOf(std::size_t series) const;  // of plot_, as drawn for drawnY_
+  void OfferYChoices();
   QString BandNote() const;  // what the shaded bands span; empty when none is drawn
   QString ImageDescription() const;
 
   UserDialogs& dialogs_;
   ReadShown shown_;
-  QComboBox* yChoice_;
-  QComboBox* xChoice_;
+  TypedChoice<PlotYChoice> yChoice_;
+  TypedChoice<PlotXChoice> xChoice_;
   QCheckBox* logY_;
   QStackedWidget* pages_;
   QLabel* note_;
@@ -76,13 +113,20 @@ class PlotWindow : public QWidget {
 
   // What is drawn, kept for the saved image and the hover tips.
   PlotData plot_;
+  PlotYChoice drawnY_;
   std::vector<std::vector<std::optional<Band>>> bands_;  // per series and point, where drawn
   bool fullScale_ = false;  // the at.%: 0 to 100 on a linear axis
   bool thickness_ = false;  // d against θ: the second series is the fit's level
   std::vector<chart_style::Legend::Entry> entries_;
-  std::vector<std::pair<QLineSeries*, QList<QAreaSeries*>>> lines_;  // on screen
-  // Lines hidden from the legend, by name: hidden whatever y shows, until another file is read.
-  QSet<QString> hidden_;
+  // On screen, in the legend's order.
+  struct DrawnLine {
+    PlotLine line;
+    QLineSeries* series;
+    QList<QAreaSeries*> bands;
+  };
+  std::vector<DrawnLine> lines_;
+  // Lines hidden from the legend: hidden whatever y shows, until another file is read.
+  std::vector<PlotLine> hidden_;
   QString hiddenFor_;
   std::optional<ImageSize> imageSize_;  // as last asked
 };

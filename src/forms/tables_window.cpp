@@ -23,6 +23,7 @@
 #include "export/composition_words.h"
 #include "export/option_table.h"
 #include "export/thickness_table.h"
+#include "forms/companion_window.h"
 #include "forms/note_label.h"
 #include "forms/part_names.h"
 #include "forms/quantification_dialog.h"
@@ -50,6 +51,29 @@ QString UnusedForViewer(const UnusedOption& unused) {
 
 const QStringList kCsvFilters = {QStringLiteral("CSV files (*.csv)"), QStringLiteral("All Files (*)")};
 
+TablesTab ExperimentTab(Quantity quantity) {
+  switch (quantity) {
+    case Quantity::Intensity: return TablesTab::Intensity;
+    case Quantity::Energy: return TablesTab::Energy;
+    case Quantity::Fwhm: return TablesTab::Fwhm;
+  }
+  return TablesTab::Intensity;
+}
+
+// What a tab's PDF is named after, as in NAME_format_errors.pdf.
+QLatin1StringView PdfNamePart(TablesTab tab) {
+  switch (tab) {
+    case TablesTab::Elements: return QLatin1StringView("elements");
+    case TablesTab::Intensity: return QLatin1StringView("intensity");
+    case TablesTab::Energy: return QLatin1StringView("energy");
+    case TablesTab::Fwhm: return QLatin1StringView("fwhm");
+    case TablesTab::Composition: return QLatin1StringView("composition");
+    case TablesTab::FormatErrors: return QLatin1StringView("format_errors");
+    case TablesTab::Thickness: return QLatin1StringView("thickness");
+  }
+  return {};
+}
+
 // A heading with its unit, for the columns from first to last.
 void AddUnit(TextTable& table, std::size_t first, std::size_t last, std::string_view unit) {
   for (std::size_t c = first; c < last && c < table.header.size(); ++c) table.header[c] += unit;
@@ -61,8 +85,7 @@ static_assert(std::size(part_names::kExperimentTables) == std::size(kQuantities)
 
 TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
     : QWidget(parent, Qt::Window), dialogs_(dialogs) {
-  setObjectName(QStringLiteral("tablesWindow"));
-  setWindowTitle(QStringLiteral("Tables"));
+  NameCompanion(*this, Companion::Tables);
   note_ = new QLabel(this);
   note_->setObjectName(part_names::kTablesNote);
   note_->setTextFormat(Qt::PlainText);
@@ -222,8 +245,7 @@ void TablesWindow::SetErrorCount(const ReadResult* result) {
   long long lastLine = 0;
   if (result != nullptr) {
     const Diagnostics& diagnostics = result->diagnostics;
-    // The entry that says how many were not listed is no error itself.
-    entries = diagnostics.size() + diagnostics.Unlisted() - (diagnostics.Unlisted() > 0 ? 1 : 0);
+    entries = diagnostics.Found();
     diagnostics.ForEachRun([&lastLine](const DiagnosticRun& run) {
       if (run.firstLine) lastLine = std::max(lastLine, *run.firstLine + static_cast<long long>(run.count) - 1);
     });
@@ -356,6 +378,17 @@ PrintedLines TablesWindow::CurrentTableLines() const {
   return {};
 }
 
+TablesTab TablesWindow::CurrentTab() const {
+  const QWidget* page = tabs_->currentWidget();
+  if (page == compositionPage_) return TablesTab::Composition;
+  if (page == errorView_) return TablesTab::FormatErrors;
+  if (page == thickness_) return TablesTab::Thickness;
+  for (std::size_t q = 0; q < experimentTables_.size(); ++q) {
+    if (page == experimentTables_[q]) return ExperimentTab(kQuantities[q].quantity);
+  }
+  return TablesTab::Elements;
+}
+
 QString TablesWindow::CurrentTableTitle() const {
   QString tab = tabs_->tabText(tabs_->currentIndex());
   tab.remove(QLatin1Char('&'));
@@ -375,10 +408,8 @@ void TablesWindow::ExportTablePdf() {
   const PrintedLines lines = CurrentTableLines();
   if (lines.count == 0) return;
   const QFileInfo read(shown_.path);
-  // "Format errors (3)" suggests NAME_format_errors.pdf.
-  QString tab = tabs_->tabText(tabs_->currentIndex()).section(QStringLiteral(" ("), 0, 0).toLower();
-  tab.remove(QLatin1Char('&')).replace(QLatin1Char(' '), QLatin1Char('_'));
-  const QString suggested = read.dir().filePath(read.completeBaseName() + QLatin1Char('_') + tab + QStringLiteral(".pdf"));
+  const QString suggested =
+      read.dir().filePath(read.completeBaseName() + QLatin1Char('_') + PdfNamePart(CurrentTab()) + QStringLiteral(".pdf"));
   static const QStringList kPdfFilters = {QStringLiteral("PDF files (*.pdf)"), QStringLiteral("All Files (*)")};
   const std::optional<SaveChoice> chosen = ChooseSaveTarget(dialogs_, this, QStringLiteral("Export PDF"), kPdfFilters, suggested);
   if (!chosen) return;

@@ -20,6 +20,9 @@ class TextTableModel;
 class ThicknessTab;
 class UserDialogs;
 
+// The Tables window's tabs, in their order.
+enum class TablesTab { Elements, Intensity, Energy, Fwhm, Composition, FormatErrors, Thickness };
+
 // View > Tables: the elements, the three experiment sections, the
 // composition and the format errors of the main window's last read, one
 // tab each.
@@ -52,6 +55,7 @@ class TablesWindow : public QWidget {
   void thicknessInputsChanged(const orvellan::ThicknessRequest& inputs);
 
  private:
+  TablesTab CurrentTab() const;
   PrintedLines CurrentTableLines() const;  // nothing when there is no read
   QString CurrentTableTitle() const;
   void ShowComposition(const ReadResult* result);  // none: nothing to show

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -10,6 +11,10 @@ class QWidget;
 namespace orvellan::forms {
 
 class SettingsStore;
+
+// The key the main window's place is kept under; the companions' are in
+// kCompanions.
+inline constexpr QLatin1StringView kMainPlaceKey("main");
 
 // Where a window kept at `kept` may stand on screens whose available areas
 // are these: on the screen it overlaps most, no larger than that screen's

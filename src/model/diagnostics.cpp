@@ -105,6 +105,7 @@ constexpr std::size_t kLongestRun = UINT32_MAX;
 }  // namespace
 
 void Diagnostics::Take(std::optional<long long> line, DiagnosticKind kind, std::string_view detail) {
+  if (kind == DiagnosticKind::EntriesNotListed) ++notListedNotes_;
   if (line) {
     TakeRun(*line, 1, kind, detail);
     return;

@@ -127,6 +127,10 @@ class Diagnostics final : public DiagnosticSink {
  public:
   Diagnostic operator[](std::size_t i) const;
 
+  // The format errors found: those listed and those only counted, without
+  // the entry that says how many were only counted, which is no error.
+  std::size_t Found() const { return size() + Unlisted() - notListedNotes_; }
+
   class Iterator {
    public:
     using value_type = Diagnostic;
@@ -181,6 +185,7 @@ class Diagnostics final : public DiagnosticSink {
 
   std::vector<Run> runs_;
   std::string details_;
+  std::size_t notListedNotes_ = 0;  // entries of kind EntriesNotListed
 };
 
 }  // namespace orvellan

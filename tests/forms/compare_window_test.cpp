@@ -89,6 +89,7 @@ class CompareWindowTest : public QObject {
 
  private slots:
   void drawsALinePerFileNamedByItsTitle();
+  void keepsItsChoicesWhereTheNewSetOffersThem();
   void listsFilesNotReadAndDrawsThemNowhere();
   void namesAFewFilesAndCountsTheRest();
   void summarisesEveryFileAndExperiment();
@@ -129,6 +130,41 @@ void CompareWindowTest::drawsALinePerFileNamedByItsTitle() {
   QCOMPARE(Lines(window).keys(), (QStringList{kArxpsTitle, kProfileTitle}));
   // Tilt and Time are in one file each: only the experiment is common.
   QCOMPARE(FindPart<QComboBox>(window, part_names::kXChoice)->count(), 1);
+}
+
+// What y, of what and x show stay while another set offers them; a row no
+// longer offered gives way to the first.
+void CompareWindowTest::keepsItsChoicesWhereTheNewSetOffersThem() {
+  const QString profile = Example("sio2_on_si_depth_profile.vlx");
+  QTemporaryDir dir;
+  const QString copy = dir.filePath(QStringLiteral("copy.vlx"));
+  QVERIFY(QFile::copy(profile, copy));
+  FakeDialogs dialogs;
+  CompareWindow window(dialogs, nullptr);
+  QVERIFY(Show(window, {profile}));
+  Choose(window, part_names::kQuantityChoice, QStringLiteral("Peak energy (eV)"));
+  Choose(window, part_names::kSubjectChoice, QStringLiteral("O 1s (SiO2)"));
+  Choose(window, part_names::kXChoice, QStringLiteral("Time"));
+  auto* quantity = FindPart<QComboBox>(window, part_names::kQuantityChoice);
+  auto* subject = FindPart<QComboBox>(window, part_names::kSubjectChoice);
+  auto* x = FindPart<QComboBox>(window, part_names::kXChoice);
+  const struct {
+    QStringList files;
+    QString subject;
+    QString x;
+  } cases[] = {
+      {{copy, profile}, QStringLiteral("O 1s (SiO2)"), QStringLiteral("Time")},
+      {{Example("si_wafer_native_oxide.vlx"), profile}, QStringLiteral("O 1s (SiO2)"), QStringLiteral("Experiment")},
+      {{Example("si_wafer_native_oxide.vlx")}, QStringLiteral("C 1s (C-C)"), QStringLiteral("Experiment")},
+  };
+  for (const auto& c : cases) {
+    QVERIFY(Show(window, c.files));
+    QCOMPARE(quantity->currentText(), QStringLiteral("Peak energy (eV)"));
+    QCOMPARE(subject->currentText(), c.subject);
+    QCOMPARE(x->currentText(), c.x);
+    const QChart* chart = FindPart<QChartView>(window, part_names::kChartView)->chart();
+    QCOMPARE(chart->axes(Qt::Horizontal).value(0)->titleText(), c.x);
+  }
 }
 
 void CompareWindowTest::listsFilesNotReadAndDrawsThemNowhere() {

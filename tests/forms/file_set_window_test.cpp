@@ -6,14 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QtTest>
 #include <algorithm>
 
@@ -82,6 +81,7 @@ class FileSetWindowTest : public QObject {
   void oneFileOpensAsItAlwaysDid();
   void opensASetAnyWay();
   void listsWhatEachFileIs();
+  void countsTheFormatErrorsAsTheTablesDo();
   void choosingAFileReadsItAsOpenDoes();
   void removesFromTheSet();
   void comparesTheSetAsItChanges();
@@ -214,6 +214,24 @@ void FileSetWindowTest::listsWhatEachFileIs() {
       QVERIFY(Cell(window, row, column).isEmpty());
     }
   }
+}
+
+// More format errors than the list keeps: the Files window counts those
+// only counted too, as the Tables tab does, and not the entry that says how
+// many were not listed.
+void FileSetWindowTest::countsTheFormatErrorsAsTheTablesDo() {
+  QTemporaryDir dir;
+  const QString many = dir.filePath(QStringLiteral("many.vlx"));
+  QVERIFY(Write(many, "TANDOR;1.1\r\n" + QByteArray("Q\r\n").repeated(1'000'003)));
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.OpenFiles({many, Example("si_wafer_native_oxide.vlx")});
+  window.ShowTables();
+  QTRY_VERIFY(AllSummarised(window));
+  // A million unknown words listed, three counted, and the four checks at the end.
+  QCOMPARE(Cell(window, 0, FileSetModel::StatusColumn), QStringLiteral("Read with 1000007 format errors"));
+  QCOMPARE(FindPart<QTabWidget>(*window.Tables(), part_names::kTabs)->tabText(5),
+           QStringLiteral("Format errors (1000007)"));
 }
 
 void FileSetWindowTest::choosingAFileReadsItAsOpenDoes() {

@@ -35,7 +35,7 @@ QChar Mnemonic(const QString& text) {
   return {};
 }
 
-QWidget* Companion(MainWindow& window, const QString& which) {
+QWidget* ShowCompanion(MainWindow& window, const QString& which) {
   if (which == QLatin1String("Tables")) {
     window.ShowTables();
     return window.Tables();
@@ -117,7 +117,7 @@ void KeyboardTest::mainWindowKeysWorkInTheCompanions() {
   FakeDialogs dialogs;
   MainWindow window(dialogs);
   window.show();
-  QWidget* shown = Companion(window, companion);
+  QWidget* shown = ShowCompanion(window, companion);
   QVERIFY(QTest::qWaitForWindowActive(shown));
 
   dialogs.answers.push_back(Example("si_wafer_native_oxide.vlx"));
@@ -159,7 +159,7 @@ void KeyboardTest::escapeAndCtrlWCloseACompanion() {
   MainWindow window(dialogs);
   window.show();
   window.ReadFile(Example("angle_resolved_sio2_on_si.vlx"));
-  QWidget* shown = Companion(window, companion);
+  QWidget* shown = ShowCompanion(window, companion);
   QVERIFY(QTest::qWaitForWindowActive(shown));
   QWidget* focused = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : shown;
   QTest::keySequence(focused, key);
@@ -261,7 +261,7 @@ void KeyboardTest::companionWindowsFitASmallScreen() {
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   const QRect available = window.screen()->availableGeometry();
-  for (QWidget* companion : {Companion(window, QStringLiteral("Tables")), Companion(window, QStringLiteral("Plot"))}) {
+  for (QWidget* companion : {ShowCompanion(window, QStringLiteral("Tables")), ShowCompanion(window, QStringLiteral("Plot"))}) {
     QVERIFY(QTest::qWaitForWindowExposed(companion));
     QVERIFY2(available.contains(companion->frameGeometry()),
              qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")

@@ -42,9 +42,9 @@ using namespace orvellan::forms;
 
 namespace {
 
-ReadShown Read(const QString& path, DecimalSeparator separator = '.') {
+ReadShown Read(const QString& path, DecimalSeparator separator = '.', const CompositionOptions& options = {}) {
   return MakeReadShown(path, std::make_shared<ReadResult>(ReadExchangeFile(QFile::encodeName(path).toStdString(), separator)),
-                       separator, {});
+                       separator, options);
 }
 
 QStringList Items(const QComboBox& box) {
@@ -109,6 +109,7 @@ class PlotWindowTest : public QObject {
   void labelsTheShareAsUncorrected();
   void saysWhenThereIsNothingToPlot();
   void legendHidesAndShowsALine();
+  void hidesALineByItsRowNotItsName();
   void tellsTwentyLinesApart();
   void zoomsPansAndResets();
   void leavesNonPositiveValuesOffALogAxis();
@@ -123,6 +124,7 @@ class PlotWindowTest : public QObject {
   void keepsTheOldImageWhenTheSaveFails();
   void savesWithCtrlS();
   void followsTheMainWindow();
+  void keepsARatioByItsDefinition();
   void describesTheImageWithTheInstrument_data();
   void describesTheImageWithTheInstrument();
 };
@@ -275,6 +277,39 @@ void PlotWindowTest::legendHidesAndShowsALine() {
   QVERIFY(line(2)->isVisible());
   plot.Follow(Read(Example("si_wafer_native_oxide.vlx")));  // another file: every line shown
   for (QAbstractSeries* series : ChartOf(plot)->series()) QVERIFY(series->isVisible());
+}
+
+// Two rows of one heading draw two lines of one name: hiding one keeps the
+// other, whatever y shows.
+void PlotWindowTest::hidesALineByItsRowNotItsName() {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("twice.vlx"));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("TANDOR;1.1\r\nTITL;t\r\nELEM\r\nSi;2p;;99.3;0.8\r\nSi;2p;;99.3;0.8\r\n"
+             "INTE\r\n10;20\r\n11;21\r\nENER\r\n99.1;99.2\r\n99.3;99.4\r\nEND\r\n");
+  file.close();
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  plot.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&plot));
+  plot.Follow(Read(path));
+  const auto line = [&plot](int i) { return ChartOf(plot)->series().value(i); };
+  QCOMPARE(ChartOf(plot)->series().size(), 2);
+  QCOMPARE(line(0)->name(), line(1)->name());
+  auto* legend = FindPart<QListWidget>(plot, part_names::kPlotLegend);
+  legend->setFocus();
+  legend->setCurrentRow(1);
+  QTest::keyClick(legend, Qt::Key_Space);
+  auto* yChoice = FindPart<QComboBox>(plot, part_names::kYChoice);
+  for (int y : {0, 1, 0}) {
+    yChoice->setCurrentIndex(y);
+    QCOMPARE(ChartOf(plot)->series().size(), 2);
+    QVERIFY(line(0)->isVisible());
+    QVERIFY(!line(1)->isVisible());
+    QCOMPARE(legend->item(0)->checkState(), Qt::Checked);
+    QCOMPARE(legend->item(1)->checkState(), Qt::Unchecked);
+  }
 }
 
 // Twenty element rows: twenty lines, each of its own colour, dash and
@@ -626,6 +661,36 @@ void PlotWindowTest::followsTheMainWindow() {
   window.ReadFile(Example("polyimide_film_v10.vlx"));
   QVERIFY(plot->ShowsChart());
   QCOMPARE(Axis(*ChartOf(*plot), Qt::AlignBottom)->titleText(), QStringLiteral("Temperature"));
+}
+
+// A ratio chosen stays chosen while the settings ask for it, wherever it
+// moves among the ratios asked for.
+void PlotWindowTest::keepsARatioByItsDefinition() {
+  CompositionOptions asked;
+  asked.ratios = {"O/Si", "2/3"};
+  const QString path = Example("sio2_on_si_depth_profile.vlx");
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  plot.Follow(Read(path, '.', asked));
+  auto* yChoice = FindPart<QComboBox>(plot, part_names::kYChoice);
+  yChoice->setCurrentIndex(yChoice->findText(QStringLiteral("Ratio 2/3")));
+  QCOMPARE(ChartOf(plot)->series().value(0)->name(), QStringLiteral("2/3"));
+  const struct {
+    std::vector<std::string> ratios;
+    QString chosen;
+    QString line;  // the first drawn
+  } cases[] = {
+      {{"2/3"}, QStringLiteral("Ratio 2/3"), QStringLiteral("2/3")},
+      {{"Si/O", "O/Si", "2/3"}, QStringLiteral("Ratio 2/3"), QStringLiteral("2/3")},
+      {{"O/Si"}, QStringLiteral("Intensity"), QStringLiteral("C 1s (adventit.)")},
+  };
+  for (const auto& c : cases) {
+    asked.ratios = c.ratios;
+    plot.Follow(Read(path, '.', asked));
+    QCOMPARE(yChoice->currentText(), c.chosen);
+    QVERIFY(plot.ShowsChart());
+    QCOMPARE(ChartOf(plot)->series().value(0)->name(), c.line);
+  }
 }
 
 // The PNG's "Description" text and the SVG's <desc> name what is plotted

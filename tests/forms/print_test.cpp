@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageRanges>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -224,6 +225,25 @@ void PrintTest::printsAndExportsTheCurrentTable() {
   QVERIFY(pdf.startsWith("%PDF-"));
   QCOMPARE(PdfPages(pdf), 1);
   QVERIFY(dialogs.messages.empty());
+
+  // Each tab suggests a name of its own, whatever its caption counts.
+  window.ReadFile(Fixture("errors.vlx"));
+  const struct {
+    int tab;
+    QString suggested;
+  } cases[] = {
+      {0, QStringLiteral("errors_elements.pdf")},   {1, QStringLiteral("errors_intensity.pdf")},
+      {3, QStringLiteral("errors_fwhm.pdf")},       {4, QStringLiteral("errors_composition.pdf")},
+      {5, QStringLiteral("errors_format_errors.pdf")},
+  };
+  auto* tabs = FindPart<QTabWidget>(*tables, part_names::kTabs);
+  QCOMPARE(tabs->tabText(5), QStringLiteral("Format errors (4)"));
+  for (const auto& c : cases) {
+    tabs->setCurrentIndex(c.tab);
+    dialogs.saveSuggested.clear();
+    exportPdf->click();  // cancelled
+    QCOMPARE(QFileInfo(dialogs.saveSuggested).fileName(), c.suggested);  // in the folder last saved to
+  }
 }
 
 // The print dialog's "Print to File": the chosen pages, saved as every file

@@ -70,6 +70,11 @@ TEST(Diagnostics, CountWhatPassesTheLimits) {
   list.Add(std::nullopt, DiagnosticKind::EndNotFound);  // what the file lacks is always listed
   EXPECT_EQ(list.Unlisted(), 3u);
   EXPECT_EQ(list.size(), Diagnostics::kLineEntryLimit + 1);
+  EXPECT_EQ(list.Found(), Diagnostics::kLineEntryLimit + 4);
+  // The entry that says how many were not listed is listed, but no error.
+  list.Add(std::nullopt, DiagnosticKind::EntriesNotListed, "3");
+  EXPECT_EQ(list.size(), Diagnostics::kLineEntryLimit + 2);
+  EXPECT_EQ(list.Found(), Diagnostics::kLineEntryLimit + 4);
 
   // Details past their own limit are counted too: a long line a million
   // times would otherwise fill memory.

@@ -461,6 +461,7 @@ TEST(ReadExchange, CountsErrorsBeyondAMillion) {
   EXPECT_EQ(Message(entries[1'000'000]), "5 more errors not listed");
   EXPECT_EQ(entries[1'000'000].line, std::nullopt);
   EXPECT_EQ(Message(entries[1'000'001]), "TITLE keyword not found");
+  EXPECT_EQ(entries.Found(), 1'000'005u + 3);  // the rows and the final checks, not the note
 }
 
 }  // namespace
