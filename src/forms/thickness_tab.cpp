@@ -24,9 +24,6 @@ namespace {
 QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 
-// In the order of the tilt choice's items after "Not given".
-constexpr TiltIs kTiltChoices[] = {TiltIs::Emission, TiltIs::TakeOff};
-
 }  // namespace
 
 ThicknessTab::ThicknessTab(QWidget* parent) : QWidget(parent) {
@@ -47,14 +44,14 @@ ThicknessTab::ThicknessTab(QWidget* parent) : QWidget(parent) {
     connect(field, &QLineEdit::editingFinished, this, &ThicknessTab::Take);
     return field;
   };
-  overlayer_ = newChoice(part_names::kOverlayerRow, QStringLiteral("Overlayer row"));
-  substrate_ = newChoice(part_names::kSubstrateRow, QStringLiteral("Substrate row"));
-  tiltIs_ = newChoice(part_names::kTiltIs, QStringLiteral("\u03B8 from Tilt"));
+  overlayer_ = TypedChoice<ElementRowName>(newChoice(part_names::kOverlayerRow, QStringLiteral("Overlayer row")));
+  substrate_ = TypedChoice<ElementRowName>(newChoice(part_names::kSubstrateRow, QStringLiteral("Substrate row")));
+  tiltIs_ = TypedChoice<std::optional<TiltIs>>(newChoice(part_names::kTiltIs, QStringLiteral("\u03B8 from Tilt")));
   {
-    const QSignalBlocker blocker(tiltIs_);
-    tiltIs_->addItem(QStringLiteral("Not given"));
-    tiltIs_->addItem(QStringLiteral("Tilt is the emission angle: \u03B8 = tilt"));
-    tiltIs_->addItem(QStringLiteral("Tilt is the take-off angle: \u03B8 = 90\u00B0 \u2212 tilt"));
+    const QSignalBlocker blocker(tiltIs_.Box());
+    tiltIs_.Add(QStringLiteral("Not given"), std::nullopt);
+    tiltIs_.Add(QStringLiteral("Tilt is the emission angle: \u03B8 = tilt"), TiltIs::Emission);
+    tiltIs_.Add(QStringLiteral("Tilt is the take-off angle: \u03B8 = 90\u00B0 \u2212 tilt"), TiltIs::TakeOff);
   }
   length_ = newField(part_names::kAttenuationLength, QStringLiteral("Attenuation length L"),
                      QStringLiteral("not given: from the literature for your system"));
@@ -86,15 +83,15 @@ ThicknessTab::ThicknessTab(QWidget* parent) : QWidget(parent) {
 
   auto* inputs = new QGridLayout;
   inputs->addWidget(new QLabel(QStringLiteral("Overlayer row:"), this), 0, 0);
-  inputs->addWidget(overlayer_, 0, 1);
+  inputs->addWidget(overlayer_.Box(), 0, 1);
   inputs->addWidget(new QLabel(QStringLiteral("Attenuation length L (nm):"), this), 0, 2);
   inputs->addWidget(length_, 0, 3);
   inputs->addWidget(new QLabel(QStringLiteral("Substrate row:"), this), 1, 0);
-  inputs->addWidget(substrate_, 1, 1);
+  inputs->addWidget(substrate_.Box(), 1, 1);
   inputs->addWidget(new QLabel(QStringLiteral("Bulk ratio R\u221E:"), this), 1, 2);
   inputs->addWidget(bulk_, 1, 3);
   inputs->addWidget(new QLabel(QStringLiteral("\u03B8 from Tilt:"), this), 2, 0);
-  inputs->addWidget(tiltIs_, 2, 1, 1, 3, Qt::AlignLeft);
+  inputs->addWidget(tiltIs_.Box(), 2, 1, 1, 3, Qt::AlignLeft);
   inputs->setColumnStretch(3, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(model);
@@ -107,42 +104,37 @@ ThicknessTab::ThicknessTab(QWidget* parent) : QWidget(parent) {
 
 QItemSelectionModel* ThicknessTab::Selection() const { return view_->selectionModel(); }
 
-void ThicknessTab::FillRows(QComboBox* box, std::vector<ElementRowName>& names, const ElementRowName& kept) {
-  const QSignalBlocker blocker(box);
-  box->clear();
-  names.clear();
-  box->addItem(QStringLiteral("Not chosen"));
-  names.emplace_back();
+void ThicknessTab::FillRows(TypedChoice<ElementRowName>& choice, const ElementRowName& kept) {
+  const QSignalBlocker blocker(choice.Box());
+  choice.Clear();
+  choice.Add(QStringLiteral("Not chosen"), ElementRowName{});
   const ReadResult* result = shown_.result && shown_.result->status == ReadStatus::Read ? shown_.result.get() : nullptr;
-  int chosen = 0;
   const std::optional<std::size_t> keptRow = result != nullptr ? FindElementRow(*result, kept) : std::nullopt;
   if (result != nullptr) {
     for (std::size_t i = 0; i < result->elements.size(); ++i) {
-      box->addItem(QStringLiteral("%1  %2").arg(i + 1).arg(Utf8(ElementHeading(result->elements[i]))));
-      names.push_back(NameOfRow(*result, i));
-      if (keptRow == i) chosen = box->count() - 1;
+      choice.Add(QStringLiteral("%1  %2").arg(i + 1).arg(Utf8(ElementHeading(result->elements[i]))), NameOfRow(*result, i));
     }
   }
   // A row kept from another file stays chosen, and says it is missing here.
-  if (kept.Given() && chosen == 0) {
-    box->addItem(QStringLiteral("\u201C%1\u201D, not in this file").arg(Utf8(ElementRowNameText(kept))));
-    names.push_back(kept);
-    chosen = box->count() - 1;
+  if (kept.Given() && !keptRow) {
+    choice.Add(QStringLiteral("\u201C%1\u201D, not in this file").arg(Utf8(ElementRowNameText(kept))), kept);
   }
-  box->setCurrentIndex(chosen);
+  if (!kept.Given() || (keptRow ? !choice.Choose(NameOfRow(*result, *keptRow)) : !choice.Choose(kept))) {
+    choice.Box()->setCurrentIndex(0);
+  }
 }
 
 void ThicknessTab::Follow(const ReadShown& shown) {
   shown_ = shown;
   const ThicknessRequest& inputs = shown_.thicknessInputs;
-  FillRows(overlayer_, overlayerNames_, inputs.overlayer);
-  FillRows(substrate_, substrateNames_, inputs.substrate);
+  FillRows(overlayer_, inputs.overlayer);
+  FillRows(substrate_, inputs.substrate);
   for (auto [field, value] : {std::pair{length_, inputs.attenuationLength}, std::pair{bulk_, inputs.bulkRatio}}) {
     if (ParseUserNumber(field->text()) != value) field->setText(value ? EditableNumber(*value) : QString());
   }
   {
-    const QSignalBlocker blocker(tiltIs_);
-    tiltIs_->setCurrentIndex(!inputs.tiltIs ? 0 : *inputs.tiltIs == TiltIs::Emission ? 1 : 2);
+    const QSignalBlocker blocker(tiltIs_.Box());
+    tiltIs_.Choose(inputs.tiltIs);
   }
 
   const bool read = shown_.result && shown_.result->status == ReadStatus::Read && shown_.thickness;
@@ -168,12 +160,8 @@ void ThicknessTab::Follow(const ReadShown& shown) {
 
 void ThicknessTab::Take() {
   ThicknessRequest inputs;
-  const auto chosen = [](const QComboBox* box, const std::vector<ElementRowName>& names) {
-    const auto at = static_cast<std::size_t>(std::max(0, box->currentIndex()));
-    return at < names.size() ? names[at] : ElementRowName{};
-  };
-  inputs.overlayer = chosen(overlayer_, overlayerNames_);
-  inputs.substrate = chosen(substrate_, substrateNames_);
+  inputs.overlayer = overlayer_.Current().value_or(ElementRowName{});
+  inputs.substrate = substrate_.Current().value_or(ElementRowName{});
   QStringList problems;
   const auto number = [&problems](QLineEdit* field, const QString& name) -> std::optional<double> {
     const QString text = field->text().trimmed();
@@ -184,7 +172,7 @@ void ThicknessTab::Take() {
   };
   inputs.attenuationLength = number(length_, QStringLiteral("L"));
   inputs.bulkRatio = number(bulk_, QStringLiteral("R\u221E"));
-  if (tiltIs_->currentIndex() > 0) inputs.tiltIs = kTiltChoices[tiltIs_->currentIndex() - 1];
+  inputs.tiltIs = tiltIs_.Current().value_or(std::nullopt);
   problem_->setText(problems.join(QLatin1Char('\n')));
   problem_->setVisible(!problems.isEmpty());
   if (inputs != shown_.thicknessInputs) emit inputsChanged(inputs);

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QWidget>
-#include <vector>
+#include <optional>
 
 #include "forms/read_shown.h"
+#include "forms/typed_choice.h"
 
 class QComboBox;
 class QItemSelectionModel;
@@ -37,16 +38,14 @@ class ThicknessTab : public QWidget {
  private:
   void Take();
   // The file's rows by name, and a row kept from another file that this one lacks.
-  void FillRows(QComboBox* box, std::vector<ElementRowName>& names, const ElementRowName& kept);
+  void FillRows(TypedChoice<ElementRowName>& choice, const ElementRowName& kept);
 
   ReadShown shown_;
-  QComboBox* overlayer_;
-  QComboBox* substrate_;
-  std::vector<ElementRowName> overlayerNames_;  // by the choice's items
-  std::vector<ElementRowName> substrateNames_;
+  TypedChoice<ElementRowName> overlayer_;
+  TypedChoice<ElementRowName> substrate_;
   QLineEdit* length_;
   QLineEdit* bulk_;
-  QComboBox* tiltIs_;
+  TypedChoice<std::optional<TiltIs>> tiltIs_;
   QLabel* problem_;
   QLabel* note_;
   QLabel* fit_;
