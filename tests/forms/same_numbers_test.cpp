@@ -483,8 +483,9 @@ void SameAsCsv(Disagreements& found, const QString& where, const QAbstractItemMo
   }
 }
 
-// Every example and fixture that reads: the fixtures hold the edges, numbers
-// past any fixed buffer among them.
+// Every example and fixture that reads: the fixtures hold the edges (numbers
+// past any fixed buffer, an experiment without a band, totals whose first
+// row is left out).
 QStringList FilesRead() {
   QStringList paths;
   for (const QString& dir : {kExamples, kFixtures}) {
