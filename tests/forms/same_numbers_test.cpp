@@ -172,11 +172,6 @@ QStringList Headings(const QAbstractItemModel& model) {
 QString Text(const QAbstractItemModel& model, int row, int column) {
   return model.data(model.index(row, column), Qt::DisplayRole).toString();
 }
-QStringList RowTexts(const QAbstractItemModel& model, int row) {
-  QStringList texts;
-  for (int c = 0; c < model.columnCount(); ++c) texts << Text(model, row, c);
-  return texts;
-}
 // The number a cell stands for.
 std::optional<double> Value(const QAbstractItemModel& model, int row, int column) {
   const QVariant value = model.data(model.index(row, column), kSortRole);
@@ -613,16 +608,23 @@ void SameNumbersTest::compositionTextAgrees() {
   }
   found.SameLines(QStringLiteral("what the bands run over"), ranges, cli.ranges);
 
-  // The factor table and its caption. vlxreport heads no column for the reason.
+  // The factor table and its caption; vlxreport heads no column for the reason.
   found.Same(QStringLiteral("the factor table's caption"), Note(part_names::kReferenceNote), cli.caption);
   const QAbstractItemModel& factorTable = Model(part_names::kFactorTable);
-  found.SameCount(QStringLiteral("the factor table's lines"), factorTable.rowCount() + 1, cli.factorTable.size());
-  for (int r = -1; r < std::min<int>(factorTable.rowCount(), static_cast<int>(cli.factorTable.size()) - 1); ++r) {
-    QStringList viewer = r < 0 ? Headings(factorTable).mid(0, factorTable.columnCount() - 1) : RowTexts(factorTable, r);
-    while (!viewer.isEmpty() && viewer.back().isEmpty()) viewer.removeLast();
-    found.SameLines(
-        r < 0 ? QStringLiteral("the factor table's headings") : QStringLiteral("factor table row %1").arg(r + 1),
-        viewer, cli.factorTable[r + 1]);
+  const QStringList factorHeadings = Headings(factorTable);
+  found.SameLines(QStringLiteral("the factor table's headings"), factorHeadings.mid(0, factorHeadings.size() - 1),
+                  cli.factorTable.value(0));
+  found.SameCount(QStringLiteral("the factor table's rows"), factorTable.rowCount(), cli.factorTable.size() - 1);
+  for (int r = 0; r < std::min<int>(factorTable.rowCount(), static_cast<int>(cli.factorTable.size()) - 1); ++r) {
+    const QStringList& line = cli.factorTable[r + 1];
+    for (int c = 0; c < factorHeadings.size(); ++c) {
+      found.Same(QStringLiteral("factor table row %1, column \u201C%2\u201D").arg(r + 1).arg(factorHeadings[c]),
+                 Text(factorTable, r, c), line.value(c));
+    }
+    if (line.size() > factorHeadings.size()) {
+      found.Add(QStringLiteral("factor table row %1").arg(r + 1),
+                QStringLiteral("vlxreport has more: ") + line.join(QStringLiteral(" | ")));
+    }
   }
 
   // Each experiment, a column at a time.
