@@ -1,7 +1,7 @@
 // The viewer's Tables window and vlxreport say the same about a file, to the
-// digit: every example under several option sets and both decimal
-// separators, the viewer driven as the main window drives it and vlxreport's
-// text and CSV read back as a reader reads them.
+// digit: every example and fixture under several option sets and both
+// decimal separators, the viewer driven as the main window drives it and
+// vlxreport's text and CSV read back as a reader reads them.
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QFile>
@@ -89,9 +89,9 @@ QString FormulaNotGiven(const QString& base) { return QStringLiteral("not given:
 QStringList Flags(const CompositionOptions& options) {
   QStringList flags;
   const auto number = [&flags](const char* flag, const std::optional<double>& value) {
-    if (value)
-      flags << QStringLiteral("%1=%2").arg(QLatin1String(flag),
-                                           QString::number(*value, 'g', QLocale::FloatingPointShortest));
+    if (!value) return;
+    flags << QStringLiteral("%1=%2").arg(QLatin1String(flag),
+                                         QString::number(*value, 'g', QLocale::FloatingPointShortest));
   };
   number("--angle", options.instrument.angleDegrees);
   number("--angle-tolerance", options.instrument.angleTolerance);
@@ -99,8 +99,9 @@ QStringList Flags(const CompositionOptions& options) {
   number("--work-function", options.instrument.workFunction);
   if (options.instrument.seahDenchForJabl) flags << QStringLiteral("--jabl=seah-dench");
   if (options.referenceRow) flags << QStringLiteral("--reference-row=%1").arg(*options.referenceRow + 1);
-  for (const std::string& symbol : options.exclude)
+  for (const std::string& symbol : options.exclude) {
     flags << QStringLiteral("--exclude=") + QString::fromStdString(symbol);
+  }
   for (const std::string& ratio : options.ratios) flags << QStringLiteral("--ratio=") + QString::fromStdString(ratio);
   if (options.formulaBase) flags << QStringLiteral("--formula=") + QString::fromStdString(*options.formulaBase);
   return flags;
@@ -128,8 +129,9 @@ class Disagreements {
     found_ << run_ + QStringLiteral(": ") + where + QStringLiteral(": ") + what;
   }
   void Same(const QString& where, const QString& viewer, const QString& vlxreport) {
-    if (viewer != vlxreport)
+    if (viewer != vlxreport) {
       Add(where, QStringLiteral("viewer \u201C%1\u201D, vlxreport \u201C%2\u201D").arg(viewer, vlxreport));
+    }
   }
   void SameCount(const QString& what, qsizetype viewer, qsizetype vlxreport) {
     if (viewer != vlxreport) Add(what, QStringLiteral("viewer %1, vlxreport %2").arg(viewer).arg(vlxreport));
@@ -144,8 +146,9 @@ class Disagreements {
                      .arg(vlxreport.join(QStringLiteral(" | "))));
       return;
     }
-    for (qsizetype i = 0; i < viewer.size(); ++i)
+    for (qsizetype i = 0; i < viewer.size(); ++i) {
       Same(where + QStringLiteral(", line %1").arg(i + 1), viewer[i], vlxreport[i]);
+    }
   }
   bool None() const { return found_.isEmpty(); }
   QString Text() const { return found_.join(QLatin1Char('\n')); }
@@ -273,8 +276,9 @@ CliComposition ParseComposition(const QString& text) {
       const QStringList parts = line.split(QStringLiteral("   "));
       CliExperiment& added = out.experiments.emplace_back();
       added.number = parts.front().mid(11).toInt();
-      for (const QString& label : parts.mid(1))
+      for (const QString& label : parts.mid(1)) {
         added.labels.insert(label.section(QStringLiteral(": "), 0, 0), label.section(QStringLiteral(": "), 1));
+      }
       part = Part::Rows;
     } else if (part == Part::Reasons) {
       out.notCalculable->append(line.mid(2));  // "- "
@@ -373,8 +377,9 @@ CliExperiment ExperimentShown(const QAbstractItemModel& table, int row, const QM
 
 QString Joined(const QMap<QString, QString>& labels) {
   QStringList joined;
-  for (auto label = labels.cbegin(); label != labels.cend(); ++label)
+  for (auto label = labels.cbegin(); label != labels.cend(); ++label) {
     joined << label.key() + QStringLiteral(": ") + label.value();
+  }
   return joined.join(QStringLiteral("; "));
 }
 
