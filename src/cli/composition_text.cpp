@@ -158,10 +158,11 @@ std::string CompositionText(const ReadResult& result, const Composition& composi
       out += '\n';
     }
     out += "   By element\n";
-    for (const ElementShare& share : experiment.elements) {
+    for (const ElementShare* share : ElementTotals(result, experiment)) {
+      if (share == nullptr) continue;
       out += "   ";
-      AppendPadded(out, share.symbol, width);
-      AppendValue(out, share.atomicPercent, share.band, number_style::kPercent, separator);
+      AppendPadded(out, share->symbol, width);
+      AppendValue(out, share->atomicPercent, share->band, number_style::kPercent, separator);
       out += '\n';
     }
     if (!composition.ratios.empty()) {

@@ -20,13 +20,17 @@ TableCell FactorCell(const std::optional<double>& value, const NumberStyle& styl
   return {NumberText(*value, style, separator), *value};
 }
 
-const ElementShare* ShareOf(const ExperimentComposition& shares, const std::string& symbol) {
-  const auto share = std::find_if(shares.elements.begin(), shares.elements.end(),
-                                  [&](const ElementShare& s) { return s.symbol == symbol; });
-  return share != shares.elements.end() ? &*share : nullptr;
-}
-
 }  // namespace
+
+std::vector<const ElementShare*> ElementTotals(const ReadResult& result, const ExperimentComposition& shares) {
+  std::vector<const ElementShare*> totals;
+  for (const std::string& symbol : ElementSymbols(result)) {
+    const auto share = std::find_if(shares.elements.begin(), shares.elements.end(),
+                                    [&](const ElementShare& s) { return s.symbol == symbol; });
+    totals.push_back(share != shares.elements.end() ? &*share : nullptr);
+  }
+  return totals;
+}
 
 std::string ValueWithBand(double value, const std::optional<Band>& band, const NumberStyle& style,
                           DecimalSeparator separator) {
@@ -101,8 +105,7 @@ TextTable CompositionTable(const ReadResult& result, const Composition& composit
                           ? ValueWithBandCell(*shares.atomicPercent[i], shares.band[i], number_style::kPercent, separator)
                           : TableCell(OutcomeWords(shares.outcomes[i])));
       }
-      for (const std::string& symbol : symbols) {
-        const ElementShare* share = ShareOf(shares, symbol);
+      for (const ElementShare* share : ElementTotals(result, shares)) {
         row.push_back(share ? ValueWithBandCell(share->atomicPercent, share->band, number_style::kPercent, separator)
                             : TableCell());
       }

@@ -27,6 +27,12 @@ TableCell ValueWithBandCell(double value, const std::optional<Band>& band, const
 // an amount of 1.
 std::string FormulaText(const std::vector<FormulaPart>& formula, DecimalSeparator separator);
 
+// An experiment's totals by element in the order of the table's columns:
+// each symbol where its first row stands in the file, whichever rows have an
+// at.% in this experiment, so that every experiment lists them alike. None
+// for a symbol without an at.% here.
+std::vector<const ElementShare*> ElementTotals(const ReadResult& result, const ExperimentComposition& shares);
+
 // One row per stored experiment: the experiment number and the declared
 // labels (LeadingColumns), the at.% of every element row ("Si 2p (SiO2)
 // (at.%)") and of every element symbol summed over its rows ("Si total
