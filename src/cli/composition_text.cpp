@@ -174,7 +174,7 @@ std::string CompositionText(const ReadResult& result, const Composition& composi
         if (r < experiment.ratios.size() && experiment.ratios[r]) {
           AppendValue(out, experiment.ratios[r]->value, experiment.ratios[r]->band, number_style::kRatio, separator);
         } else {
-          out += ratio.Given() ? "not given: a term has no at.% here, or the denominator is 0" : RatioProblemWords(ratio);
+          out += ratio.Given() ? RatioNotGivenWords() : RatioProblemWords(ratio);
         }
         out += '\n';
       }
@@ -182,7 +182,7 @@ std::string CompositionText(const ReadResult& result, const Composition& composi
     if (composition.options.formulaBase) {
       out += "   ";
       AppendPadded(out, "Formula", width);
-      out += experiment.formula.empty() ? "not given: no " + *composition.options.formulaBase + " in the sum"
+      out += experiment.formula.empty() ? FormulaNotGivenWords(*composition.options.formulaBase)
                                         : FormulaText(experiment.formula, separator);
       out += '\n';
     }

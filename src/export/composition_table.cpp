@@ -112,9 +112,9 @@ TextTable CompositionTable(const ReadResult& result, const Composition& composit
       for (std::size_t r : ratios) {
         const std::optional<RatioValue>& ratio = r < shares.ratios.size() ? shares.ratios[r] : std::nullopt;
         row.push_back(ratio ? ValueWithBandCell(ratio->value, ratio->band, number_style::kRatio, separator)
-                            : TableCell("not given"));
+                            : TableCell(RatioNotGivenWords()));
       }
-      if (base) row.emplace_back(shares.formula.empty() ? "no " + *base : FormulaText(shares.formula, separator));
+      if (base) row.emplace_back(shares.formula.empty() ? FormulaNotGivenWords(*base) : FormulaText(shares.formula, separator));
     } else {
       row.resize(row.size() + result.elements.size() + symbols.size() + ratios.size() + (base ? 1 : 0));
     }

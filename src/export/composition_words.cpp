@@ -348,6 +348,10 @@ std::string RatioProblemWords(const RatioDefinition& ratio) {
   return {};
 }
 
+std::string RatioNotGivenWords() { return "not given: a term has no at.% here, or the denominator is 0"; }
+
+std::string FormulaNotGivenWords(std::string_view base) { return "not given: no " + std::string(base) + " in the sum"; }
+
 std::string_view ReferenceChoiceWords(ReferenceRow::Choice choice) {
   switch (choice) {
     case ReferenceRow::Choice::User: return "chosen";

@@ -55,6 +55,12 @@ std::string UnusedLine(const UnusedOption& unused, std::string_view optionName);
 // Why a ratio cannot be given for any experiment; empty when it can.
 std::string RatioProblemWords(const RatioDefinition& ratio);
 
+// Why an experiment gives no value for a ratio that can be given, or no
+// formula: "not given: a term has no at.% here, or the denominator is 0",
+// "not given: no Si in the sum".
+std::string RatioNotGivenWords();
+std::string FormulaNotGivenWords(std::string_view base);
+
 // How the reference row was chosen: "the first F 1s row", "chosen", ...
 std::string_view ReferenceChoiceWords(ReferenceRow::Choice choice);
 

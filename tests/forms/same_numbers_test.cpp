@@ -81,10 +81,6 @@ const QStringList kThicknessFlags = {QStringLiteral("--thickness"),
                                      QStringLiteral("--bulk-ratio=0.9"),
                                      QStringLiteral("--tilt-is=emission")};
 
-// Where a viewer's cell is short, vlxreport's line says why in full.
-const QString kRatioNotGiven = QStringLiteral("not given: a term has no at.% here, or the denominator is 0");
-QString FormulaNotGiven(const QString& base) { return QStringLiteral("not given: no %1 in the sum").arg(base); }
-
 // vlxreport's flags for the options.
 QStringList Flags(const CompositionOptions& options) {
   QStringList flags;
@@ -360,13 +356,13 @@ CliExperiment ExperimentShown(const QAbstractItemModel& table, int row, const QM
       shown.rows << Entry{heading.chopped(kPercent.size()), cell, heading};
     } else if (heading.startsWith(QLatin1String("Formula (per "))) {
       const QString base = heading.mid(13).chopped(1);
-      shown.formula = cell == QStringLiteral("no ") + base ? FormulaNotGiven(base) : cell;
+      shown.formula = cell;
     } else if (heading == QLatin1String("No band")) {
       shown.noRange = cell;
     } else if (heading == QLatin1String("Not calculable")) {
       shown.notCalculable = QStringList{cell};
     } else {
-      shown.ratios << Entry{heading, cell == QLatin1String("not given") ? kRatioNotGiven : cell, heading};
+      shown.ratios << Entry{heading, cell, heading};
     }
   }
   for (auto problem = ratioProblems.cbegin(); problem != ratioProblems.cend() && !shown.rows.isEmpty(); ++problem) {
@@ -735,7 +731,7 @@ void SameNumbersTest::compositionCsvAgrees() {
       if (!headings[f].startsWith(QLatin1String("Formula (per "))) continue;
       const QString formula = Text(table, e, f);
       found.Same(At(e + 1, headings[f]),
-                 formula.startsWith(QLatin1String("no "))
+                 formula.startsWith(QLatin1String("not given"))
                      ? QString()
                      : QString(formula).replace(QLatin1Char(','), QLatin1Char('.')),
                  field(QStringLiteral("formula")));
