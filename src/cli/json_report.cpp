@@ -145,14 +145,7 @@ void WriteStrings(JsonWriter& w, const std::vector<std::string>& texts) {
 
 void WriteReasons(JsonWriter& w, const ReadResult& result, const std::vector<Refusal>& refusals) {
   w.StartArray();
-  for (const Refusal& refusal : refusals) {
-    w.StartObject();
-    w.Key("kind");
-    w.String(RefusalKey(refusal.kind));
-    w.Key("reason");
-    w.String(RefusalText(result, refusal));
-    w.EndObject();
-  }
+  for (const Refusal& refusal : refusals) w.Reason(RefusalKey(refusal.kind), RefusalText(result, refusal));
   w.EndArray();
 }
 
@@ -173,12 +166,7 @@ void WriteReason(JsonWriter& w, const ReadResult& result, const std::optional<Re
     w.Null();
     return;
   }
-  w.StartObject();
-  w.Key("kind");
-  w.String(RefusalKey(refusal->kind));
-  w.Key("reason");
-  w.String(RefusalText(result, *refusal));
-  w.EndObject();
+  w.Reason(RefusalKey(refusal->kind), RefusalText(result, *refusal));
 }
 
 void WriteSettings(JsonWriter& w, const CompositionOptions& o) {

@@ -82,6 +82,15 @@ class JsonWriter {
     AppendJsonWindows1252(scratch_, windows1252);
     Raw(rapidjson::kStringType);
   }
+  // A reason as JSON gives it: {"kind": ..., "reason": ...}.
+  void Reason(std::string_view kind, std::string_view words) {
+    StartObject();
+    Key("kind");
+    String(kind);
+    Key("reason");
+    String(words);
+    EndObject();
+  }
   // A single as the shortest decimal that reads back to it.
   void Single(float value);
   enum Rounding { kExact, kRounded };

@@ -30,12 +30,7 @@ void Pad(std::string& out, const std::string& text, std::size_t width, bool righ
 }
 
 void WriteReason(JsonWriter& w, const ReadResult& result, const Refusal& refusal) {
-  w.StartObject();
-  w.Key("kind");
-  w.String(RefusalKey(refusal.kind));
-  w.Key("reason");
-  w.String(RefusalWords(result, refusal));
-  w.EndObject();
+  w.Reason(RefusalKey(refusal.kind), RefusalWords(result, refusal));
 }
 
 void WriteReasons(JsonWriter& w, const ReadResult& result, const std::vector<Refusal>& refusals) {
