@@ -29,7 +29,8 @@ class JobRunner {
   // `ahead`: how many jobs the threads may finish beyond the results the
   // owner has taken, so that a Cancel comes within that many jobs of what
   // the owner has seen, and an owner kept busy is not flooded.
-  explicit JobRunner(Post post, unsigned threads = 2, std::size_t ahead = 16);
+  static constexpr std::size_t kAhead = 16;
+  explicit JobRunner(Post post, unsigned threads = 2, std::size_t ahead = kAhead);
   ~JobRunner();
   JobRunner(const JobRunner&) = delete;
   JobRunner& operator=(const JobRunner&) = delete;

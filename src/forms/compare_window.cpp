@@ -25,17 +25,17 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
-#include <variant>
+#include <utility>
 
 #include "export/composition_csv.h"
 #include "forms/chart_style.h"
 #include "forms/note_label.h"
 #include "forms/part_names.h"
 #include "forms/save_file.h"
+#include "forms/set_reader.h"
 #include "forms/tables_window.h"
 #include "forms/user_dialogs.h"
 #include "model/names.h"
-#include "reader/exchange_reader.h"
 
 namespace orvellan::forms {
 
@@ -62,23 +62,6 @@ constexpr QuantityChoice kQuantityChoices[] = {
     {CompareY::Intensity, "Intensity"},      {CompareY::Energy, "Peak energy (eV)"}, {CompareY::Fwhm, "FWHM (eV)"},
     {CompareY::AtomicPercent, "Atomic %"}, {CompareY::Ratio, "Ratio"},
 };
-
-// Reads a file on the reading thread and keeps what the comparison needs.
-ComparedFile ReadForComparison(const QString& path, DecimalSeparator separator, const CompositionOptions& options) {
-  ReadResult result = ReadExchangeFile(QFile::encodeName(path).toStdString(), separator);
-  QString notRead;
-  if (result.status == ReadStatus::Failed) {
-    notRead = QStringLiteral("could not be read (%1").arg(QString::fromLocal8Bit(Description(*result.failure)));
-    if (const auto* error = std::get_if<SystemError>(&*result.failure)) {
-      notRead += QStringLiteral(", error %1").arg(error->number);
-    }
-    notRead += QLatin1Char(')');
-  } else if (result.status != ReadStatus::Read) {
-    notRead = QStringLiteral("refused (%1)").arg(QString::fromLatin1(RefusalMessage(result.status)));
-  }
-  return KeepForComparison(QFile::encodeName(path).toStdString(), QFileInfo(path).fileName().toStdString(),
-                           std::move(result), options, notRead.toStdString());
-}
 
 // The chart of a comparison: a line with markers per series, the legend
 // under the plot (titles are long). Everything the chart looks like is
@@ -135,21 +118,60 @@ QChart* NewCompareChart(const PlotData& plot) {
   return chart;
 }
 
-// The summary's numbers right-aligned, its reasons read from the left.
-class SummaryModel : public TextTableModel {
- public:
-  using TextTableModel::TextTableModel;
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (role == Qt::TextAlignmentRole && index.isValid() && index.column() == columnCount() - 1) {
-      return QVariant::fromValue(Qt::AlignVCenter | Qt::AlignLeft);
-    }
-    return TextTableModel::data(index, role);
-  }
-};
-
 }  // namespace
 
-CompareWindow::CompareWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(parent, Qt::Window), dialogs_(dialogs) {
+// The summary a row at a time, made as the view asks for it: thousands of
+// files cost no texts until they are shown. The numbers right-aligned, the
+// reasons read from the left.
+class CompareSummaryModel : public QAbstractTableModel {
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  // None: an empty table.
+  void SetSummary(std::unique_ptr<const CompareSummary> summary) {
+    beginResetModel();
+    summary_ = std::move(summary);
+    rowAt_.reset();
+    endResetModel();
+  }
+  int FirstNumberColumn() const {
+    return summary_ ? static_cast<int>(summary_->Header().size() - summary_->SymbolCount() - 1) : 0;
+  }
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() || !summary_ ? 0 : static_cast<int>(summary_->RowCount());
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() || !summary_ ? 0 : static_cast<int>(summary_->Header().size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || !summary_ || (role != Qt::DisplayRole && role != Qt::TextAlignmentRole)) return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    if (rowAt_ != row) {
+      row_ = summary_->Row(row);
+      rowAt_ = row;
+    }
+    const std::string& cell = row_[static_cast<std::size_t>(index.column())];
+    if (role == Qt::DisplayRole) return Utf8(cell);
+    const bool reason = index.column() == columnCount() - 1;
+    const bool number = !reason && (index.column() >= FirstNumberColumn() || LabelNumber(cell).has_value());
+    return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !summary_) {
+      return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    if (section < 0 || static_cast<std::size_t>(section) >= summary_->Header().size()) return {};
+    return Utf8(summary_->Header()[static_cast<std::size_t>(section)]);
+  }
+
+ private:
+  std::unique_ptr<const CompareSummary> summary_;
+  mutable std::optional<std::size_t> rowAt_;  // the row last made, for its other cells
+  mutable std::vector<std::string> row_;
+};
+
+CompareWindow::CompareWindow(UserDialogs& dialogs, SetReader& reader, QWidget* parent)
+    : QWidget(parent, Qt::Window), dialogs_(dialogs), reader_(&reader) {
   setObjectName(QStringLiteral("compareWindow"));
   setWindowTitle(QStringLiteral("Compare"));
   note_ = NewNote(part_names::kCompareNote, this);
@@ -193,7 +215,7 @@ CompareWindow::CompareWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(pa
   tabs_->addTab(plotPage, QStringLiteral("Plot"));
 
   auto* summaryPage = new QWidget(tabs_);
-  summaryModel_ = new SummaryModel(this);
+  summaryModel_ = new CompareSummaryModel(this);
   summaryView_ = new QTableView(summaryPage);
   summaryView_->setObjectName(part_names::kSummaryTable);
   summaryView_->setModel(summaryModel_);
@@ -235,56 +257,70 @@ CompareWindow::CompareWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(pa
   });
   connect(subjectChoice_, &QComboBox::currentIndexChanged, this, &CompareWindow::Redraw);
   connect(xChoice_, &QComboBox::currentIndexChanged, this, &CompareWindow::Redraw);
+  connect(reader_, &SetReader::fileRead, this, [this](SetNeed need, const QString& path, const SetFileRead& read) {
+    if (need == SetNeed::Comparison && read.compared && reading_) {
+      for (int place : places_.values(path)) arriving_[static_cast<std::size_t>(place)] = *read.compared;
+    }
+    if (need == SetNeed::CompositionCsv && read.compositionCsv) TakeCsv(path, *read.compositionCsv);
+  });
+  connect(reader_, &SetReader::progress, this, [this](SetNeed need, int done, int total) {
+    if (need == SetNeed::Comparison) ShowProgress(done, total);
+  });
+  connect(reader_, &SetReader::ended, this, [this](SetNeed need, const QStringList& notRead) {
+    if (need == SetNeed::Comparison && reading_) ShowFiles();
+    if (need == SetNeed::CompositionCsv && !csvTarget_.isEmpty()) SaveCsvRead(notRead);
+  });
   resize(960, 620);
-  ShowFiles(generation_, {});
+  ShowFiles();
 }
 
 CompareWindow::~CompareWindow() {
-  // Before the parts go: the reading thread posts to this window.
-  reader_.request_stop();
-  if (reader_.joinable()) reader_.join();
+  if (!reader_) return;
+  disconnect(reader_, nullptr, this, nullptr);
+  reader_->Cancel(SetNeed::Comparison);
+  reader_->Cancel(SetNeed::CompositionCsv);
 }
 
 void CompareWindow::SetFiles(const QStringList& paths, DecimalSeparator separator, const CompositionOptions& options) {
-  reader_.request_stop();
-  if (reader_.joinable()) reader_.join();  // at most the file it is reading
-  const std::uint64_t generation = ++generation_;
   separator_ = separator;
   options_ = options;
   reading_ = true;
+  summaryModel_->SetSummary(nullptr);  // before the files it reads go
   files_.clear();
+  paths_ = paths;
+  places_.clear();
+  for (int i = 0; i < paths.size(); ++i) places_.insert(paths[i], i);
+  arriving_.assign(static_cast<std::size_t>(paths.size()), std::nullopt);
   notRead_->hide();
-  summaryModel_->SetTable({}, 0);
   Redraw();
-  ShowProgress(generation, 0, static_cast<std::size_t>(paths.size()));
-  reader_ = std::jthread([this, generation, paths, separator, options](std::stop_token stop) {
-    auto files = std::make_shared<std::vector<ComparedFile>>();
-    for (const QString& path : paths) {
-      if (stop.stop_requested()) return;
-      files->push_back(ReadForComparison(path, separator, options));
-      QMetaObject::invokeMethod(
-          this, [this, generation, read = files->size(), total = static_cast<std::size_t>(paths.size())] {
-            ShowProgress(generation, read, total);
-          },
-          Qt::QueuedConnection);
-    }
-    QMetaObject::invokeMethod(
-        this, [this, generation, files] { ShowFiles(generation, std::move(*files)); }, Qt::QueuedConnection);
-  });
+  EnableSave();
+  ShowProgress(0, static_cast<int>(paths.size()));
+  if (reader_) reader_->Ask(SetNeed::Comparison, paths, separator, options);
 }
 
-void CompareWindow::ShowProgress(std::uint64_t generation, std::size_t read, std::size_t total) {
-  if (generation != generation_ || !reading_) return;
+void CompareWindow::ShowProgress(int read, int total) {
+  if (!reading_) return;
   note_->setText(QStringLiteral("Reading %1 of %2 files...").arg(std::min(read + 1, total)).arg(total));
   note_->show();
-  saveCsv_->setEnabled(false);
-  saveCsvAction_->setEnabled(false);
 }
 
-void CompareWindow::ShowFiles(std::uint64_t generation, std::vector<ComparedFile> files) {
-  if (generation != generation_) return;
+// A file given up (the read cancelled) is listed as not read.
+void CompareWindow::ShowFiles() {
   reading_ = false;
-  files_ = std::move(files);
+  summaryModel_->SetSummary(nullptr);
+  files_.clear();
+  files_.reserve(arriving_.size());
+  for (std::size_t i = 0; i < arriving_.size(); ++i) {
+    if (arriving_[i]) {
+      files_.push_back(std::move(*arriving_[i]));
+      continue;
+    }
+    ComparedFile& file = files_.emplace_back();
+    file.path = QFile::encodeName(paths_[static_cast<int>(i)]).toStdString();
+    file.name = QFileInfo(paths_[static_cast<int>(i)]).fileName().toStdString();
+    file.notRead = "not read (cancelled)";
+  }
+  arriving_.clear();
   note_->setText(files_.empty() ? QStringLiteral("No files to compare.") : QString());
   note_->setVisible(!note_->text().isEmpty());
   QString notRead;
@@ -320,17 +356,19 @@ void CompareWindow::ShowFiles(std::uint64_t generation, std::vector<ComparedFile
     xChoice_->setCurrentIndex(std::max(0, xChoice_->findText(x)));
   }
   OfferSubjects();
-  const TextTable summary = CompareSummaryTable(files_, separator_);
-  const std::size_t symbols = ComparedSymbols(files_).size();
-  summaryModel_->SetTable(summary, static_cast<int>(summary.header.size() - symbols - 1));
+  summaryModel_->SetSummary(std::make_unique<const CompareSummary>(files_, separator_));
   summaryView_->resizeColumnsToContents();
   // Names and titles repeat down the rows: the at.% keep the room.
   for (int c = 0; c < 2; ++c) summaryView_->setColumnWidth(c, std::min(summaryView_->columnWidth(c), kNameWidth));
-  const bool any = !files_.empty();
-  saveCsv_->setEnabled(any);
-  saveCsvAction_->setEnabled(any);
+  EnableSave();
   Redraw();
   emit FilesShown();
+}
+
+void CompareWindow::EnableSave() {
+  const bool can = !reading_ && !files_.empty() && csvTarget_.isEmpty();
+  saveCsv_->setEnabled(can);
+  saveCsvAction_->setEnabled(can);
 }
 
 // The rows, elements or ratios of the quantity chosen. Unless a choice made
@@ -412,16 +450,40 @@ void CompareWindow::Redraw() {
 }
 
 void CompareWindow::SaveCsv() {
-  if (reading_ || files_.empty()) return;
+  if (reading_ || files_.empty() || !csvTarget_.isEmpty()) return;
   const QString folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(files_.front().path))).dir().path();
   const QString suggested = QDir(folder).filePath(QStringLiteral("compared_composition.csv"));
   const std::optional<SaveChoice> chosen =
       ChooseSaveTarget(dialogs_, this, QStringLiteral("Save composition as CSV"), kCsvFilters, suggested);
-  if (!chosen) return;
-  std::string csv;
-  CompositionCsvWriter writer(options_, [&csv](std::string_view part) { csv += part; });
-  for (const ComparedFile& file : files_) writer.Add(file.path, file.result, file.composition);
-  SaveBytes(dialogs_, this, chosen->path, csv);
+  if (!chosen || !reader_) return;
+  // The window keeps no file's rows: each is read again for its records.
+  csvTarget_ = chosen->path;
+  csvPlaces_ = places_;
+  csv_ = CompositionCsvHeader(options_);
+  csvParts_.assign(static_cast<std::size_t>(paths_.size()), std::nullopt);
+  csvNext_ = 0;
+  EnableSave();
+  reader_->Ask(SetNeed::CompositionCsv, paths_, separator_, options_);
+}
+
+// The records in the files' order as they come, so that no more than the
+// CSV itself is held.
+void CompareWindow::TakeCsv(const QString& path, const std::string& records) {
+  if (csvTarget_.isEmpty()) return;
+  for (int place : csvPlaces_.values(path)) csvParts_[static_cast<std::size_t>(place)] = records;
+  for (; csvNext_ < csvParts_.size() && csvParts_[csvNext_]; ++csvNext_) {
+    csv_ += *csvParts_[csvNext_];
+    csvParts_[csvNext_].reset();
+  }
+}
+
+void CompareWindow::SaveCsvRead(const QStringList& notRead) {
+  const QString target = std::exchange(csvTarget_, QString());
+  std::string csv = std::exchange(csv_, std::string());
+  csvParts_.clear();
+  EnableSave();
+  if (notRead.isEmpty()) SaveBytes(dialogs_, this, target, csv);
+  emit CsvSaved();
 }
 
 void CompareWindow::CopySelection() {

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <optional>
@@ -17,7 +18,7 @@ class QTableView;
 
 namespace orvellan::forms {
 
-class SummaryReader;
+class SetReader;
 
 // The files of a set, each with what its summary says: status, title,
 // counts and whether its composition is calculable.
@@ -57,15 +58,16 @@ class FileSetModel : public QAbstractTableModel {
   QString current_;
 };
 
-// View > Files: the set of files opened together, read in the background.
-// Choosing a file (a double-click, Enter, or Show) asks the main window to
-// make it the current file; Remove (or Delete) takes the selected files out
-// of the set.
+// View > Files: the set of files opened together, read in the background
+// by the set's reader. Choosing a file (a double-click, Enter, or Show) asks
+// the main window to make it the current file; Remove (or Delete) takes the
+// selected files out of the set.
 class FilesWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit FilesWindow(QWidget* parent);
+  FilesWindow(SetReader& reader, QWidget* parent);
+  ~FilesWindow() override;
 
   // A new set: the current file's summary comes from its read (Follow),
   // the others' from the background.
@@ -92,14 +94,9 @@ class FilesWindow : public QWidget {
  private:
   void ReadSummaries(QStringList paths, const QString& current, DecimalSeparator separator,
                      const CompositionOptions& options);
-  void ShowProgress(int finished, int total);
-  void Summarised(const std::vector<FileSummary>& summaries, const QStringList& notRead);
 
   FileSetModel* model_;
-  SummaryReader* reader_;
-  // Paths asked of the reader and not yet back, counted: a set opened anew
-  // may ask again for a file of a batch just cancelled.
-  QHash<QString, int> asked_;
+  QPointer<SetReader> reader_;
   QTableView* view_;
   QProgressBar* progress_;
   QPushButton* cancel_;

@@ -31,6 +31,7 @@
 #include "forms/quantification_dialog.h"
 #include "forms/report_lines.h"
 #include "forms/save_file.h"
+#include "forms/set_reader.h"
 #include "forms/shortcuts.h"
 #include "forms/twips.h"
 #include "forms/window_places.h"
@@ -96,6 +97,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, std::unique_ptr<SettingsStore> own,
   lastRead_.settings = settings_->LastOptions();
   lastRead_.preset = settings_->LastPreset();
   lastRead_.thicknessInputs = settings_->LastThicknessInputs();
+  setReader_ = new SetReader(this);
   setWindowTitle(QStringLiteral(" Orvellan"));
   setWindowIcon(QIcon(QStringLiteral(":/orvellan.svg")));
 
@@ -259,7 +261,7 @@ void MainWindow::OpenFiles(const QStringList& given) {
 
 void MainWindow::MakeFilesWindow() {
   const QStringList set = FileSet();
-  files_ = new FilesWindow(this);
+  files_ = new FilesWindow(*setReader_, this);
   Accompany(*files_, QStringLiteral("files"));
   connect(files_, &FilesWindow::fileChosen, this, &MainWindow::ReadFile);
   connect(files_, &FilesWindow::setChanged, this, [this] {
@@ -379,7 +381,7 @@ void MainWindow::Accompany(QWidget& window, const QString& place) {
 
 void MainWindow::ShowCompare() {
   if (compare_ == nullptr) {
-    compare_ = new CompareWindow(windowDialogs_, this);
+    compare_ = new CompareWindow(windowDialogs_, *setReader_, this);
     Accompany(*compare_, QStringLiteral("compare"));
     FollowSet();
   }

@@ -24,6 +24,7 @@ class ChangedBar;
 class DiskWatch;
 class CompareWindow;
 class FilesWindow;
+class SetReader;
 
 // The main window: the report of the last file read, the file, the decimal
 // separator and the two counts in the status bar, and the format errors in
@@ -126,6 +127,7 @@ class MainWindow : public QMainWindow {
   textview::ReportBox* reportBox_ = nullptr;
   std::array<QLabel*, 4> panels_{};
   ReadShown lastRead_;
+  SetReader* setReader_ = nullptr;  // the set's files read in the background, for Files and Compare
   TablesWindow* tables_ = nullptr;
   PlotWindow* plot_ = nullptr;
   FilesWindow* files_ = nullptr;

@@ -30,14 +30,14 @@ ComparedFile Made(std::string path, std::optional<std::string> title, std::vecto
     result.experiments.push_back(experiment);
   }
   const std::string name = path.substr(path.rfind('/') + 1);
-  return KeepForComparison(path, name, std::move(result), {}, {});
+  return KeepForComparison(path, name, result, CompositionOptions{}, {});
 }
 
 ComparedFile NotRead(std::string path, ReadStatus status, std::string why) {
   ReadResult result;
   result.status = status;
   const std::string name = path.substr(path.rfind('/') + 1);
-  return KeepForComparison(path, name, std::move(result), {}, std::move(why));
+  return KeepForComparison(path, name, result, CompositionOptions{}, std::move(why));
 }
 
 const Element kSiOxide{.symbol = "Si", .line = "2p", .state = "SiO2"};
@@ -106,7 +106,7 @@ TEST(Comparison, DrawsTheRowOfEveryFileThatHasIt) {
 
   // A label that is a name in one file is no common axis.
   std::vector<ComparedFile> named = files;
-  named[1].result.experiments[1].labels.tilt = "steep";
+  named[1] = Made("/a/two.vlx", "Two", {kO, kSiOxide}, {"0", "steep", "60"});
   EXPECT_TRUE(CommonNumericLabelKinds(named).empty());
 }
 
@@ -116,23 +116,25 @@ TEST(Comparison, DrawsTheEnginesAtomicPercentAndRatios) {
   CompositionOptions options;
   options.ratios = {"O/Si"};
   std::vector<ComparedFile> files;
+  std::vector<ReadResult> reads;
   for (const char* name : {"sio2_on_si_depth_profile.vlx", "si_wafer_native_oxide.vlx", "polyimide_film_v10.vlx"}) {
     const std::string path = std::string(EXAMPLES_DIR) + "/" + name;
-    files.push_back(KeepForComparison(path, name, ReadExchangeFile(path, '.'), options, {}));
+    reads.push_back(ReadExchangeFile(path, '.'));
+    files.push_back(KeepForComparison(path, name, reads.back(), options, {}));
   }
-  ASSERT_TRUE(files[0].composition.Calculable());
-  ASSERT_FALSE(files[1].composition.Calculable());  // REIL without an angle
+  ASSERT_TRUE(files[0].calculable);
+  ASSERT_FALSE(files[1].calculable);  // REIL without an angle
   const std::vector<std::string> names = LegendNames(files);
 
   const ComparePlot silicon = MakeComparePlot(files, {CompareY::AtomicPercent, "SI"}, LabelKind::Time);
   ASSERT_EQ(silicon.plot.series.size(), 1u);
   EXPECT_EQ(silicon.plot.series[0].name, names[0]);
-  const Composition& own = files[0].composition;
+  const Composition own = ComputeComposition(reads[0], options);
   Points expected;
   for (std::size_t e = 0; e < own.experiments.size(); ++e) {
     for (const ElementShare& share : own.experiments[e].elements) {
       if (share.symbol == "Si") {
-        expected.emplace_back(*LabelNumber(*files[0].result.experiments[e].labels.time), share.atomicPercent);
+        expected.emplace_back(*LabelNumber(*reads[0].experiments[e].labels.time), share.atomicPercent);
       }
     }
   }
@@ -157,16 +159,18 @@ TEST(Comparison, SummarisesEveryFileAndExperimentWithWhyACellIsEmpty) {
   CompositionOptions options;
   options.exclude = {"C"};
   std::vector<ComparedFile> files;
+  std::vector<ReadResult> reads;
   for (const char* name : {"sio2_on_si_depth_profile.vlx", "si_wafer_native_oxide.vlx"}) {
     const std::string path = std::string(EXAMPLES_DIR) + "/" + name;
-    files.push_back(KeepForComparison(path, name, ReadExchangeFile(path, ','), options, {}));
+    reads.push_back(ReadExchangeFile(path, ','));
+    files.push_back(KeepForComparison(path, name, reads.back(), options, {}));
   }
   files.push_back(NotRead("/a/gone.vlx", ReadStatus::Failed, "could not be read (No such file or directory, error 2)"));
 
   const TextTable table = CompareSummaryTable(files, ',');
   EXPECT_EQ(table.header, (std::vector<std::string>{"File", "Title", "Experiment", "Name", "Time", "C", "O", "Si",
                                                     "Reason"}));
-  const std::size_t experiments = files[0].result.experiments.size() + files[1].result.experiments.size();
+  const std::size_t experiments = reads[0].experiments.size() + reads[1].experiments.size();
   ASSERT_EQ(table.rows.size(), experiments + 1);
 
   // A calculable experiment: the engine's sums, C left out and saying so.
@@ -177,12 +181,13 @@ TEST(Comparison, SummarisesEveryFileAndExperimentWithWhyACellIsEmpty) {
   EXPECT_EQ(first[4], "0");
   EXPECT_EQ(first[5], "");
   EXPECT_EQ(first[8], "C left out: excluded");
-  for (const ElementShare& share : files[0].composition.experiments[0].elements) {
+  const Composition own = ComputeComposition(reads[0], options);
+  for (const ElementShare& share : own.experiments[0].elements) {
     const std::size_t column = share.symbol == "O" ? 6 : 7;
     EXPECT_EQ(first[column], Percent(share.atomicPercent, ',')) << share.symbol;
   }
   // A file that is not calculable: its rows, empty, each with the reason.
-  const std::vector<std::string>& wafer = table.rows[files[0].result.experiments.size()];
+  const std::vector<std::string>& wafer = table.rows[reads[0].experiments.size()];
   EXPECT_EQ(wafer[0], "si_wafer_native_oxide.vlx");
   EXPECT_EQ(wafer[2], "1");
   EXPECT_EQ(wafer[3], "spot 1");

@@ -20,12 +20,12 @@
 #include "fake_dialogs.h"
 #include "test_files.h"
 #include "window_parts.h"
+#include "fileset/job_runner.h"
 #include "forms/command_line.h"
 #include "forms/compare_window.h"
 #include "forms/files_window.h"
 #include "forms/main_window.h"
 #include "forms/settings_store.h"
-#include "forms/summary_reader.h"
 #include "forms/user_dialogs.h"
 #include "forms/window_places.h"
 #include "textview/report_box.h"
@@ -365,7 +365,7 @@ void FileSetWindowTest::cancelStopsTheBackgroundRead() {
   MainWindow window(dialogs);
   window.show();
   // Cancel is pressed as the bar shows the first file read. The threads run
-  // ahead of what the window has shown by a bounded number of files, so the
+  // ahead of what the window has taken by a bounded number of files, so the
   // answer does not hang on how fast they are.
   window.ShowFiles();  // made before the open, to watch the bar from the start
   bool cancelled = false;
@@ -390,7 +390,7 @@ void FileSetWindowTest::cancelStopsTheBackgroundRead() {
   }
   QCOMPARE(read + notRead, static_cast<int>(set.size()) - 1);
   // Those run ahead, and the file each of the two threads was on.
-  QVERIFY2(read >= 1 && read <= static_cast<int>(SummaryReader::kAhead) + 2, qPrintable(QString::number(read)));
+  QVERIFY2(read >= 1 && read <= static_cast<int>(orvellan::JobRunner::kAhead) + 2, qPrintable(QString::number(read)));
   QCOMPARE(Cell(window, 0, FileSetModel::StatusColumn), QStringLiteral("Read"));  // the current file, read as ever
 
   // A file not read is still in the set and is read when chosen.
