@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "forms/part_names.h"
 #include "forms/set_reader.h"
@@ -262,12 +263,17 @@ void FilesWindow::ReadSummaries(QStringList paths, const QString& current, Decim
   if (reader_) reader_->Ask(SetNeed::Summary, paths, separator, options);
 }
 
-void FilesWindow::Follow(const ReadShown& shown) {
-  model_->SetCurrent(shown.path);
-  if (!shown.result) return;
+void FilesWindow::Follow(std::shared_ptr<const ReadShown> shown) {
+  const std::shared_ptr<const ReadShown> before = std::exchange(followed_, shown);
+  model_->SetCurrent(shown->path);
+  // A new thickness is the same read: its summary, and a mark of a change on disk, stand.
+  if (!shown->result || (before && before->path == shown->path && before->result == shown->result &&
+                         before->composition == shown->composition)) {
+    return;
+  }
   const Composition none;
-  model_->SetSummary(shown.path, Summarise(QFile::encodeName(shown.path).toStdString(), *shown.result,
-                                           shown.composition ? *shown.composition : none));
+  model_->SetSummary(shown->path, Summarise(QFile::encodeName(shown->path).toStdString(), *shown->result,
+                                            shown->composition ? *shown->composition : none));
 }
 
 void FilesWindow::ShowChosen() {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -77,7 +78,7 @@ class FilesWindow : public QWidget {
   void Resummarise(const QString& current, DecimalSeparator separator, const CompositionOptions& options);
   QStringList Paths() const { return model_->Paths(); }
   // The main window's read, which stands for the file's summary.
-  void Follow(const ReadShown& shown);
+  void Follow(std::shared_ptr<const ReadShown> shown);
   void MarkChanged(const QString& path) { model_->MarkChanged(path); }
 
   void ShowChosen();      // Show: the selected file is chosen
@@ -97,6 +98,7 @@ class FilesWindow : public QWidget {
 
   FileSetModel* model_;
   QPointer<SetReader> reader_;
+  std::shared_ptr<const ReadShown> followed_;  // the main window's read last shown
   QTableView* view_;
   QProgressBar* progress_;
   QPushButton* cancel_;

@@ -117,7 +117,7 @@ void ThicknessTab::FillRows(QComboBox* box, const std::string& kept) {
   const QSignalBlocker blocker(box);
   box->clear();
   box->addItem(QStringLiteral("Not chosen"), QString());
-  const ReadResult* result = shown_.result && shown_.result->status == ReadStatus::Read ? shown_.result.get() : nullptr;
+  const ReadResult* result = shown_->result && shown_->result->status == ReadStatus::Read ? shown_->result.get() : nullptr;
   int chosen = 0;
   if (result != nullptr) {
     for (std::size_t i = 0; i < result->elements.size(); ++i) {
@@ -134,9 +134,9 @@ void ThicknessTab::FillRows(QComboBox* box, const std::string& kept) {
   box->setCurrentIndex(chosen);
 }
 
-void ThicknessTab::Follow(const ReadShown& shown) {
-  shown_ = shown;
-  const ThicknessInputs& inputs = shown_.thicknessInputs;
+void ThicknessTab::Follow(std::shared_ptr<const ReadShown> shown) {
+  shown_ = std::move(shown);
+  const ThicknessInputs& inputs = shown_->thicknessInputs;
   FillRows(overlayer_, inputs.overlayer);
   FillRows(substrate_, inputs.substrate);
   for (auto [field, value] : {std::pair{length_, inputs.attenuationLength}, std::pair{bulk_, inputs.bulkRatio}}) {
@@ -147,11 +147,11 @@ void ThicknessTab::Follow(const ReadShown& shown) {
     tiltIs_->setCurrentIndex(!inputs.tiltIs ? 0 : *inputs.tiltIs == TiltIs::Emission ? 1 : 2);
   }
 
-  const bool read = shown_.result && shown_.result->status == ReadStatus::Read && shown_.thickness;
+  const bool read = shown_->result && shown_->result->status == ReadStatus::Read && shown_->thickness;
   static const ReadResult kNothing;
   static const Thickness kNone;
-  const ReadResult& result = read ? *shown_.result : kNothing;
-  const Thickness& thickness = read ? *shown_.thickness : kNone;
+  const ReadResult& result = read ? *shown_->result : kNothing;
+  const Thickness& thickness = read ? *shown_->thickness : kNone;
   QString note;
   if (read && !thickness.Calculable()) {
     note = QStringLiteral("NOT CALCULABLE:");
@@ -161,10 +161,10 @@ void ThicknessTab::Follow(const ReadShown& shown) {
   }
   note_->setText(note);
   note_->setVisible(!note.isEmpty());
-  fit_->setText(Utf8(FitWords(result, thickness, shown_.separator)));
+  fit_->setText(Utf8(FitWords(result, thickness, shown_->separator)));
   fit_->setVisible(!fit_->text().isEmpty());
   // Numbers right-aligned from the Tilt on.
-  model_->SetTable(ThicknessTable(result, thickness, shown_.separator), result.labelsDeclared.name ? 2 : 1);
+  model_->SetTable(ThicknessTable(result, thickness, shown_->separator), result.labelsDeclared.name ? 2 : 1);
   view_->resizeColumnsToContents();
 }
 
@@ -185,7 +185,7 @@ void ThicknessTab::Take() {
   if (tiltIs_->currentIndex() > 0) inputs.tiltIs = kTiltChoices[tiltIs_->currentIndex() - 1];
   problem_->setText(problems.join(QLatin1Char('\n')));
   problem_->setVisible(!problems.isEmpty());
-  if (inputs != shown_.thicknessInputs) emit inputsChanged(inputs);
+  if (inputs != shown_->thicknessInputs) emit inputsChanged(inputs);
 }
 
 }  // namespace orvellan::forms

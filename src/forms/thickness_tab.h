@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "forms/read_shown.h"
 
@@ -25,7 +26,7 @@ class ThicknessTab : public QWidget {
 
   // Shows the read's inputs and thickness; the fields are set without
   // inputsChanged, and a field's own text stays while it reads as the value.
-  void Follow(const ReadShown& shown);
+  void Follow(std::shared_ptr<const ReadShown> shown);
 
   QItemSelectionModel* Selection() const;
 
@@ -37,7 +38,7 @@ class ThicknessTab : public QWidget {
   void Take();
   void FillRows(QComboBox* box, const std::string& kept);
 
-  ReadShown shown_;
+  std::shared_ptr<const ReadShown> shown_ = std::make_shared<const ReadShown>();
   QComboBox* overlayer_;
   QComboBox* substrate_;
   QLineEdit* length_;

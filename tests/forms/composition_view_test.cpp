@@ -285,7 +285,7 @@ void CompositionViewTest::tablesSayWhyAndWhatWouldHelp() {
   QCOMPARE(FindPart<QLabel>(tables, part_names::kReferenceNote)->text(),
            QStringLiteral("\u03BB, T and S relative to row 1, Si 2p: the first row with a factor."));
 
-  tables.Follow({});
+  tables.Follow(ReadShown{});
   QCOMPARE(compositionModel->rowCount(), 0);
   QCOMPARE(factors.rowCount(), 0);
   QCOMPARE(compositionNote->text(), QString());
