@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
@@ -172,12 +173,14 @@ FilesWindow::FilesWindow(SetReader& reader, QWidget* parent)
   view_->setWordWrap(false);
   view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
   QHeaderView* header = view_->horizontalHeader();
-  header->setSectionResizeMode(FileSetModel::FileColumn, QHeaderView::ResizeToContents);
-  header->setSectionResizeMode(FileSetModel::StatusColumn, QHeaderView::ResizeToContents);
   header->resizeSection(FileSetModel::TitleColumn, 240);
-  header->setSectionResizeMode(FileSetModel::ElementsColumn, QHeaderView::ResizeToContents);
-  header->setSectionResizeMode(FileSetModel::ExperimentsColumn, QHeaderView::ResizeToContents);
   header->setStretchLastSection(true);
+  FitWhileReading(false);
+  fitTimer_ = new QTimer(this);
+  fitTimer_->setInterval(500);
+  connect(fitTimer_, &QTimer::timeout, this, [this] {
+    for (int column : kFittedColumns) view_->resizeColumnToContents(column);
+  });
   connect(view_, &QTableView::activated, this, [this](const QModelIndex& index) {
     emit fileChosen(model_->Paths().value(index.row()));
   });
@@ -221,6 +224,7 @@ FilesWindow::FilesWindow(SetReader& reader, QWidget* parent)
     for (const QString& path : notRead) model_->SetNotRead(path);
     progress_->hide();
     cancel_->hide();
+    FitWhileReading(false);
   });
   resize(1100, 300);  // the reasons a file is not calculable in sight
 }
@@ -259,6 +263,7 @@ void FilesWindow::ReadSummaries(QStringList paths, const QString& current, Decim
   paths.removeAll(current);  // the main window reads it
   progress_->show();
   cancel_->show();
+  FitWhileReading(true);
   // What is still read of the last set is of no use; an empty ask hides the bar.
   if (reader_) reader_->Ask(SetNeed::Summary, paths, separator, options);
 }
@@ -274,6 +279,21 @@ void FilesWindow::Follow(std::shared_ptr<const ReadShown> shown) {
   const Composition none;
   model_->SetSummary(shown->path, Summarise(QFile::encodeName(shown->path).toStdString(), *shown->result,
                                             shown->composition ? *shown->composition : none));
+}
+
+// The columns fit their contents, which a view measures over a thousand
+// rows at each change: while a set is read, every half second instead of
+// at every file, which would set the pace.
+void FilesWindow::FitWhileReading(bool reading) {
+  for (int column : kFittedColumns) {
+    view_->horizontalHeader()->setSectionResizeMode(column, reading ? QHeaderView::Interactive : QHeaderView::ResizeToContents);
+  }
+  if (fitTimer_ == nullptr) return;
+  if (reading) {
+    fitTimer_->start();
+  } else {
+    fitTimer_->stop();
+  }
 }
 
 void FilesWindow::ShowChosen() {

@@ -16,6 +16,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class QTimer;
 
 namespace orvellan::forms {
 
@@ -95,6 +96,9 @@ class FilesWindow : public QWidget {
  private:
   void ReadSummaries(QStringList paths, const QString& current, DecimalSeparator separator,
                      const CompositionOptions& options);
+  void FitWhileReading(bool reading);
+  static constexpr int kFittedColumns[] = {FileSetModel::FileColumn, FileSetModel::StatusColumn,
+                                           FileSetModel::ElementsColumn, FileSetModel::ExperimentsColumn};
 
   FileSetModel* model_;
   QPointer<SetReader> reader_;
@@ -104,6 +108,7 @@ class FilesWindow : public QWidget {
   QPushButton* cancel_;
   QPushButton* show_;
   QPushButton* remove_;
+  QTimer* fitTimer_ = nullptr;
 };
 
 }  // namespace orvellan::forms
