@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsObject>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -25,6 +26,8 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <utility>
 
 #include "export/composition_csv.h"
@@ -52,6 +55,10 @@ constexpr int kNameWidth = 200;
 // legend: a long list would leave no room for the plot itself.
 constexpr std::size_t kMostNamed = 5;
 constexpr std::size_t kMostInLegend = 30;
+// Past this many lines a chart draws them as one bundle (LineBundle): a
+// series each, with its markers and legend entry, costs tens of kilobytes
+// and a large set thousands of them.
+constexpr std::size_t kMostSeries = 200;
 
 // The quantity choices, in the order offered; Ratio only while ratios are asked for.
 struct QuantityChoice {
@@ -63,33 +70,91 @@ constexpr QuantityChoice kQuantityChoices[] = {
     {CompareY::AtomicPercent, "Atomic %"}, {CompareY::Ratio, "Ratio"},
 };
 
+// The lines of a large set in a chart's plot area, each in its series
+// style's colour and dash, thin and without markers: a few bytes a point.
+class LineBundle : public QGraphicsObject {
+ public:
+  LineBundle(QChart* chart, const QValueAxis* x, const QValueAxis* y) : QGraphicsObject(chart), chart_(chart), x_(x), y_(y) {
+    setParent(chart);  // found by its name, and gone with the chart
+    setObjectName(part_names::kLineBundle);
+    connect(chart, &QChart::plotAreaChanged, this, [this] {
+      prepareGeometryChange();
+      update();
+    });
+  }
+  void Reserve(std::size_t lines, std::size_t points) {
+    ends_.reserve(lines);
+    points_.reserve(points);
+  }
+  void Add(const std::vector<std::pair<double, double>>& points) {
+    for (const auto& [px, py] : points) points_.push_back({static_cast<float>(px), static_cast<float>(py)});
+    ends_.push_back(static_cast<std::uint32_t>(points_.size()));
+  }
+  QRectF boundingRect() const override { return chart_->plotArea(); }
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+    const QRectF area = chart_->plotArea();
+    const double xScale = area.width() / (x_->max() - x_->min());
+    const double yScale = area.height() / (y_->max() - y_->min());
+    painter->setClipRect(area);
+    QPolygonF line;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < ends_.size(); ++i) {
+      const chart_style::SeriesStyle style = chart_style::StyleOf(static_cast<int>(i));
+      painter->setPen(QPen(style.colour, 1.0, style.dash));
+      line.clear();
+      for (std::size_t p = begin; p < ends_[i]; ++p) {
+        line << QPointF(area.left() + (points_[p].first - x_->min()) * xScale,
+                        area.bottom() - (points_[p].second - y_->min()) * yScale);
+      }
+      painter->drawPolyline(line);
+      begin = ends_[i];
+    }
+  }
+
+ private:
+  QChart* chart_;
+  const QValueAxis* x_;
+  const QValueAxis* y_;
+  std::vector<std::pair<float, float>> points_;
+  std::vector<std::uint32_t> ends_;  // of each line's points
+};
+
 // The chart of a comparison: a line with markers per series, the legend
-// under the plot (titles are long). Everything the chart looks like is
-// decided here.
-QChart* NewCompareChart(const PlotData& plot) {
+// under the plot (titles are long); past kMostSeries lines, a bundle, the
+// plot's points let go of as they go into it. Everything the chart looks
+// like is decided here.
+QChart* NewCompareChart(PlotData plot) {
   auto* chart = new QChart;
+  const bool bundled = plot.series.size() > kMostSeries;
   chart->legend()->setVisible(plot.series.size() <= kMostInLegend);
   chart->legend()->setAlignment(Qt::AlignBottom);
   chart->legend()->setShowToolTips(true);  // a name cut short shows whole under the pointer
   double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
   bool first = true;
-  for (std::size_t s = 0; s < plot.series.size(); ++s) {
-    const PlotData::Series& data = plot.series[s];
-    auto* series = new QLineSeries;
-    series->setName(Utf8(data.name));
-    // The Plot window's colours, dashes and markers, told apart without colour too.
-    chart_style::ApplyStyle(*series, chart_style::StyleOf(static_cast<int>(s)));
+  for (const PlotData::Series& data : plot.series) {
     for (const auto& [px, py] : data.points) {
-      series->append(px, py);
       xMin = first ? px : std::min(xMin, px);
       xMax = first ? px : std::max(xMax, px);
       yMin = first ? py : std::min(yMin, py);
       yMax = first ? py : std::max(yMax, py);
       first = false;
     }
+  }
+  // A marker image a style, shared by its lines.
+  std::map<std::pair<QRgb, int>, QImage> markers;
+  for (std::size_t s = 0; !bundled && s < plot.series.size(); ++s) {
+    const PlotData::Series& data = plot.series[s];
+    auto* series = new QLineSeries;
+    series->setName(Utf8(data.name));
+    // The Plot window's colours, dashes and markers, told apart without colour too.
+    const chart_style::SeriesStyle style = chart_style::StyleOf(static_cast<int>(s));
+    QImage& marker = markers[{style.colour.rgb(), static_cast<int>(style.marker)}];
+    if (marker.isNull()) marker = chart_style::MarkerImage(style);
+    chart_style::ApplyStyle(*series, style, marker);
+    for (const auto& [px, py] : data.points) series->append(px, py);
     chart->addSeries(series);
   }
-  QAbstractAxis* xAxis = nullptr;
+  QValueAxis* xAxis = nullptr;
   if (plot.categories.empty()) {
     auto* axis = new QValueAxis;
     chart_style::SetPaddedRange(*axis, xMin, xMax);  // no marker cut at an end
@@ -114,6 +179,16 @@ QChart* NewCompareChart(const PlotData& plot) {
   for (QAbstractSeries* series : chart->series()) {
     series->attachAxis(xAxis);
     series->attachAxis(yAxis);
+  }
+  if (bundled) {
+    auto* bundle = new LineBundle(chart, xAxis, yAxis);
+    std::size_t points = 0;
+    for (const PlotData::Series& data : plot.series) points += data.points.size();
+    bundle->Reserve(plot.series.size(), points);
+    for (PlotData::Series& data : plot.series) {
+      bundle->Add(data.points);
+      data = {};
+    }
   }
   return chart;
 }
@@ -440,7 +515,7 @@ void CompareWindow::Redraw() {
       note = QStringLiteral("Nothing to plot: no file gives %1.").arg(Utf8(plot.yTitle));
     }
   }
-  chart_ = note.isEmpty() ? NewCompareChart(plot) : new QChart;
+  chart_ = note.isEmpty() ? NewCompareChart(std::move(plot)) : new QChart;
   view_->setChart(chart_);
   delete old;
   plotNote_->setText(note);

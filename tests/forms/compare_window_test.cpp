@@ -3,6 +3,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
+#include <QGraphicsObject>
 #include <QFile>
 #include <QLabel>
 #include <QLineSeries>
@@ -147,6 +148,7 @@ class CompareWindowTest : public QObject {
   void drawsALinePerFileNamedByItsTitle();
   void listsFilesNotReadAndDrawsThemNowhere();
   void namesAFewFilesAndCountsTheRest();
+  void drawsALargeSetAsOneBundleOfLines();
   void summarisesEveryFileAndExperiment();
   void showsOnlyTheLastSetOfFiles();
   void savesTheCsvThatVlxreportWrites();
@@ -232,6 +234,33 @@ void CompareWindowTest::namesAFewFilesAndCountsTheRest() {
   const QStringList notRead = FindPart<QLabel>(window, part_names::kNotReadNote)->text().split(QLatin1Char('\n'));
   QCOMPARE(notRead.size(), 7);  // the heading, five files, the rest counted
   QCOMPARE(notRead.last(), QStringLiteral("   and 2 more files (see Summary)"));
+}
+
+// Past 200 lines no series each: one bundle of plain lines, the axes as ever.
+void CompareWindowTest::drawsALargeSetAsOneBundleOfLines() {
+  QTemporaryDir dir;
+  QStringList paths;
+  for (int i = 0; i < 201; ++i) {
+    paths << dir.filePath(QStringLiteral("film_%1.vlx").arg(i));
+    QVERIFY(QFile::copy(Example("polyimide_film_v10.vlx"), paths.last()));
+  }
+  FakeDialogs dialogs;
+  SetReader reader;
+  CompareWindow window(dialogs, reader, nullptr);
+  window.resize(800, 600);
+  window.show();
+  QVERIFY(Show(window, paths));
+  QChart* chart = FindPart<QChartView>(window, part_names::kChartView)->chart();
+  QVERIFY(chart->series().isEmpty());
+  QVERIFY(chart->findChild<QGraphicsObject*>(part_names::kLineBundle) != nullptr);
+  QCOMPARE(chart->axes().size(), 2);
+  QCOMPARE(FindPart<QLabel>(window, part_names::kLackingNote)->text(),
+           QStringLiteral("201 lines: too many to name in a legend."));
+
+  QVERIFY(Show(window, paths.mid(0, 200)));
+  chart = FindPart<QChartView>(window, part_names::kChartView)->chart();
+  QCOMPARE(chart->series().size(), 200);
+  QVERIFY(chart->findChild<QGraphicsObject*>(part_names::kLineBundle) == nullptr);
 }
 
 // A row per file and experiment; a cell without an at.% is empty and the
