@@ -111,14 +111,12 @@ std::vector<FileSummary> SummariseFiles(const std::vector<std::string>& paths, c
     bool ended = false;
     std::size_t finished = 0;
     JobRunner runner([&calls](std::function<void()> call) { calls.Post(std::move(call)); }, run.threads);
-    runner.Start<std::optional<FileSummary>>(
+    // A cancel is seen as each summary comes; what was begun still comes,
+    // so that the summaries from the first on run as far as they can.
+    runner.Start<FileSummary>(
         paths.size(),
-        [&paths, &run, cancelled](std::size_t i, std::stop_token) -> std::optional<FileSummary> {
-          if (cancelled()) return std::nullopt;
-          return SummariseFile(paths[i], run.separator, run.options);
-        },
-        [&](std::size_t i, std::optional<FileSummary> summary) {
-          if (!summary) return;
+        [&paths, &run](std::size_t i, std::stop_token) { return SummariseFile(paths[i], run.separator, run.options); },
+        [&](std::size_t i, FileSummary summary) {
           slots[i] = std::move(summary);
           if (run.done) run.done(++finished);
           if (cancelled()) runner.Cancel();

@@ -47,8 +47,8 @@ std::vector<std::string> ExpandFolders(const std::vector<std::string>& paths);
 // Summaries of every path, in order, read on `threads` threads of a
 // JobRunner. `done` is called on the calling thread as each file's summary
 // comes, with the count so far; once `cancel` is set no further file is
-// begun and the summaries so far come back, in order, as many as were
-// finished from the first on.
+// begun after the next summary comes, and the summaries come back, in
+// order, as many as were finished from the first on.
 struct SummaryRun {
   DecimalSeparator separator = '.';
   CompositionOptions options{};
