@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -23,21 +25,21 @@ void AddOnce(std::vector<std::string>& list, std::string_view item, Equal equal)
 bool Same(std::string_view a, std::string_view b) { return a == b; }
 bool SameSymbol(std::string_view a, std::string_view b) { return EqualIgnoringCase(a, b); }
 
-constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
-
 // The first element row of that heading; a second of the same heading is
 // a repeat the composition refuses anyway.
 std::optional<std::size_t> RowOf(const ComparedFile& file, const std::string& heading) {
-  for (std::size_t j = 0; j < file.headings.size(); ++j) {
-    if (file.headings[j] == heading) return j;
+  const PackedTexts& headings = file.Layout().headings;
+  for (std::size_t j = 0; j < headings.size(); ++j) {
+    if (headings[j] == heading) return j;
   }
   return std::nullopt;
 }
 
 // The file's place of a symbol, whatever its case.
 std::optional<std::size_t> SymbolOf(const ComparedFile& file, const std::string& symbol) {
-  for (std::size_t k = 0; k < file.symbols.size(); ++k) {
-    if (EqualIgnoringCase(file.symbols[k], symbol)) return k;
+  const PackedTexts& symbols = file.Layout().symbols;
+  for (std::size_t k = 0; k < symbols.size(); ++k) {
+    if (EqualIgnoringCase(symbols[k], symbol)) return k;
   }
   return std::nullopt;
 }
@@ -70,13 +72,13 @@ std::optional<double> Known(double value) { return std::isnan(value) ? std::null
 // The at.% of a symbol in an experiment with a composition; none where
 // none of its rows has one.
 std::optional<double> SymbolPercent(const ComparedFile& file, std::size_t experiment, std::size_t symbol) {
-  return Known(file.percent[experiment * file.symbols.size() + symbol]);
+  return Known(file.composition->percent[experiment * file.Layout().symbols.size() + symbol]);
 }
 
 // Why an element's cell is empty in a calculable experiment: its rows are
 // all left out ("excluded").
 std::string EmptyCellWhy(const ComparedFile& file, std::size_t experiment, std::size_t symbol, const std::string& shown) {
-  const std::int8_t outcome = file.leftOut[experiment * file.symbols.size() + symbol];
+  const std::int8_t outcome = file.composition->leftOut[experiment * file.Layout().symbols.size() + symbol];
   if (outcome < 0) return {};
   std::string why(OutcomeText(static_cast<RowOutcome>(outcome)));
   if (why.starts_with("left out: ")) why.erase(0, 10);
@@ -95,32 +97,116 @@ std::string_view PackedTexts::operator[](std::size_t i) const {
   return std::string_view(bytes_).substr(begin, ends_[i] - begin);
 }
 
+namespace {
+
+constexpr std::int32_t kNoValue = -(1 << 23);  // the one 24-bit number no value is
+constexpr std::int32_t kMostDigits = (1 << 23) - 1;
+constexpr int kMostDecimals = 6;
+constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+
+float Decimal(std::int32_t digits, int decimals) {
+  return static_cast<float>(static_cast<double>(digits) / kPowersOfTen[decimals]);
+}
+
+// The fewest decimals that give every value back exactly, or none.
+std::optional<int> DecimalsFor(const std::vector<std::optional<float>>& values) {
+  for (int decimals = 0; decimals <= kMostDecimals; ++decimals) {
+    const bool exact = std::all_of(values.begin(), values.end(), [&](const std::optional<float>& value) {
+      if (!value) return true;
+      const double digits = std::nearbyint(static_cast<double>(*value) * kPowersOfTen[decimals]);
+      return std::abs(digits) <= kMostDigits && Decimal(static_cast<std::int32_t>(digits), decimals) == *value;
+    });
+    if (exact) return decimals;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+CompactValues::CompactValues(const std::vector<std::optional<float>>& values) {
+  const std::optional<int> decimals = DecimalsFor(values);
+  decimals_ = decimals.value_or(-1);
+  bytes_.reserve(values.size() * (decimals ? 3 : 4));
+  for (const std::optional<float>& value : values) {
+    std::uint32_t bits = 0;
+    if (!decimals) {
+      const float single = value.value_or(std::numeric_limits<float>::quiet_NaN());
+      std::memcpy(&bits, &single, sizeof bits);
+    } else {
+      const std::int32_t digits =
+          value ? static_cast<std::int32_t>(std::nearbyint(static_cast<double>(*value) * kPowersOfTen[*decimals])) : kNoValue;
+      bits = static_cast<std::uint32_t>(digits);
+    }
+    for (int b = 0; b < (decimals ? 3 : 4); ++b) bytes_.push_back(static_cast<std::uint8_t>(bits >> (8 * b)));
+  }
+}
+
+std::optional<float> CompactValues::operator[](std::size_t i) const {
+  const std::size_t width = decimals_ < 0 ? 4 : 3;
+  std::uint32_t bits = 0;
+  for (std::size_t b = 0; b < width; ++b) bits |= static_cast<std::uint32_t>(bytes_[i * width + b]) << (8 * b);
+  if (decimals_ < 0) {
+    float single = 0;
+    std::memcpy(&single, &bits, sizeof single);
+    return std::isnan(single) ? std::nullopt : std::optional<float>(single);
+  }
+  // The 24 bits' sign, carried into the 32.
+  const std::int32_t digits = static_cast<std::int32_t>(bits << 8) >> 8;
+  return digits == kNoValue ? std::nullopt : std::optional<float>(Decimal(digits, decimals_));
+}
+
+const ComparedLayout& ComparedFile::Layout() const {
+  static const ComparedLayout kNone;
+  return layout ? *layout : kNone;
+}
+
 std::optional<float> ComparedFile::Value(Quantity quantity, std::size_t experiment, std::size_t row) const {
-  const float value = values[(static_cast<std::size_t>(quantity) * experiments + experiment) * headings.size() + row];
-  return std::isnan(value) ? std::nullopt : std::optional<float>(value);
+  return values[static_cast<std::size_t>(quantity)][experiment * Layout().headings.size() + row];
 }
 
 std::string_view ComparedFile::Label(std::size_t experiment, LabelKind kind) const {
-  if (!(labelsDeclared.*NamesOf(kind).declared)) return {};
+  const ComparedLayout& shape = Layout();
+  if (!(shape.labelsDeclared.*NamesOf(kind).declared)) return {};
   std::size_t declared = 0;
   std::size_t place = 0;
   for (const LabelKindNames& names : kLabelKinds) {
-    if (!(labelsDeclared.*names.declared)) continue;
+    if (!(shape.labelsDeclared.*names.declared)) continue;
     if (names.kind == kind) place = declared;
     ++declared;
   }
-  return labels[experiment * declared + place];
+  return shape.labels[experiment * declared + place];
 }
 
 const std::string* ComparedFile::ExperimentWhy(std::size_t experiment) const {
-  for (const auto& [e, why] : experimentsNotCalculable) {
+  if (!composition) return nullptr;
+  for (const auto& [e, why] : composition->experimentsNotCalculable) {
     if (e == experiment) return &why;
   }
   return nullptr;
 }
 
+std::shared_ptr<const ComparedLayout> ComparedParts::Layout(ComparedLayout layout) {
+  std::size_t hash = std::hash<std::size_t>()(layout.experiments);
+  for (const PackedTexts* texts : {&layout.headings, &layout.symbols, &layout.labels}) {
+    for (std::size_t i = 0; i < texts->size(); ++i) hash = hash * 31 + std::hash<std::string_view>()((*texts)[i]);
+  }
+  const std::lock_guard lock(mutex_);
+  const auto [begin, end] = layouts_.equal_range(hash);
+  for (auto kept = begin; kept != end; ++kept) {
+    if (*kept->second == layout) return kept->second;
+  }
+  return layouts_.emplace(hash, std::make_shared<const ComparedLayout>(std::move(layout)))->second;
+}
+
+std::shared_ptr<const std::string> ComparedParts::Words(std::string words) {
+  const std::lock_guard lock(mutex_);
+  std::shared_ptr<const std::string>& kept = words_[words];
+  if (!kept) kept = std::make_shared<const std::string>(std::move(words));
+  return kept;
+}
+
 ComparedFile KeepForComparison(std::string path, std::string name, const ReadResult& result,
-                               const Composition& composition, std::string notRead) {
+                               const Composition& composition, std::string notRead, ComparedParts* parts) {
   ComparedFile file;
   file.path = std::move(path);
   file.name = std::move(name);
@@ -129,68 +215,72 @@ ComparedFile KeepForComparison(std::string path, std::string name, const ReadRes
   file.ratiosAsked = composition.options.ratios;
   if (!file.read) return file;
   if (result.title) file.title = Windows1252ToUtf8(*result.title);
-  for (const Element& element : result.elements) file.headings.Add(ElementHeading(element));
+  ComparedLayout layout;
+  for (const Element& element : result.elements) layout.headings.Add(ElementHeading(element));
   const std::vector<std::string> symbols = ElementSymbols(result);
-  for (const std::string& symbol : symbols) file.symbols.Add(symbol);
-  file.experiments = result.experiments.size();
-  file.labelsDeclared = result.labelsDeclared;
-  file.numericLabels = NumericLabelKinds(result);
+  for (const std::string& symbol : symbols) layout.symbols.Add(symbol);
+  layout.experiments = result.experiments.size();
+  layout.labelsDeclared = result.labelsDeclared;
+  layout.numericLabels = NumericLabelKinds(result);
   for (const Experiment& experiment : result.experiments) {
     for (const LabelKindNames& names : kLabelKinds) {
       if (!result.LabelDeclared(names.kind)) continue;
       const std::optional<std::string>& label = experiment.Label(names.kind);
-      file.labels.Add(label ? Windows1252ToUtf8(*label) : std::string());
+      layout.labels.Add(label ? Windows1252ToUtf8(*label) : std::string());
     }
   }
+  file.layout = parts != nullptr ? parts->Layout(std::move(layout)) : std::make_shared<const ComparedLayout>(std::move(layout));
   const std::size_t rows = result.elements.size();
-  file.values.assign(std::size(kQuantities) * file.experiments * rows, kNone);
   for (const QuantityNames& quantity : kQuantities) {
-    for (std::size_t e = 0; e < file.experiments; ++e) {
-      const Cells& cells = result.experiments[e].Of(quantity.quantity);
-      for (std::size_t j = 0; j < rows; ++j) {
-        if (cells.values[j]) {
-          file.values[(static_cast<std::size_t>(quantity.quantity) * file.experiments + e) * rows + j] = *cells.values[j];
-        }
-      }
+    std::vector<std::optional<float>> values;
+    values.reserve(result.experiments.size() * rows);
+    for (const Experiment& experiment : result.experiments) {
+      const Cells& cells = experiment.Of(quantity.quantity);
+      values.insert(values.end(), cells.values.begin(), cells.values.begin() + static_cast<std::ptrdiff_t>(rows));
     }
+    file.values[static_cast<std::size_t>(quantity.quantity)] = CompactValues(values);
   }
 
   file.calculable = composition.Calculable();
   if (!file.calculable) {
-    file.notCalculable = RefusalsWords(result, composition.notCalculable);
+    std::string words = RefusalsWords(result, composition.notCalculable);
+    file.notCalculable = parts != nullptr ? parts->Words(std::move(words))
+                                          : std::make_shared<const std::string>(std::move(words));
     return file;
   }
-  for (const RatioDefinition& ratio : composition.ratios) file.ratioProblems.push_back(ratio.problem);
-  file.composed = std::min(file.experiments, composition.experiments.size());
+  auto kept = std::make_shared<ComparedComposition>();
+  for (const RatioDefinition& ratio : composition.ratios) kept->ratioProblems.push_back(ratio.problem);
+  kept->composed = std::min(result.experiments.size(), composition.experiments.size());
   const std::size_t symbolCount = symbols.size();
   const std::size_t ratioCount = composition.ratios.size();
-  file.percent.assign(file.composed * symbolCount, std::numeric_limits<double>::quiet_NaN());
-  file.leftOut.assign(file.composed * symbolCount, -1);
-  file.ratioValues.assign(file.composed * ratioCount, std::numeric_limits<double>::quiet_NaN());
-  for (std::size_t e = 0; e < file.composed; ++e) {
+  kept->percent.assign(kept->composed * symbolCount, std::numeric_limits<double>::quiet_NaN());
+  kept->leftOut.assign(kept->composed * symbolCount, -1);
+  kept->ratioValues.assign(kept->composed * ratioCount, std::numeric_limits<double>::quiet_NaN());
+  for (std::size_t e = 0; e < kept->composed; ++e) {
     const ExperimentComposition& experiment = composition.experiments[e];
     if (!experiment.Calculable()) {
-      file.experimentsNotCalculable.emplace_back(e, RefusalsWords(result, experiment.notCalculable));
+      kept->experimentsNotCalculable.emplace_back(e, RefusalsWords(result, experiment.notCalculable));
       continue;
     }
     for (std::size_t k = 0; k < symbolCount; ++k) {
       const auto share = std::find_if(experiment.elements.begin(), experiment.elements.end(),
                                       [&](const ElementShare& s) { return EqualIgnoringCase(s.symbol, symbols[k]); });
       if (share != experiment.elements.end()) {
-        file.percent[e * symbolCount + k] = share->atomicPercent;
+        kept->percent[e * symbolCount + k] = share->atomicPercent;
         continue;
       }
       for (std::size_t j = 0; j < rows && j < experiment.outcomes.size(); ++j) {
         if (EqualIgnoringCase(Windows1252ToUtf8(result.elements[j].symbol), symbols[k])) {
-          file.leftOut[e * symbolCount + k] = static_cast<std::int8_t>(experiment.outcomes[j]);
+          kept->leftOut[e * symbolCount + k] = static_cast<std::int8_t>(experiment.outcomes[j]);
           break;
         }
       }
     }
     for (std::size_t r = 0; r < ratioCount && r < experiment.ratios.size(); ++r) {
-      if (experiment.ratios[r]) file.ratioValues[e * ratioCount + r] = experiment.ratios[r]->value;
+      if (experiment.ratios[r]) kept->ratioValues[e * ratioCount + r] = experiment.ratios[r]->value;
     }
   }
+  file.composition = std::move(kept);
   return file;
 }
 
@@ -227,7 +317,8 @@ std::vector<std::string> ComparedRowHeadings(const std::vector<ComparedFile>& fi
   std::vector<std::string> headings;
   for (const ComparedFile& file : files) {
     if (!file.Read()) continue;
-    for (std::size_t j = 0; j < file.headings.size(); ++j) AddOnce(headings, file.headings[j], Same);
+    const PackedTexts& own = file.Layout().headings;
+    for (std::size_t j = 0; j < own.size(); ++j) AddOnce(headings, own[j], Same);
   }
   return headings;
 }
@@ -236,7 +327,8 @@ std::vector<std::string> ComparedSymbols(const std::vector<ComparedFile>& files)
   std::vector<std::string> symbols;
   for (const ComparedFile& file : files) {
     if (!file.Read()) continue;
-    for (std::size_t k = 0; k < file.symbols.size(); ++k) AddOnce(symbols, file.symbols[k], SameSymbol);
+    const PackedTexts& own = file.Layout().symbols;
+    for (std::size_t k = 0; k < own.size(); ++k) AddOnce(symbols, own[k], SameSymbol);
   }
   return symbols;
 }
@@ -246,7 +338,7 @@ std::vector<LabelKind> CommonNumericLabelKinds(const std::vector<ComparedFile>& 
   bool first = true;
   for (const ComparedFile& file : files) {
     if (!file.Read()) continue;
-    const std::vector<LabelKind>& kinds = file.numericLabels;
+    const std::vector<LabelKind>& kinds = file.Layout().numericLabels;
     if (first) {
       common = kinds;
       first = false;
@@ -263,8 +355,8 @@ std::size_t FilesHaving(const std::vector<ComparedFile>& files, const CompareQua
     switch (quantity.y) {
       case CompareY::AtomicPercent: return HasSymbol(file, quantity.subject);
       case CompareY::Ratio:
-        for (std::size_t r = 0; r < file.ratioProblems.size() && r < file.ratiosAsked.size(); ++r) {
-          if (file.ratiosAsked[r] == quantity.subject && file.ratioProblems[r].empty()) return true;
+        for (std::size_t r = 0; file.composition && r < file.composition->ratioProblems.size() && r < file.ratiosAsked.size(); ++r) {
+          if (file.ratiosAsked[r] == quantity.subject && file.composition->ratioProblems[r].empty()) return true;
         }
         return false;
       case CompareY::Intensity:
@@ -294,20 +386,20 @@ ComparePlot MakeComparePlot(const std::vector<ComparedFile>& files, const Compar
   for (std::size_t f = 0; f < files.size(); ++f) {
     const ComparedFile& file = files[f];
     if (!file.Read()) continue;
-    mostExperiments = std::max(mostExperiments, file.experiments);
+    const std::size_t experiments = file.Layout().experiments;
+    mostExperiments = std::max(mostExperiments, experiments);
     PlotData::Series series{names[f], {}, {}};
+    series.points.reserve(experiments);
     if (!composition) {
       const std::optional<std::size_t> row = RowOf(file, quantity.subject);
       if (!row) {
         out.lacking.push_back(names[f]);
         continue;
       }
-      for (std::size_t e = 0; e < file.experiments; ++e) {
+      for (std::size_t e = 0; e < experiments; ++e) {
         const std::optional<double> at = XOf(file, e, x);
         const std::optional<float> value = file.Value(RowQuantity(quantity.y), e, *row);
-        if (!at || !value) continue;
-        series.points.emplace_back(*at, *value);
-        series.experiments.push_back(e);
+        if (at && value) series.points.emplace_back(*at, *value);
       }
       if (series.points.empty()) out.withoutValue.push_back(names[f] + ": no experiment gives a value");
     } else {
@@ -317,12 +409,13 @@ ComparePlot MakeComparePlot(const std::vector<ComparedFile>& files, const Compar
         continue;
       }
       if (!file.calculable) {
-        out.withoutValue.push_back(names[f] + ": not calculable: " + file.notCalculable);
+        out.withoutValue.push_back(names[f] + ": not calculable: " + *file.notCalculable);
         continue;
       }
-      const std::size_t ratios = file.ratioProblems.size();
-      if (ratio && (*ratio >= ratios || !file.ratioProblems[*ratio].empty())) {
-        const std::string problem = *ratio < ratios ? file.ratioProblems[*ratio] : std::string("not asked for");
+      const ComparedComposition& composed = *file.composition;
+      const std::size_t ratios = composed.ratioProblems.size();
+      if (ratio && (*ratio >= ratios || !composed.ratioProblems[*ratio].empty())) {
+        const std::string problem = *ratio < ratios ? composed.ratioProblems[*ratio] : std::string("not asked for");
         out.withoutValue.push_back(names[f] + ": " + problem);
         continue;
       }
@@ -331,13 +424,13 @@ ComparePlot MakeComparePlot(const std::vector<ComparedFile>& files, const Compar
         continue;
       }
       std::string firstWhy;
-      for (std::size_t e = 0; e < file.composed; ++e) {
+      for (std::size_t e = 0; e < composed.composed; ++e) {
         const std::string* why = file.ExperimentWhy(e);
         if (why != nullptr && firstWhy.empty()) firstWhy = *why;
         const std::optional<double> at = XOf(file, e, x);
         if (!at || why != nullptr) continue;
         const std::optional<double> value =
-            ratio ? Known(file.ratioValues[e * ratios + *ratio]) : SymbolPercent(file, e, *symbol);
+            ratio ? Known(composed.ratioValues[e * ratios + *ratio]) : SymbolPercent(file, e, *symbol);
         if (value) series.points.emplace_back(*at, *value);
       }
       if (series.points.empty()) {
@@ -357,7 +450,7 @@ CompareSummary::CompareSummary(const std::vector<ComparedFile>& files, DecimalSe
     : files_(files), separator_(separator), symbols_(ComparedSymbols(files)) {
   for (const LabelKindNames& names : kLabelKinds) {
     if (std::any_of(files.begin(), files.end(),
-                    [&](const ComparedFile& f) { return f.Read() && f.labelsDeclared.*names.declared; })) {
+                    [&](const ComparedFile& f) { return f.Read() && f.Layout().labelsDeclared.*names.declared; })) {
       kinds_.push_back(names.kind);
     }
   }
@@ -367,7 +460,7 @@ CompareSummary::CompareSummary(const std::vector<ComparedFile>& files, DecimalSe
   header_.emplace_back("Reason");
   rowsBefore_.push_back(0);
   for (const ComparedFile& file : files) {
-    rowsBefore_.push_back(rowsBefore_.back() + (file.Read() ? std::max<std::size_t>(file.experiments, 1) : 1));
+    rowsBefore_.push_back(rowsBefore_.back() + (file.Read() ? std::max<std::size_t>(file.Layout().experiments, 1) : 1));
   }
 }
 
@@ -384,14 +477,14 @@ std::vector<std::string> CompareSummary::Row(std::size_t at) const {
     row[columns - 1] = file.notRead;
     return row;
   }
-  if (file.experiments == 0) {
+  if (file.Layout().experiments == 0) {
     row[columns - 1] = "no experiment";
     return row;
   }
   row[2] = std::to_string(e + 1);
   for (std::size_t k = 0; k < kinds_.size(); ++k) row[3 + k] = file.Label(e, kinds_[k]);
-  std::string reason = file.calculable ? std::string() : "not calculable: " + file.notCalculable;
-  bool composed = file.calculable && e < file.composed;
+  std::string reason = file.calculable ? std::string() : "not calculable: " + *file.notCalculable;
+  bool composed = file.calculable && e < file.composition->composed;
   if (const std::string* why = composed ? file.ExperimentWhy(e) : nullptr) {
     reason = "not calculable: " + *why;
     composed = false;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,41 +35,71 @@ class PackedTexts {
   std::vector<std::uint32_t> ends_;
 };
 
-// What a comparison keeps of a file: what Compare draws and tabulates of
-// it, never the file's rows, report, format errors or composition whole,
-// so that thousands of files fit. The rows' values are the file's singles;
-// the at.% and ratios the engine's doubles, as the Tables window has them.
-struct ComparedFile {
-  std::string path;     // as given; the composition CSV names the file so
-  std::string name;     // the file's name as shown
-  std::string notRead;  // why it was refused or could not be read; empty when read
-  bool read = false;
-  std::optional<std::string> title;
+// One quantity's values of a file, per experiment and row, in as few bytes
+// as read back exactly: three a value where every value is a decimal of at
+// most six places within 23 bits, as instruments write them, else a
+// single's four. None where the file gives no value.
+class CompactValues {
+ public:
+  CompactValues() = default;
+  explicit CompactValues(const std::vector<std::optional<float>>& values);
+  std::optional<float> operator[](std::size_t i) const;
+  std::size_t size() const { return bytes_.size() / (decimals_ < 0 ? 4 : 3); }
+  std::size_t Bytes() const { return bytes_.size(); }
+  friend bool operator==(const CompactValues&, const CompactValues&) = default;
+
+ private:
+  int decimals_ = -1;  // none: singles
+  std::vector<std::uint8_t> bytes_;
+};
+
+// What the files of a set mostly have alike: their element rows and their
+// labels, kept once for all the files that have them (ComparedParts).
+struct ComparedLayout {
   PackedTexts headings;  // per element row: "Si 2p (SiO2)"
   PackedTexts symbols;   // ElementSymbols
   std::size_t experiments = 0;  // stored
   DeclaredLabels labelsDeclared;
   std::vector<LabelKind> numericLabels;  // NumericLabelKinds
   PackedTexts labels;  // per experiment, its label of each kind declared, in kLabelKinds order
-  std::vector<float> values;  // per quantity, experiment and row; NaN where the file gives none
+  friend bool operator==(const ComparedLayout&, const ComparedLayout&) = default;
+};
 
-  // The composition under the comparison's options.
-  std::vector<std::string> ratiosAsked;  // as the options ask, e.g. "O/Si"
-  bool calculable = false;
-  std::string notCalculable;  // the file's reasons, in words
-  // When calculable: per ratio asked, why it cannot be given (empty when it
-  // can); the experiments that have a composition, those not calculable
-  // with their reasons; per experiment and symbol the at.%, or the outcome
-  // of the symbol's first row where it has none; per experiment and ratio
-  // its value. NaN: none.
+// The composition of a calculable file as a comparison keeps it: per ratio
+// asked, why it cannot be given (empty when it can); the experiments that
+// have a composition, those not calculable with their reasons; per
+// experiment and symbol the at.%, or the outcome of the symbol's first row
+// where it has none; per experiment and ratio its value. NaN: none.
+struct ComparedComposition {
   std::vector<std::string> ratioProblems;
   std::size_t composed = 0;
   std::vector<std::pair<std::size_t, std::string>> experimentsNotCalculable;
   std::vector<double> percent;
   std::vector<std::int8_t> leftOut;  // a RowOutcome, or -1 for no row
   std::vector<double> ratioValues;
+};
+
+// What a comparison keeps of a file: what Compare draws and tabulates of
+// it, never the file's rows, report, format errors or composition whole,
+// so that thousands of files fit. The rows' values are the file's singles;
+// the at.% and ratios the engine's doubles, as the Tables window has them.
+// Copies share the parts that never change.
+struct ComparedFile {
+  std::string path;     // as given; the composition CSV names the file so
+  std::string name;     // the file's name as shown
+  std::string notRead;  // why it was refused or could not be read; empty when read
+  bool read = false;
+  bool calculable = false;  // the composition, under the comparison's options
+  std::optional<std::string> title;
+  std::shared_ptr<const ComparedLayout> layout;  // when read
+  std::array<CompactValues, std::size(kQuantities)> values;  // by quantity
+  std::vector<std::string> ratiosAsked;               // as the options ask, e.g. "O/Si"
+  std::shared_ptr<const std::string> notCalculable;   // the file's reasons, in words
+  std::shared_ptr<const ComparedComposition> composition;  // when calculable
 
   bool Read() const { return read; }
+  // None before a read.
+  const ComparedLayout& Layout() const;
   std::optional<float> Value(Quantity quantity, std::size_t experiment, std::size_t row) const;
   // The experiment's label of that kind; empty where it has none.
   std::string_view Label(std::size_t experiment, LabelKind kind) const;
@@ -73,11 +107,26 @@ struct ComparedFile {
   const std::string* ExperimentWhy(std::size_t experiment) const;
 };
 
+// The parts files of a set have alike, each kept once: a set of thousands
+// costs their numbers, not their rows' and labels' texts and reasons again
+// and again. Safe from several threads.
+class ComparedParts {
+ public:
+  std::shared_ptr<const ComparedLayout> Layout(ComparedLayout layout);
+  std::shared_ptr<const std::string> Words(std::string words);
+
+ private:
+  std::mutex mutex_;
+  std::unordered_multimap<std::size_t, std::shared_ptr<const ComparedLayout>> layouts_;  // by a hash of their texts
+  std::unordered_map<std::string, std::shared_ptr<const std::string>> words_;
+};
+
 // The file as a comparison keeps it, with its composition computed under
 // the options, or already computed. `notRead` as the caller words a
-// refusal or a failure.
+// refusal or a failure. With `parts`, what it has alike with other files
+// is kept once.
 ComparedFile KeepForComparison(std::string path, std::string name, const ReadResult& result,
-                               const Composition& composition, std::string notRead);
+                               const Composition& composition, std::string notRead, ComparedParts* parts = nullptr);
 ComparedFile KeepForComparison(std::string path, std::string name, const ReadResult& result,
                                const CompositionOptions& options, std::string notRead);
 

@@ -334,7 +334,10 @@ CompareWindow::CompareWindow(UserDialogs& dialogs, SetReader& reader, QWidget* p
   connect(xChoice_, &QComboBox::currentIndexChanged, this, &CompareWindow::Redraw);
   connect(reader_, &SetReader::fileRead, this, [this](SetNeed need, const QString& path, const SetFileRead& read) {
     if (need == SetNeed::Comparison && read.compared && reading_) {
-      for (int place : places_.values(path)) arriving_[static_cast<std::size_t>(place)] = *read.compared;
+      for (int place : places_.values(path)) {
+        files_[static_cast<std::size_t>(place)] = *read.compared;
+        arrived_[static_cast<std::size_t>(place)] = true;
+      }
     }
     if (need == SetNeed::CompositionCsv && read.compositionCsv) TakeCsv(path, *read.compositionCsv);
   });
@@ -362,10 +365,11 @@ void CompareWindow::SetFiles(const QStringList& paths, DecimalSeparator separato
   reading_ = true;
   summaryModel_->SetSummary(nullptr);  // before the files it reads go
   files_.clear();
+  files_.resize(static_cast<std::size_t>(paths.size()));
+  arrived_.assign(files_.size(), false);
   paths_ = paths;
   places_.clear();
   for (int i = 0; i < paths.size(); ++i) places_.insert(paths[i], i);
-  arriving_.assign(static_cast<std::size_t>(paths.size()), std::nullopt);
   notRead_->hide();
   Redraw();
   EnableSave();
@@ -383,19 +387,14 @@ void CompareWindow::ShowProgress(int read, int total) {
 void CompareWindow::ShowFiles() {
   reading_ = false;
   summaryModel_->SetSummary(nullptr);
-  files_.clear();
-  files_.reserve(arriving_.size());
-  for (std::size_t i = 0; i < arriving_.size(); ++i) {
-    if (arriving_[i]) {
-      files_.push_back(std::move(*arriving_[i]));
-      continue;
-    }
-    ComparedFile& file = files_.emplace_back();
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    if (arrived_[i]) continue;
+    ComparedFile& file = files_[i];
     file.path = QFile::encodeName(paths_[static_cast<int>(i)]).toStdString();
     file.name = QFileInfo(paths_[static_cast<int>(i)]).fileName().toStdString();
     file.notRead = "not read (cancelled)";
   }
-  arriving_.clear();
+  arrived_.clear();
   note_->setText(files_.empty() ? QStringLiteral("No files to compare.") : QString());
   note_->setVisible(!note_->text().isEmpty());
   QString notRead;
@@ -480,7 +479,7 @@ void CompareWindow::Redraw() {
   PlotData plot;
   QString note;
   QStringList lacking;
-  if (files_.empty()) {
+  if (reading_ || files_.empty()) {
     note = reading_ ? QStringLiteral("Reading...") : QStringLiteral("No files to compare.");
   } else if (subjectChoice_->count() == 0) {
     note = QStringLiteral("Nothing to plot: no file read gives %1.").arg(quantityChoice_->currentText());

@@ -72,8 +72,8 @@ class CompareWindow : public QWidget {
   QPointer<SetReader> reader_;
   QStringList paths_;                   // the set, in order
   QMultiHash<QString, int> places_;     // each path's places in it
-  std::vector<std::optional<ComparedFile>> arriving_;  // by place, while read
-  std::vector<ComparedFile> files_;     // once read
+  std::vector<ComparedFile> files_;     // by place; while read, those come so far
+  std::vector<bool> arrived_;
   // A save under way: where to, its files' places, and the records so far
   // in their order.
   QString csvTarget_;

@@ -28,7 +28,7 @@ struct NeedSettings {
 
 // What Compare keeps of a file, with its words for a file refused or not read.
 ComparedFile Compared(const std::string& path, const QString& shown, const ReadResult& result,
-                      const Composition& composition) {
+                      const Composition& composition, ComparedParts& parts) {
   QString notRead;
   if (result.status == ReadStatus::Failed) {
     notRead = QStringLiteral("could not be read (%1").arg(QString::fromLocal8Bit(Description(*result.failure)));
@@ -39,13 +39,14 @@ ComparedFile Compared(const std::string& path, const QString& shown, const ReadR
   } else if (result.status != ReadStatus::Read) {
     notRead = QStringLiteral("refused (%1)").arg(QString::fromLatin1(RefusalMessage(result.status)));
   }
-  return KeepForComparison(path, QFileInfo(shown).fileName().toStdString(), result, composition, notRead.toStdString());
+  return KeepForComparison(path, QFileInfo(shown).fileName().toStdString(), result, composition, notRead.toStdString(),
+                           &parts);
 }
 
 // On a reading thread: the file read once (again only for a need of
 // another separator), each composition computed once per options.
 SetFileRead ReadForNeeds(const Work& work, const std::array<NeedSettings, kSetNeeds>& settings,
-                         const SetReader::ReadFile& read) {
+                         const SetReader::ReadFile& read, ComparedParts& parts) {
   SetFileRead out;
   std::optional<ReadResult> result;
   DecimalSeparator readWith = '.';
@@ -61,7 +62,7 @@ SetFileRead ReadForNeeds(const Work& work, const std::array<NeedSettings, kSetNe
     if (!composition || composition->options != need.options) composition = ComputeComposition(*result, need.options);
     switch (static_cast<SetNeed>(n)) {
       case SetNeed::Summary: out.summary = Summarise(work.path, *result, *composition); break;
-      case SetNeed::Comparison: out.compared = Compared(work.path, work.shown, *result, *composition); break;
+      case SetNeed::Comparison: out.compared = Compared(work.path, work.shown, *result, *composition, parts); break;
       case SetNeed::CompositionCsv: out.compositionCsv = CompositionCsvRows(work.path, *result, *composition); break;
     }
   }
@@ -143,9 +144,13 @@ void SetReader::Restart() {
       (*work)[*place].wants[n] = true;
     }
   }
+  // What the files compared have alike is kept once, across the reading threads.
+  auto parts = std::make_shared<ComparedParts>();
   runner_.Start<SetFileRead>(
       work->size(),
-      [work, settings, read = read_](std::size_t i, std::stop_token) { return ReadForNeeds((*work)[i], settings, read); },
+      [work, settings, read = read_, parts](std::size_t i, std::stop_token) {
+        return ReadForNeeds((*work)[i], settings, read, *parts);
+      },
       [this, work](std::size_t i, SetFileRead read) { Take((*work)[i].shown, read); }, [this] { RunEnded(); });
 }
 

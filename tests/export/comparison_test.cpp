@@ -15,8 +15,7 @@ using Points = std::vector<std::pair<double, double>>;
 
 // A read file of the rows given (symbol, line, state), one experiment per
 // tilt, each row's intensity 100 * (row + 1) + experiment.
-ComparedFile Made(std::string path, std::optional<std::string> title, std::vector<Element> rows,
-                  std::vector<std::string> tilts) {
+ReadResult MadeRead(std::optional<std::string> title, std::vector<Element> rows, std::vector<std::string> tilts) {
   ReadResult result;
   result.title = std::move(title);
   result.labelsDeclared = {true, false, true, false};  // Name, Tilt
@@ -29,8 +28,14 @@ ComparedFile Made(std::string path, std::optional<std::string> title, std::vecto
     }
     result.experiments.push_back(experiment);
   }
+  return result;
+}
+
+ComparedFile Made(std::string path, std::optional<std::string> title, std::vector<Element> rows,
+                  std::vector<std::string> tilts) {
   const std::string name = path.substr(path.rfind('/') + 1);
-  return KeepForComparison(path, name, result, CompositionOptions{}, {});
+  return KeepForComparison(path, name, MadeRead(std::move(title), std::move(rows), std::move(tilts)),
+                           CompositionOptions{}, {});
 }
 
 ComparedFile NotRead(std::string path, ReadStatus status, std::string why) {
@@ -196,6 +201,54 @@ TEST(Comparison, SummarisesEveryFileAndExperimentWithWhyACellIsEmpty) {
   // A file not read: one row, and why.
   EXPECT_EQ(table.rows.back(),
             (std::vector<std::string>{"gone.vlx", "", "", "", "", "", "", "", "could not be read (No such file or directory, error 2)"}));
+}
+
+// What a comparison keeps of a file's values comes back exactly: three
+// bytes a value where they are decimals of a few places, a single's four
+// where not.
+TEST(Comparison, KeepsEachValueExactlyInFewBytes) {
+  struct Case {
+    const char* what;
+    std::vector<std::optional<float>> values;
+    std::size_t bytesEach;
+  };
+  const Case cases[] = {
+      {"decimals, and none", {1014.31f, 1027.7f, std::nullopt, -0.05f, 0.0f}, 3},
+      {"whole numbers up to 23 bits", {8388607.0f, -8388607.0f, 40.0f}, 3},
+      {"six places", {0.000123f, 1.5f}, 3},
+      {"no decimal of six places", {1.5f, 1.0f / 3.0f}, 4},
+      {"past 23 bits", {8388608.0f, 1.0f}, 4},
+      {"none at all", {std::nullopt, std::nullopt}, 3},
+  };
+  for (const Case& c : cases) {
+    const CompactValues kept(c.values);
+    ASSERT_EQ(kept.size(), c.values.size()) << c.what;
+    EXPECT_EQ(kept.Bytes(), c.values.size() * c.bytesEach) << c.what;
+    for (std::size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(kept[i], c.values[i]) << c.what << " " << i;
+  }
+}
+
+// Files of the same rows and labels keep them once between them, and
+// their reasons too; each its own values.
+TEST(Comparison, KeepsWhatFilesHaveAlikeOnce) {
+  ComparedParts parts;
+  const auto keep = [&parts](const char* path, const ReadResult& read) {
+    return KeepForComparison(path, "x.vlx", read, ComputeComposition(read, {}), {}, &parts);
+  };
+  const ReadResult one = MadeRead("One", {kSiBulk, kO}, {"0", "30"});
+  ReadResult two = MadeRead("Two", {kSiBulk, kO}, {"0", "30"});
+  two.experiments[1].intensity.values[0] = 7.5f;
+  const ComparedFile a = keep("/a/one.vlx", one);
+  const ComparedFile b = keep("/a/two.vlx", two);
+  const ComparedFile c = keep("/a/three.vlx", MadeRead("Three", {kSiBulk, kSiOxide}, {"0", "30"}));
+  EXPECT_EQ(a.layout, b.layout);
+  EXPECT_NE(a.layout, c.layout);
+  EXPECT_EQ(a.notCalculable, b.notCalculable);
+  ASSERT_FALSE(a.calculable);
+  EXPECT_EQ(a.Value(Quantity::Intensity, 1, 0), std::optional<float>(101.0f));
+  EXPECT_EQ(b.Value(Quantity::Intensity, 1, 0), std::optional<float>(7.5f));
+  EXPECT_EQ(b.Value(Quantity::Energy, 1, 0), std::nullopt);
+  EXPECT_EQ(c.Layout().headings[1], "Si 2p (SiO2)");
 }
 
 // A composition made under other settings is never written as this CSV's.
