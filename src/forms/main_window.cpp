@@ -437,7 +437,12 @@ void MainWindow::EditQuantificationSettings() {
   }
   if (options == shown_->settings && preset == shown_->preset) return;
   const bool settingsChanged = options != shown_->settings;
-  Publish(MakeReadShown(shown_->path, shown_->result, shown_->separator, options, preset, shown_->thicknessInputs));
+  // Another preset of the same settings changes no number.
+  ReadShown next = settingsChanged ? MakeReadShown(shown_->path, shown_->result, shown_->separator, options, preset,
+                                                   shown_->thicknessInputs)
+                                   : *shown_;
+  next.preset = preset;
+  Publish(std::move(next));
   if (files_ != nullptr && settingsChanged) {
     // Whether a file is calculable depends on the settings.
     files_->Resummarise(currentFile_, separator_, options);
