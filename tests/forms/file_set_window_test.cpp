@@ -425,9 +425,15 @@ void FileSetWindowTest::aNewSetReplacesOneBeingRead() {
     const QString status = model->data(model->index(from.row(), FileSetModel::StatusColumn)).toString();
     if (status.startsWith(QStringLiteral("Not read ("))) shownNotRead << window.FileSet()[from.row()];
   });
+  // The bar counts up, never back, to every file the main window does not read.
+  QList<int> counts;
+  connect(FindPart<QProgressBar>(*window.Files(), part_names::kReadProgress), &QProgressBar::valueChanged,
+          [&counts](int value) { counts << value; });
   auto* cancel = FindPart<QPushButton>(*window.Files(), part_names::kCancelReading);
   QTRY_VERIFY(cancel->isHidden());
   QCOMPARE(shownNotRead, QStringList());
+  QVERIFY(!counts.isEmpty() && std::is_sorted(counts.begin(), counts.end()));
+  QCOMPARE(counts.last(), static_cast<int>(second.size()) - 1);
   for (int row = 0; row < second.size(); ++row) {
     QCOMPARE(Cell(window, row, FileSetModel::StatusColumn), QStringLiteral("Read"));
     QCOMPARE(Cell(window, row, FileSetModel::FileColumn), QFileInfo(second[row]).fileName());
