@@ -18,6 +18,7 @@
 
 #include "bench_files.h"
 #include "drop_files.h"
+#include "forms/compare_window.h"
 #include "forms/files_window.h"
 #include "forms/main_window.h"
 #include "forms/part_names.h"
@@ -224,7 +225,8 @@ class ShowingDialogs : public SilentDialogs {
 
 // --drop-and-quit FILE: the file dropped and its report shown; --open-set-and-quit
 // FOLDER: the folder opened, and every file of it listed and summarised in
-// the Files window.
+// the Files window; --compare-set-and-quit FOLDER: that, and View > Compare
+// shown until every file is read and drawn there too.
 int DropAndQuit(int argc, char** argv) {
   QApplication app(argc, argv);
   ShowingDialogs dialogs;
@@ -233,12 +235,19 @@ int DropAndQuit(int argc, char** argv) {
   QApplication::processEvents();
   const auto start = std::chrono::steady_clock::now();
   const QString path = QString::fromLocal8Bit(argv[2]);
-  if (std::strcmp(argv[1], "--open-set-and-quit") == 0) {
+  const bool compare = std::strcmp(argv[1], "--compare-set-and-quit") == 0;
+  if (compare || std::strcmp(argv[1], "--open-set-and-quit") == 0) {
     window.OpenFiles({path});
+    bool compared = !compare;
+    if (compare) {
+      window.ShowCompare();
+      QObject::connect(window.Compare(), &forms::CompareWindow::FilesShown, [&compared] { compared = true; });
+    }
     const QWidget* cancel =
         window.Files() != nullptr ? window.Files()->findChild<QWidget*>(forms::part_names::kCancelReading) : nullptr;
     if (cancel == nullptr) return 1;
-    while (cancel->isVisible()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (cancel->isVisible() || !compared) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (compare) window.Compare()->repaint();
   } else if (!DropOnReport(window, {path})) {
     return 1;
   }
@@ -290,7 +299,8 @@ int ShowWindowAndQuit(int argc, char** argv) {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   if (argc > 1 && std::strcmp(argv[1], "--show-window-and-quit") == 0) return ShowWindowAndQuit(argc, argv);
-  if (argc > 2 && (std::strcmp(argv[1], "--drop-and-quit") == 0 || std::strcmp(argv[1], "--open-set-and-quit") == 0)) {
+  if (argc > 2 && (std::strcmp(argv[1], "--drop-and-quit") == 0 || std::strcmp(argv[1], "--open-set-and-quit") == 0 ||
+                   std::strcmp(argv[1], "--compare-set-and-quit") == 0)) {
     return DropAndQuit(argc, argv);
   }
   static const std::string overLimit = bench::WriteTempFile("orvellan-bench-overlimit.vlx", bench::OverLimitRowsFile());
@@ -314,6 +324,12 @@ int main(int argc, char** argv) {
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
   }
+  // The same folder side by side in View > Compare: every file read and drawn.
+  benchmark::RegisterBenchmark("BM_CompareFolderOf10000", BM_DropInNewProcess, argv[0], "--compare-set-and-quit",
+                               &tenThousand)
+      ->UseManualTime()
+      ->Iterations(3)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_StartToFirstWindow", BM_StartToFirstWindow, argv[0])
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);

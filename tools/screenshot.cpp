@@ -35,6 +35,7 @@
 #include "forms/part_names.h"
 #include "forms/print_report.h"
 #include "forms/plot_window.h"
+#include "forms/set_reader.h"
 #include "forms/tables_window.h"
 
 #include <QCheckBox>
@@ -131,7 +132,8 @@ int Companion(const QString& which, const QString& example, const QString& out, 
 // The Compare window once the files are read.
 int Compare(bool summary, const QStringList& files, const QString& out) {
   SilentDialogs dialogs;
-  orvellan::forms::CompareWindow window(dialogs, nullptr);
+  orvellan::forms::SetReader reader;
+  orvellan::forms::CompareWindow window(dialogs, reader, nullptr);
   window.resize(1100, 660);
   window.show();
   orvellan::CompositionOptions options;

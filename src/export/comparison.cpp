@@ -1,6 +1,10 @@
 #include "export/comparison.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <map>
 
 #include "common/number_text.h"
@@ -14,28 +18,35 @@ namespace orvellan {
 namespace {
 
 template <typename Equal>
-void AddOnce(std::vector<std::string>& list, const std::string& item, Equal equal) {
+void AddOnce(std::vector<std::string>& list, std::string_view item, Equal equal) {
   if (std::none_of(list.begin(), list.end(), [&](const std::string& s) { return equal(s, item); })) {
-    list.push_back(item);
+    list.emplace_back(item);
   }
 }
 
-bool Same(const std::string& a, const std::string& b) { return a == b; }
-bool SameSymbol(const std::string& a, const std::string& b) { return EqualIgnoringCase(a, b); }
+bool Same(std::string_view a, std::string_view b) { return a == b; }
+bool SameSymbol(std::string_view a, std::string_view b) { return EqualIgnoringCase(a, b); }
 
 // The first element row of that heading; a second of the same heading is
 // a repeat the composition refuses anyway.
-std::optional<std::size_t> RowOf(const ReadResult& result, const std::string& heading) {
-  for (std::size_t j = 0; j < result.elements.size(); ++j) {
-    if (ElementHeading(result.elements[j]) == heading) return j;
+std::optional<std::size_t> RowOf(const ComparedFile& file, const std::string& heading) {
+  const PackedTexts& headings = file.Layout().headings;
+  for (std::size_t j = 0; j < headings.size(); ++j) {
+    if (headings[j] == heading) return j;
   }
   return std::nullopt;
 }
 
-bool HasSymbol(const ReadResult& result, const std::string& symbol) {
-  return std::any_of(result.elements.begin(), result.elements.end(),
-                     [&](const Element& e) { return EqualIgnoringCase(Windows1252ToUtf8(e.symbol), symbol); });
+// The file's place of a symbol, whatever its case.
+std::optional<std::size_t> SymbolOf(const ComparedFile& file, const std::string& symbol) {
+  const PackedTexts& symbols = file.Layout().symbols;
+  for (std::size_t k = 0; k < symbols.size(); ++k) {
+    if (EqualIgnoringCase(symbols[k], symbol)) return k;
+  }
+  return std::nullopt;
 }
+
+bool HasSymbol(const ComparedFile& file, const std::string& symbol) { return SymbolOf(file, symbol).has_value(); }
 
 std::string YTitle(const CompareQuantity& quantity) {
   switch (quantity.y) {
@@ -48,58 +59,255 @@ std::string YTitle(const CompareQuantity& quantity) {
   return {};
 }
 
-PlotY RowY(CompareY y) {
-  return y == CompareY::Intensity ? PlotY::Intensity : y == CompareY::Energy ? PlotY::Energy : PlotY::Fwhm;
+Quantity RowQuantity(CompareY y) {
+  return y == CompareY::Intensity ? Quantity::Intensity : y == CompareY::Energy ? Quantity::Energy : Quantity::Fwhm;
 }
 
-// The at.% of an element in an experiment, summed over its rows; none where
+// Where an experiment stands on the x axis, as PlotX has it.
+std::optional<double> XOf(const ComparedFile& file, std::size_t experiment, std::optional<LabelKind> x) {
+  if (!x) return static_cast<double>(experiment + 1);
+  return LabelNumber(file.Label(experiment, *x));
+}
+
+std::optional<double> Known(double value) { return std::isnan(value) ? std::nullopt : std::optional<double>(value); }
+
+// The at.% of a symbol in an experiment with a composition; none where
 // none of its rows has one.
-std::optional<double> SymbolPercent(const ExperimentComposition& experiment, const std::string& symbol) {
-  const auto share = std::find_if(experiment.elements.begin(), experiment.elements.end(),
-                                  [&](const ElementShare& s) { return EqualIgnoringCase(s.symbol, symbol); });
-  if (share == experiment.elements.end()) return std::nullopt;
-  return share->atomicPercent;
+std::optional<double> SymbolPercent(const ComparedFile& file, std::size_t experiment, std::size_t symbol) {
+  return Known(file.composition->percent[experiment * file.Layout().symbols.size() + symbol]);
 }
 
 // Why an element's cell is empty in a calculable experiment: its rows are
-// all left out ("excluded"), or the file has none.
-std::string EmptyCellWhy(const ReadResult& result, const ExperimentComposition& experiment, const std::string& symbol) {
-  for (std::size_t j = 0; j < result.elements.size() && j < experiment.outcomes.size(); ++j) {
-    if (!EqualIgnoringCase(Windows1252ToUtf8(result.elements[j].symbol), symbol)) continue;
-    return symbol + " left out: " + std::string(OutcomeReason(experiment.outcomes[j]));
-  }
-  return {};
+// all left out ("excluded").
+std::string EmptyCellWhy(const ComparedFile& file, std::size_t experiment, std::size_t symbol, const std::string& shown) {
+  const std::int8_t outcome = file.composition->leftOut[experiment * file.Layout().symbols.size() + symbol];
+  if (outcome < 0) return {};
+  return shown + " left out: " + std::string(OutcomeReason(static_cast<RowOutcome>(outcome)));
 }
 
 }  // namespace
 
-ComparedFile KeepForComparison(std::string path, std::string name, ReadResult result,
-                               const CompositionOptions& options, std::string notRead) {
-  ComparedFile file{std::move(path), std::move(name), std::move(notRead), {}, ComputeComposition(result, options)};
-  result.diagnostics = Diagnostics{};  // the composition has read them; a hostile file's are large
-  file.result = std::move(result);
+void PackedTexts::Add(std::string_view text) {
+  bytes_ += text;
+  ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+}
+
+std::string_view PackedTexts::operator[](std::size_t i) const {
+  const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+  return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+}
+
+namespace {
+
+constexpr std::int32_t kNoValue = -(1 << 23);  // the one 24-bit number no value is
+constexpr std::int32_t kMostDigits = (1 << 23) - 1;
+constexpr int kMostDecimals = 6;
+constexpr double kPowersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6};
+
+float Decimal(std::int32_t digits, int decimals) {
+  return static_cast<float>(static_cast<double>(digits) / kPowersOfTen[decimals]);
+}
+
+// The fewest decimals that give every value back exactly, or none.
+std::optional<int> DecimalsFor(const std::vector<std::optional<float>>& values) {
+  for (int decimals = 0; decimals <= kMostDecimals; ++decimals) {
+    const bool exact = std::all_of(values.begin(), values.end(), [&](const std::optional<float>& value) {
+      if (!value) return true;
+      const double digits = std::nearbyint(static_cast<double>(*value) * kPowersOfTen[decimals]);
+      return std::abs(digits) <= kMostDigits && Decimal(static_cast<std::int32_t>(digits), decimals) == *value;
+    });
+    if (exact) return decimals;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+CompactValues::CompactValues(const std::vector<std::optional<float>>& values) {
+  const std::optional<int> decimals = DecimalsFor(values);
+  decimals_ = decimals.value_or(-1);
+  bytes_.reserve(values.size() * (decimals ? 3 : 4));
+  for (const std::optional<float>& value : values) {
+    std::uint32_t bits = 0;
+    if (!decimals) {
+      const float single = value.value_or(std::numeric_limits<float>::quiet_NaN());
+      std::memcpy(&bits, &single, sizeof bits);
+    } else {
+      const std::int32_t digits =
+          value ? static_cast<std::int32_t>(std::nearbyint(static_cast<double>(*value) * kPowersOfTen[*decimals])) : kNoValue;
+      bits = static_cast<std::uint32_t>(digits);
+    }
+    for (int b = 0; b < (decimals ? 3 : 4); ++b) bytes_.push_back(static_cast<std::uint8_t>(bits >> (8 * b)));
+  }
+}
+
+std::optional<float> CompactValues::operator[](std::size_t i) const {
+  const std::size_t width = decimals_ < 0 ? 4 : 3;
+  std::uint32_t bits = 0;
+  for (std::size_t b = 0; b < width; ++b) bits |= static_cast<std::uint32_t>(bytes_[i * width + b]) << (8 * b);
+  if (decimals_ < 0) {
+    float single = 0;
+    std::memcpy(&single, &bits, sizeof single);
+    return std::isnan(single) ? std::nullopt : std::optional<float>(single);
+  }
+  // The 24 bits' sign, carried into the 32.
+  const std::int32_t digits = static_cast<std::int32_t>(bits << 8) >> 8;
+  return digits == kNoValue ? std::nullopt : std::optional<float>(Decimal(digits, decimals_));
+}
+
+const ComparedLayout& ComparedFile::Layout() const {
+  static const ComparedLayout kNone;
+  return layout ? *layout : kNone;
+}
+
+std::optional<float> ComparedFile::Value(Quantity quantity, std::size_t experiment, std::size_t row) const {
+  return values[static_cast<std::size_t>(quantity)][experiment * Layout().headings.size() + row];
+}
+
+std::string_view ComparedFile::Label(std::size_t experiment, LabelKind kind) const {
+  const ComparedLayout& shape = Layout();
+  if (!(shape.labelsDeclared.*NamesOf(kind).declared)) return {};
+  std::size_t declared = 0;
+  std::size_t place = 0;
+  for (const LabelKindNames& names : kLabelKinds) {
+    if (!(shape.labelsDeclared.*names.declared)) continue;
+    if (names.kind == kind) place = declared;
+    ++declared;
+  }
+  return shape.labels[experiment * declared + place];
+}
+
+const std::string* ComparedFile::ExperimentWhy(std::size_t experiment) const {
+  if (!composition) return nullptr;
+  for (const auto& [e, why] : composition->experimentsNotCalculable) {
+    if (e == experiment) return &why;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<const ComparedLayout> ComparedParts::Layout(ComparedLayout layout) {
+  std::size_t hash = std::hash<std::size_t>()(layout.experiments);
+  for (const PackedTexts* texts : {&layout.headings, &layout.symbols, &layout.labels}) {
+    for (std::size_t i = 0; i < texts->size(); ++i) hash = hash * 31 + std::hash<std::string_view>()((*texts)[i]);
+  }
+  const std::lock_guard lock(mutex_);
+  const auto [begin, end] = layouts_.equal_range(hash);
+  for (auto kept = begin; kept != end; ++kept) {
+    if (*kept->second == layout) return kept->second;
+  }
+  return layouts_.emplace(hash, std::make_shared<const ComparedLayout>(std::move(layout)))->second;
+}
+
+std::shared_ptr<const std::string> ComparedParts::Words(std::string words) {
+  const std::lock_guard lock(mutex_);
+  std::shared_ptr<const std::string>& kept = words_[words];
+  if (!kept) kept = std::make_shared<const std::string>(std::move(words));
+  return kept;
+}
+
+ComparedFile KeepForComparison(std::string path, std::string name, const ReadResult& result,
+                               const Composition& composition, std::string notRead, ComparedParts* parts) {
+  ComparedFile file;
+  file.path = std::move(path);
+  file.name = std::move(name);
+  file.notRead = std::move(notRead);
+  file.read = result.status == ReadStatus::Read;
+  file.ratiosAsked = composition.options.ratios;
+  if (!file.read) return file;
+  if (result.title) file.title = Windows1252ToUtf8(*result.title);
+  ComparedLayout layout;
+  for (const Element& element : result.elements) layout.headings.Add(ElementHeading(element));
+  const std::vector<std::string> symbols = ElementSymbols(result);
+  for (const std::string& symbol : symbols) layout.symbols.Add(symbol);
+  layout.experiments = result.experiments.size();
+  layout.labelsDeclared = result.labelsDeclared;
+  layout.numericLabels = NumericLabelKinds(result);
+  for (const Experiment& experiment : result.experiments) {
+    for (const LabelKindNames& names : kLabelKinds) {
+      if (!result.LabelDeclared(names.kind)) continue;
+      const std::optional<std::string>& label = experiment.Label(names.kind);
+      layout.labels.Add(label ? Windows1252ToUtf8(*label) : std::string());
+    }
+  }
+  file.layout = parts != nullptr ? parts->Layout(std::move(layout)) : std::make_shared<const ComparedLayout>(std::move(layout));
+  const std::size_t rows = result.elements.size();
+  for (const QuantityNames& quantity : kQuantities) {
+    std::vector<std::optional<float>> values;
+    values.reserve(result.experiments.size() * rows);
+    for (const Experiment& experiment : result.experiments) {
+      const Cells& cells = experiment.Of(quantity.quantity);
+      values.insert(values.end(), cells.values.begin(), cells.values.begin() + static_cast<std::ptrdiff_t>(rows));
+    }
+    file.values[static_cast<std::size_t>(quantity.quantity)] = CompactValues(values);
+  }
+
+  file.calculable = composition.Calculable();
+  if (!file.calculable) {
+    std::string words = RefusalsWords(result, composition.notCalculable);
+    file.notCalculable = parts != nullptr ? parts->Words(std::move(words))
+                                          : std::make_shared<const std::string>(std::move(words));
+    return file;
+  }
+  auto kept = std::make_shared<ComparedComposition>();
+  for (const RatioDefinition& ratio : composition.ratios) kept->ratioProblems.push_back(RatioProblemWords(ratio));
+  kept->composed = std::min(result.experiments.size(), composition.experiments.size());
+  const std::size_t symbolCount = symbols.size();
+  const std::size_t ratioCount = composition.ratios.size();
+  kept->percent.assign(kept->composed * symbolCount, std::numeric_limits<double>::quiet_NaN());
+  kept->leftOut.assign(kept->composed * symbolCount, -1);
+  kept->ratioValues.assign(kept->composed * ratioCount, std::numeric_limits<double>::quiet_NaN());
+  for (std::size_t e = 0; e < kept->composed; ++e) {
+    const ExperimentComposition& experiment = composition.experiments[e];
+    if (!experiment.Calculable()) {
+      kept->experimentsNotCalculable.emplace_back(e, RefusalsWords(result, experiment.notCalculable));
+      continue;
+    }
+    for (std::size_t k = 0; k < symbolCount; ++k) {
+      const auto share = std::find_if(experiment.elements.begin(), experiment.elements.end(),
+                                      [&](const ElementShare& s) { return EqualIgnoringCase(s.symbol, symbols[k]); });
+      if (share != experiment.elements.end()) {
+        kept->percent[e * symbolCount + k] = share->atomicPercent;
+        continue;
+      }
+      for (std::size_t j = 0; j < rows && j < experiment.outcomes.size(); ++j) {
+        if (EqualIgnoringCase(Windows1252ToUtf8(result.elements[j].symbol), symbols[k])) {
+          kept->leftOut[e * symbolCount + k] = static_cast<std::int8_t>(experiment.outcomes[j]);
+          break;
+        }
+      }
+    }
+    for (std::size_t r = 0; r < ratioCount && r < experiment.ratios.size(); ++r) {
+      if (experiment.ratios[r]) kept->ratioValues[e * ratioCount + r] = experiment.ratios[r]->value;
+    }
+  }
+  file.composition = std::move(kept);
   return file;
+}
+
+ComparedFile KeepForComparison(std::string path, std::string name, const ReadResult& result,
+                               const CompositionOptions& options, std::string notRead) {
+  return KeepForComparison(std::move(path), std::move(name), result, ComputeComposition(result, options),
+                           std::move(notRead));
 }
 
 std::vector<std::string> LegendNames(const std::vector<ComparedFile>& files) {
   std::vector<std::string> names;
   std::map<std::string, int> uses;
+  const auto titled = [](const ComparedFile& file) { return file.Read() && file.title && !file.title->empty(); };
   for (const ComparedFile& file : files) {
-    const bool titled = file.Read() && file.result.title && !file.result.title->empty();
-    names.push_back(titled ? Windows1252ToUtf8(*file.result.title) : file.name);
+    names.push_back(titled(file) ? *file.title : file.name);
     ++uses[names.back()];
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (uses[names[i]] < 2) continue;
-    const bool titled = files[i].Read() && files[i].result.title && !files[i].result.title->empty();
-    names[i] = titled ? names[i] + " (" + files[i].name + ")" : files[i].path;
+    names[i] = titled(files[i]) ? names[i] + " (" + files[i].name + ")" : files[i].path;
   }
   // A title shared by files of one name in different folders.
   std::map<std::string, int> again;
   for (const std::string& name : names) ++again[name];
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (again[names[i]] > 1 && names[i] != files[i].path) {
-      names[i] = Windows1252ToUtf8(files[i].result.title.value_or(std::string())) + " (" + files[i].path + ")";
+      names[i] = files[i].title.value_or(std::string()) + " (" + files[i].path + ")";
     }
   }
   return names;
@@ -109,7 +317,8 @@ std::vector<std::string> ComparedRowHeadings(const std::vector<ComparedFile>& fi
   std::vector<std::string> headings;
   for (const ComparedFile& file : files) {
     if (!file.Read()) continue;
-    for (const Element& element : file.result.elements) AddOnce(headings, ElementHeading(element), Same);
+    const PackedTexts& own = file.Layout().headings;
+    for (std::size_t j = 0; j < own.size(); ++j) AddOnce(headings, own[j], Same);
   }
   return headings;
 }
@@ -118,7 +327,8 @@ std::vector<std::string> ComparedSymbols(const std::vector<ComparedFile>& files)
   std::vector<std::string> symbols;
   for (const ComparedFile& file : files) {
     if (!file.Read()) continue;
-    for (const std::string& symbol : ElementSymbols(file.result)) AddOnce(symbols, symbol, SameSymbol);
+    const PackedTexts& own = file.Layout().symbols;
+    for (std::size_t k = 0; k < own.size(); ++k) AddOnce(symbols, own[k], SameSymbol);
   }
   return symbols;
 }
@@ -128,7 +338,7 @@ std::vector<LabelKind> CommonNumericLabelKinds(const std::vector<ComparedFile>& 
   bool first = true;
   for (const ComparedFile& file : files) {
     if (!file.Read()) continue;
-    const std::vector<LabelKind> kinds = NumericLabelKinds(file.result);
+    const std::vector<LabelKind>& kinds = file.Layout().numericLabels;
     if (first) {
       common = kinds;
       first = false;
@@ -143,16 +353,17 @@ std::size_t FilesHaving(const std::vector<ComparedFile>& files, const CompareQua
   return static_cast<std::size_t>(std::count_if(files.begin(), files.end(), [&](const ComparedFile& file) {
     if (!file.Read()) return false;
     switch (quantity.y) {
-      case CompareY::AtomicPercent: return HasSymbol(file.result, quantity.subject);
+      case CompareY::AtomicPercent: return HasSymbol(file, quantity.subject);
       case CompareY::Ratio:
-        return std::any_of(file.composition.ratios.begin(), file.composition.ratios.end(), [&](const RatioDefinition& r) {
-          return r.text == quantity.subject && r.Given();
-        });
+        for (std::size_t r = 0; file.composition && r < file.composition->ratioProblems.size() && r < file.ratiosAsked.size(); ++r) {
+          if (file.ratiosAsked[r] == quantity.subject && file.composition->ratioProblems[r].empty()) return true;
+        }
+        return false;
       case CompareY::Intensity:
       case CompareY::Energy:
       case CompareY::Fwhm: break;
     }
-    return RowOf(file.result, quantity.subject).has_value();
+    return RowOf(file, quantity.subject).has_value();
   }));
 }
 
@@ -167,7 +378,7 @@ ComparePlot MakeComparePlot(const std::vector<ComparedFile>& files, const Compar
   std::optional<std::size_t> ratio;
   if (quantity.y == CompareY::Ratio) {
     for (const ComparedFile& file : files) {
-      const auto& asked = file.composition.options.ratios;
+      const auto& asked = file.ratiosAsked;
       const auto at = std::find(asked.begin(), asked.end(), quantity.subject);
       if (at != asked.end()) ratio = static_cast<std::size_t>(at - asked.begin());
     }
@@ -175,31 +386,36 @@ ComparePlot MakeComparePlot(const std::vector<ComparedFile>& files, const Compar
   for (std::size_t f = 0; f < files.size(); ++f) {
     const ComparedFile& file = files[f];
     if (!file.Read()) continue;
-    const ReadResult& result = file.result;
-    mostExperiments = std::max(mostExperiments, result.experiments.size());
+    const std::size_t experiments = file.Layout().experiments;
+    mostExperiments = std::max(mostExperiments, experiments);
     PlotData::Series series{names[f], {}, {}};
+    series.points.reserve(experiments);
     if (!composition) {
-      const std::optional<std::size_t> row = RowOf(result, quantity.subject);
+      const std::optional<std::size_t> row = RowOf(file, quantity.subject);
       if (!row) {
         out.lacking.push_back(names[f]);
         continue;
       }
-      PlotData own = MakeQuantityPlot(result, RowY(quantity.y), x);
-      series.points = std::move(own.series[*row].points);
-      series.experiments = std::move(own.series[*row].experiments);
+      for (std::size_t e = 0; e < experiments; ++e) {
+        const std::optional<double> at = XOf(file, e, x);
+        const std::optional<float> value = file.Value(RowQuantity(quantity.y), e, *row);
+        if (at && value) series.points.emplace_back(*at, *value);
+      }
       if (series.points.empty()) out.withoutValue.push_back(names[f] + ": no experiment gives a value");
     } else {
-      if (quantity.y == CompareY::AtomicPercent && !HasSymbol(result, quantity.subject)) {
+      const std::optional<std::size_t> symbol = SymbolOf(file, quantity.subject);
+      if (quantity.y == CompareY::AtomicPercent && !symbol) {
         out.lacking.push_back(names[f]);
         continue;
       }
-      const Composition& c = file.composition;
-      if (!c.Calculable()) {
-        out.withoutValue.push_back(names[f] + ": not calculable: " + RefusalsWords(result, c.notCalculable));
+      if (!file.calculable) {
+        out.withoutValue.push_back(names[f] + ": not calculable: " + *file.notCalculable);
         continue;
       }
-      if (ratio && (*ratio >= c.ratios.size() || !c.ratios[*ratio].Given())) {
-        const std::string problem = *ratio < c.ratios.size() ? RatioProblemWords(c.ratios[*ratio]) : std::string("not asked for");
+      const ComparedComposition& composed = *file.composition;
+      const std::size_t ratios = composed.ratioProblems.size();
+      if (ratio && (*ratio >= ratios || !composed.ratioProblems[*ratio].empty())) {
+        const std::string problem = *ratio < ratios ? composed.ratioProblems[*ratio] : std::string("not asked for");
         out.withoutValue.push_back(names[f] + ": " + problem);
         continue;
       }
@@ -208,17 +424,13 @@ ComparePlot MakeComparePlot(const std::vector<ComparedFile>& files, const Compar
         continue;
       }
       std::string firstWhy;
-      for (std::size_t e = 0; e < result.experiments.size() && e < c.experiments.size(); ++e) {
-        const ExperimentComposition& experiment = c.experiments[e];
-        if (!experiment.Calculable() && firstWhy.empty()) firstWhy = RefusalsWords(result, experiment.notCalculable);
-        const std::optional<double> at = PlotX(result, e, x);
-        if (!at || !experiment.Calculable()) continue;
-        std::optional<double> value;
-        if (ratio) {
-          if (*ratio < experiment.ratios.size() && experiment.ratios[*ratio]) value = experiment.ratios[*ratio]->value;
-        } else {
-          value = SymbolPercent(experiment, quantity.subject);
-        }
+      for (std::size_t e = 0; e < composed.composed; ++e) {
+        const std::string* why = file.ExperimentWhy(e);
+        if (why != nullptr && firstWhy.empty()) firstWhy = *why;
+        const std::optional<double> at = XOf(file, e, x);
+        if (!at || why != nullptr) continue;
+        const std::optional<double> value =
+            ratio ? Known(composed.ratioValues[e * ratios + *ratio]) : SymbolPercent(file, e, *symbol);
         if (value) series.points.emplace_back(*at, *value);
       }
       if (series.points.empty()) {
@@ -234,78 +446,79 @@ ComparePlot MakeComparePlot(const std::vector<ComparedFile>& files, const Compar
   return out;
 }
 
-TextTable CompareSummaryTable(const std::vector<ComparedFile>& files, DecimalSeparator separator) {
-  TextTable table;
-  std::vector<LabelKind> kinds;
+CompareSummary::CompareSummary(const std::vector<ComparedFile>& files, DecimalSeparator separator)
+    : files_(files), separator_(separator), symbols_(ComparedSymbols(files)) {
   for (const LabelKindNames& names : kLabelKinds) {
     if (std::any_of(files.begin(), files.end(),
-                    [&](const ComparedFile& f) { return f.Read() && f.result.LabelDeclared(names.kind); })) {
-      kinds.push_back(names.kind);
+                    [&](const ComparedFile& f) { return f.Read() && f.Layout().labelsDeclared.*names.declared; })) {
+      kinds_.push_back(names.kind);
     }
   }
-  const std::vector<std::string> symbols = ComparedSymbols(files);
-  table.header = {"File", "Title", "Experiment"};
-  for (LabelKind kind : kinds) table.header.emplace_back(LabelKindTitle(kind));
-  table.header.insert(table.header.end(), symbols.begin(), symbols.end());
-  table.header.emplace_back("Reason");
-  const std::size_t columns = table.header.size();
-  const std::size_t firstSymbol = 3 + kinds.size();
-
+  header_ = {"File", "Title", "Experiment"};
+  for (LabelKind kind : kinds_) header_.emplace_back(LabelKindTitle(kind));
+  header_.insert(header_.end(), symbols_.begin(), symbols_.end());
+  header_.emplace_back("Reason");
+  rowsBefore_.push_back(0);
   for (const ComparedFile& file : files) {
-    const ReadResult& result = file.result;
-    const std::string title = file.Read() && result.title ? Windows1252ToUtf8(*result.title) : std::string();
-    const auto newRow = [&](std::string experiment, std::string reason) {
-      std::vector<TableCell> row(columns);
-      row[0] = file.name;
-      row[1] = title;
-      row[2] = std::move(experiment);
-      row[columns - 1] = TableCell(std::move(reason));
-      return row;
-    };
-    if (!file.Read()) {
-      table.rows.push_back(newRow({}, file.notRead));
-      continue;
-    }
-    if (result.experiments.empty()) {
-      table.rows.push_back(newRow({}, "no experiment"));
-      continue;
-    }
-    const Composition& composition = file.composition;
-    const std::string fileWhy = composition.Calculable() ? std::string()
-                                                         : "not calculable: " + RefusalsWords(result, composition.notCalculable);
-    for (std::size_t e = 0; e < result.experiments.size(); ++e) {
-      const ExperimentComposition* experiment =
-          composition.Calculable() && e < composition.experiments.size() ? &composition.experiments[e] : nullptr;
-      std::string reason = fileWhy;
-      if (experiment != nullptr && !experiment->Calculable()) {
-        reason = "not calculable: " + RefusalsWords(result, experiment->notCalculable);
-        experiment = nullptr;
-      }
-      std::vector<TableCell> row = newRow(std::to_string(e + 1), {});
-      row[2].number = static_cast<double>(e + 1);
-      for (std::size_t k = 0; k < kinds.size(); ++k) {
-        const std::optional<std::string>& label = result.experiments[e].Label(kinds[k]);
-        if (label) row[3 + k] = TableCell(Windows1252ToUtf8(*label), LabelNumber(Windows1252ToUtf8(*label)));
-      }
-      std::vector<std::string> leftOut;
-      std::vector<std::string> absent;
-      for (std::size_t s = 0; experiment != nullptr && s < symbols.size(); ++s) {
-        if (const std::optional<double> percent = SymbolPercent(*experiment, symbols[s])) {
-          row[firstSymbol + s] = TableCell(NumberText(*percent, number_style::kPercent, separator), *percent);
-        } else if (HasSymbol(result, symbols[s])) {
-          leftOut.push_back(EmptyCellWhy(result, *experiment, symbols[s]));
-        } else {
-          absent.push_back(symbols[s]);
-        }
-      }
-      for (const std::string& why : leftOut) reason += (reason.empty() ? "" : "; ") + why;
-      for (std::size_t a = 0; a < absent.size(); ++a) {
-        reason += (a == 0 ? (reason.empty() ? "no row of " : "; no row of ") : ", ") + absent[a];
-      }
-      row[columns - 1] = TableCell(std::move(reason));
-      table.rows.push_back(std::move(row));
+    rowsBefore_.push_back(rowsBefore_.back() + (file.Read() ? std::max<std::size_t>(file.Layout().experiments, 1) : 1));
+  }
+}
+
+std::vector<TableCell> CompareSummary::Row(std::size_t at) const {
+  const std::size_t f =
+      static_cast<std::size_t>(std::upper_bound(rowsBefore_.begin(), rowsBefore_.end(), at) - rowsBefore_.begin()) - 1;
+  const ComparedFile& file = files_[f];
+  const std::size_t e = at - rowsBefore_[f];
+  const std::size_t columns = header_.size();
+  std::vector<TableCell> row(columns);
+  row[0] = file.name;
+  row[1] = file.Read() && file.title ? *file.title : std::string();
+  if (!file.Read()) {
+    row[columns - 1] = file.notRead;
+    return row;
+  }
+  if (file.Layout().experiments == 0) {
+    row[columns - 1] = "no experiment";
+    return row;
+  }
+  row[2] = TableCell(std::to_string(e + 1), static_cast<double>(e + 1));
+  for (std::size_t k = 0; k < kinds_.size(); ++k) {
+    std::string label(file.Label(e, kinds_[k]));
+    const std::optional<double> number = LabelNumber(label);
+    row[3 + k] = TableCell(std::move(label), number);
+  }
+  std::string reason = file.calculable ? std::string() : "not calculable: " + *file.notCalculable;
+  bool composed = file.calculable && e < file.composition->composed;
+  if (const std::string* why = composed ? file.ExperimentWhy(e) : nullptr) {
+    reason = "not calculable: " + *why;
+    composed = false;
+  }
+  const std::size_t firstSymbol = 3 + kinds_.size();
+  std::vector<std::string> leftOut;
+  std::vector<std::string> absent;
+  for (std::size_t s = 0; composed && s < symbols_.size(); ++s) {
+    const std::optional<std::size_t> symbol = SymbolOf(file, symbols_[s]);
+    if (!symbol) {
+      absent.push_back(symbols_[s]);
+    } else if (const std::optional<double> percent = SymbolPercent(file, e, *symbol)) {
+      row[firstSymbol + s] = TableCell(NumberText(*percent, number_style::kPercent, separator_), *percent);
+    } else {
+      leftOut.push_back(EmptyCellWhy(file, e, *symbol, symbols_[s]));
     }
   }
+  for (const std::string& why : leftOut) reason += (reason.empty() ? "" : "; ") + why;
+  for (std::size_t a = 0; a < absent.size(); ++a) {
+    reason += (a == 0 ? (reason.empty() ? "no row of " : "; no row of ") : ", ") + absent[a];
+  }
+  row[columns - 1] = std::move(reason);
+  return row;
+}
+
+TextTable CompareSummaryTable(const std::vector<ComparedFile>& files, DecimalSeparator separator) {
+  const CompareSummary summary(files, separator);
+  TextTable table;
+  table.header = summary.Header();
+  for (std::size_t r = 0; r < summary.RowCount(); ++r) table.rows.push_back(summary.Row(r));
   return table;
 }
 

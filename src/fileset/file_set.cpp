@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "common/text.h"
+#include "fileset/job_runner.h"
 #include "reader/exchange_reader.h"
 
 namespace orvellan {
@@ -104,23 +104,25 @@ std::vector<std::string> ExpandFolders(const std::vector<std::string>& paths) {
 
 std::vector<FileSummary> SummariseFiles(const std::vector<std::string>& paths, const SummaryRun& run) {
   std::vector<std::optional<FileSummary>> slots(paths.size());
-  std::atomic<std::size_t> next{0};
-  std::atomic<std::size_t> finished{0};
-  const auto work = [&] {
-    for (;;) {
-      if (run.cancel != nullptr && run.cancel->load()) return;
-      const std::size_t i = next.fetch_add(1);
-      if (i >= paths.size()) return;
-      slots[i] = SummariseFile(paths[i], run.separator, run.options);
-      const std::size_t count = finished.fetch_add(1) + 1;
-      if (run.done) run.done(count);
-    }
-  };
-  const unsigned threads = std::max(1u, std::min<unsigned>(run.threads, static_cast<unsigned>(paths.size())));
-  {
-    std::vector<std::jthread> helpers;
-    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
-    work();
+  const auto cancelled = [&run] { return run.cancel != nullptr && run.cancel->load(); };
+  if (!cancelled()) {
+    // This thread is the runner's owner: it makes the calls the runner posts.
+    PostedCalls calls;
+    bool ended = false;
+    std::size_t finished = 0;
+    JobRunner runner([&calls](std::function<void()> call) { calls.Post(std::move(call)); }, run.threads);
+    // A cancel is seen as each summary comes; what was begun still comes,
+    // so that the summaries from the first on run as far as they can.
+    runner.Start<FileSummary>(
+        paths.size(),
+        [&paths, &run](std::size_t i, std::stop_token) { return SummariseFile(paths[i], run.separator, run.options); },
+        [&](std::size_t i, FileSummary summary) {
+          slots[i] = std::move(summary);
+          if (run.done) run.done(++finished);
+          if (cancelled()) runner.Cancel();
+        },
+        [&ended] { ended = true; });
+    while (!ended) calls.RunSome();
   }
   std::vector<FileSummary> summaries;
   for (std::optional<FileSummary>& slot : slots) {

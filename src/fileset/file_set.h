@@ -45,9 +45,10 @@ std::vector<std::string> ExchangeFilesIn(const std::string& folder);
 // Paths as given, a folder replaced by its exchange files.
 std::vector<std::string> ExpandFolders(const std::vector<std::string>& paths);
 
-// Summaries of every path, in order, read on up to `threads` threads.
-// `done` is called (from any of them) after each file; once `cancel` is
-// set no further file is begun and the summaries so far come back, in
+// Summaries of every path, in order, read on `threads` threads of a
+// JobRunner. `done` is called on the calling thread as each file's summary
+// comes, with the count so far; once `cancel` is set no further file is
+// begun after the next summary comes, and the summaries come back, in
 // order, as many as were finished from the first on.
 struct SummaryRun {
   DecimalSeparator separator = '.';

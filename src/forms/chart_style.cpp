@@ -58,6 +58,8 @@ void PaintMarker(QPainter& painter, QPointF centre, Marker marker, double side, 
   painter.restore();
 }
 
+}  // namespace
+
 QImage MarkerImage(const SeriesStyle& style) {
   const int side = static_cast<int>(kMarkerSide) * kMarkerOversample;
   QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -67,8 +69,6 @@ QImage MarkerImage(const SeriesStyle& style) {
   PaintMarker(painter, QPointF(side / 2.0, side / 2.0), style.marker, side - kMarkerOversample, style.colour);
   return image;
 }
-
-}  // namespace
 
 SeriesStyle StyleOf(int index) {
   const int i = std::max(0, index);
@@ -97,12 +97,14 @@ QPainterPath MarkerPath(Marker marker, double side) {
   return path;
 }
 
-void ApplyStyle(QLineSeries& series, const SeriesStyle& style) {
+void ApplyStyle(QLineSeries& series, const SeriesStyle& style) { ApplyStyle(series, style, MarkerImage(style)); }
+
+void ApplyStyle(QLineSeries& series, const SeriesStyle& style, const QImage& marker) {
   series.setPen(LinePen(style));
   series.setColor(style.colour);
   series.setPointsVisible(true);
   series.setMarkerSize(kMarkerSide);
-  series.setLightMarker(MarkerImage(style));
+  series.setLightMarker(marker);
 }
 
 QScatterSeries* VectorMarkers(QLineSeries& series, const SeriesStyle& style) {

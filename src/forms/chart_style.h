@@ -46,6 +46,10 @@ QPainterPath MarkerPath(Marker marker, double side);
 // A line with its markers in the style, as the chart draws them: the
 // markers as images, quick on screen.
 void ApplyStyle(QLineSeries& series, const SeriesStyle& style);
+// The same with the marker's image given, so that a chart of many lines
+// shares one image a style (MarkerImage) rather than one a line.
+void ApplyStyle(QLineSeries& series, const SeriesStyle& style, const QImage& marker);
+QImage MarkerImage(const SeriesStyle& style);
 // The markers as shapes, for a vector image: the line drawn without them,
 // and a scatter series of its points in the style (not yet in a chart).
 QScatterSeries* VectorMarkers(QLineSeries& series, const SeriesStyle& style);

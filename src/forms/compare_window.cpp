@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsObject>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -25,7 +26,9 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
-#include <variant>
+#include <cstdint>
+#include <map>
+#include <utility>
 
 #include "export/composition_csv.h"
 #include "forms/chart_style.h"
@@ -33,10 +36,10 @@
 #include "forms/note_label.h"
 #include "forms/part_names.h"
 #include "forms/save_file.h"
+#include "forms/set_reader.h"
 #include "forms/table_models.h"
 #include "forms/user_dialogs.h"
 #include "model/names.h"
-#include "reader/exchange_reader.h"
 
 namespace orvellan::forms {
 
@@ -53,6 +56,10 @@ constexpr int kNameWidth = 200;
 // legend: a long list would leave no room for the plot itself.
 constexpr std::size_t kMostNamed = 5;
 constexpr std::size_t kMostInLegend = 30;
+// Past this many lines a chart draws them as one bundle (LineBundle): a
+// series each, with its markers and legend entry, costs tens of kilobytes
+// and a large set thousands of them.
+constexpr std::size_t kMostSeries = 200;
 
 // The quantity choices, in the order offered; Ratio only while ratios are asked for.
 struct QuantityChoice {
@@ -64,50 +71,91 @@ constexpr QuantityChoice kQuantityChoices[] = {
     {CompareY::AtomicPercent, "Atomic %"}, {CompareY::Ratio, "Ratio"},
 };
 
-// Reads a file on the reading thread and keeps what the comparison needs.
-ComparedFile ReadForComparison(const QString& path, DecimalSeparator separator, const CompositionOptions& options) {
-  ReadResult result = ReadExchangeFile(QFile::encodeName(path).toStdString(), separator);
-  QString notRead;
-  if (result.status == ReadStatus::Failed) {
-    notRead = QStringLiteral("could not be read (%1").arg(QString::fromLocal8Bit(Description(*result.failure)));
-    if (const auto* error = std::get_if<SystemError>(&*result.failure)) {
-      notRead += QStringLiteral(", error %1").arg(error->number);
-    }
-    notRead += QLatin1Char(')');
-  } else if (result.status != ReadStatus::Read) {
-    notRead = QStringLiteral("refused (%1)").arg(QString::fromLatin1(RefusalMessage(result.status)));
+// The lines of a large set in a chart's plot area, each in its series
+// style's colour and dash, thin and without markers: a few bytes a point.
+class LineBundle : public QGraphicsObject {
+ public:
+  LineBundle(QChart* chart, const QValueAxis* x, const QValueAxis* y) : QGraphicsObject(chart), chart_(chart), x_(x), y_(y) {
+    setParent(chart);  // found by its name, and gone with the chart
+    setObjectName(part_names::kLineBundle);
+    connect(chart, &QChart::plotAreaChanged, this, [this] {
+      prepareGeometryChange();
+      update();
+    });
   }
-  return KeepForComparison(QFile::encodeName(path).toStdString(), QFileInfo(path).fileName().toStdString(),
-                           std::move(result), options, notRead.toStdString());
-}
+  void Reserve(std::size_t lines, std::size_t points) {
+    ends_.reserve(lines);
+    points_.reserve(points);
+  }
+  void Add(const std::vector<std::pair<double, double>>& points) {
+    for (const auto& [px, py] : points) points_.push_back({static_cast<float>(px), static_cast<float>(py)});
+    ends_.push_back(static_cast<std::uint32_t>(points_.size()));
+  }
+  QRectF boundingRect() const override { return chart_->plotArea(); }
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+    const QRectF area = chart_->plotArea();
+    const double xScale = area.width() / (x_->max() - x_->min());
+    const double yScale = area.height() / (y_->max() - y_->min());
+    painter->setClipRect(area);
+    QPolygonF line;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < ends_.size(); ++i) {
+      const chart_style::SeriesStyle style = chart_style::StyleOf(static_cast<int>(i));
+      painter->setPen(QPen(style.colour, 1.0, style.dash));
+      line.clear();
+      for (std::size_t p = begin; p < ends_[i]; ++p) {
+        line << QPointF(area.left() + (points_[p].first - x_->min()) * xScale,
+                        area.bottom() - (points_[p].second - y_->min()) * yScale);
+      }
+      painter->drawPolyline(line);
+      begin = ends_[i];
+    }
+  }
+
+ private:
+  QChart* chart_;
+  const QValueAxis* x_;
+  const QValueAxis* y_;
+  std::vector<std::pair<float, float>> points_;
+  std::vector<std::uint32_t> ends_;  // of each line's points
+};
 
 // The chart of a comparison: a line with markers per series, the legend
-// under the plot (titles are long). Everything the chart looks like is
-// decided here.
-QChart* NewCompareChart(const PlotData& plot) {
+// under the plot (titles are long); past kMostSeries lines, a bundle, the
+// plot's points let go of as they go into it. Everything the chart looks
+// like is decided here.
+QChart* NewCompareChart(PlotData plot) {
   auto* chart = new QChart;
+  const bool bundled = plot.series.size() > kMostSeries;
   chart->legend()->setVisible(plot.series.size() <= kMostInLegend);
   chart->legend()->setAlignment(Qt::AlignBottom);
   chart->legend()->setShowToolTips(true);  // a name cut short shows whole under the pointer
   double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
   bool first = true;
-  for (std::size_t s = 0; s < plot.series.size(); ++s) {
-    const PlotData::Series& data = plot.series[s];
-    auto* series = new QLineSeries;
-    series->setName(Utf8(data.name));
-    // The Plot window's colours, dashes and markers, told apart without colour too.
-    chart_style::ApplyStyle(*series, chart_style::StyleOf(static_cast<int>(s)));
+  for (const PlotData::Series& data : plot.series) {
     for (const auto& [px, py] : data.points) {
-      series->append(px, py);
       xMin = first ? px : std::min(xMin, px);
       xMax = first ? px : std::max(xMax, px);
       yMin = first ? py : std::min(yMin, py);
       yMax = first ? py : std::max(yMax, py);
       first = false;
     }
+  }
+  // A marker image a style, shared by its lines.
+  std::map<std::pair<QRgb, int>, QImage> markers;
+  for (std::size_t s = 0; !bundled && s < plot.series.size(); ++s) {
+    const PlotData::Series& data = plot.series[s];
+    auto* series = new QLineSeries;
+    series->setName(Utf8(data.name));
+    // The Plot window's colours, dashes and markers, told apart without colour too.
+    const chart_style::SeriesStyle style = chart_style::StyleOf(static_cast<int>(s));
+    QImage& marker = markers[{style.colour.rgb(), static_cast<int>(style.marker)}];
+    if (marker.isNull()) marker = chart_style::MarkerImage(style);
+    chart_style::ApplyStyle(*series, style, marker);
+    for (const auto& [px, py] : data.points) series->append(px, py);
     chart->addSeries(series);
   }
-  QAbstractAxis* xAxis = nullptr;
+  QValueAxis* xAxis = nullptr;
   if (plot.categories.empty()) {
     auto* axis = new QValueAxis;
     chart_style::SetPaddedRange(*axis, xMin, xMax);  // no marker cut at an end
@@ -133,24 +181,73 @@ QChart* NewCompareChart(const PlotData& plot) {
     series->attachAxis(xAxis);
     series->attachAxis(yAxis);
   }
+  if (bundled) {
+    auto* bundle = new LineBundle(chart, xAxis, yAxis);
+    std::size_t points = 0;
+    for (const PlotData::Series& data : plot.series) points += data.points.size();
+    bundle->Reserve(plot.series.size(), points);
+    for (PlotData::Series& data : plot.series) {
+      bundle->Add(data.points);
+      data = {};
+    }
+  }
   return chart;
 }
 
-// The summary's numbers right-aligned, its reasons read from the left.
-class SummaryModel : public TextTableModel {
- public:
-  using TextTableModel::TextTableModel;
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (role == Qt::TextAlignmentRole && index.isValid() && index.column() == columnCount() - 1) {
-      return QVariant::fromValue(Qt::AlignVCenter | Qt::AlignLeft);
-    }
-    return TextTableModel::data(index, role);
-  }
-};
-
 }  // namespace
 
-CompareWindow::CompareWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(parent, Qt::Window), dialogs_(dialogs) {
+// The summary a row at a time, made as the view asks for it: thousands of
+// files cost no texts until they are shown. The numbers right-aligned, the
+// reasons read from the left.
+class CompareSummaryModel : public QAbstractTableModel {
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  // None: an empty table.
+  void SetSummary(std::unique_ptr<const CompareSummary> summary) {
+    beginResetModel();
+    summary_ = std::move(summary);
+    rowAt_.reset();
+    endResetModel();
+  }
+  int FirstNumberColumn() const {
+    return summary_ ? static_cast<int>(summary_->Header().size() - summary_->SymbolCount() - 1) : 0;
+  }
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() || !summary_ ? 0 : static_cast<int>(summary_->RowCount());
+  }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() || !summary_ ? 0 : static_cast<int>(summary_->Header().size());
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || !summary_ || (role != Qt::DisplayRole && role != Qt::TextAlignmentRole)) return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    if (rowAt_ != row) {
+      row_ = summary_->Row(row);
+      rowAt_ = row;
+    }
+    const TableCell& cell = row_[static_cast<std::size_t>(index.column())];
+    if (role == Qt::DisplayRole) return Utf8(cell.text);
+    const bool reason = index.column() == columnCount() - 1;
+    const bool number = !reason && (index.column() >= FirstNumberColumn() || cell.number.has_value());
+    return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !summary_) {
+      return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    if (section < 0 || static_cast<std::size_t>(section) >= summary_->Header().size()) return {};
+    return Utf8(summary_->Header()[static_cast<std::size_t>(section)]);
+  }
+
+ private:
+  std::unique_ptr<const CompareSummary> summary_;
+  mutable std::optional<std::size_t> rowAt_;  // the row last made, for its other cells
+  mutable std::vector<TableCell> row_;
+};
+
+CompareWindow::CompareWindow(UserDialogs& dialogs, SetReader& reader, QWidget* parent)
+    : QWidget(parent, Qt::Window), dialogs_(dialogs), reader_(&reader) {
   NameCompanion(*this, Companion::Compare);
   note_ = NewNote(part_names::kCompareNote, this);
   notRead_ = NewNote(part_names::kNotReadNote, this);
@@ -193,7 +290,7 @@ CompareWindow::CompareWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(pa
   tabs_->addTab(plotPage, QStringLiteral("Plot"));
 
   auto* summaryPage = new QWidget(tabs_);
-  summaryModel_ = new SummaryModel(this);
+  summaryModel_ = new CompareSummaryModel(this);
   summaryView_ = new QTableView(summaryPage);
   summaryView_->setObjectName(part_names::kSummaryTable);
   summaryView_->setModel(summaryModel_);
@@ -235,56 +332,69 @@ CompareWindow::CompareWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(pa
   });
   connect(subjectChoice_.Box(), &QComboBox::currentIndexChanged, this, &CompareWindow::Redraw);
   connect(xChoice_.Box(), &QComboBox::currentIndexChanged, this, &CompareWindow::Redraw);
+  connect(reader_, &SetReader::fileRead, this, [this](SetNeed need, const QString& path, const SetFileRead& read) {
+    if (need == SetNeed::Comparison && read.compared && reading_) {
+      for (int place : places_.values(path)) {
+        files_[static_cast<std::size_t>(place)] = *read.compared;
+        arrived_[static_cast<std::size_t>(place)] = true;
+      }
+    }
+    if (need == SetNeed::CompositionCsv && read.compositionCsv) TakeCsv(path, *read.compositionCsv);
+  });
+  connect(reader_, &SetReader::progress, this, [this](SetNeed need, int done, int total) {
+    if (need == SetNeed::Comparison) ShowProgress(done, total);
+  });
+  connect(reader_, &SetReader::ended, this, [this](SetNeed need, const QStringList& notRead) {
+    if (need == SetNeed::Comparison && reading_) ShowFiles();
+    if (need == SetNeed::CompositionCsv && !csvTarget_.isEmpty()) SaveCsvRead(notRead);
+  });
   resize(960, 620);
-  ShowFiles(generation_, {});
+  ShowFiles();
 }
 
 CompareWindow::~CompareWindow() {
-  // Before the parts go: the reading thread posts to this window.
-  reader_.request_stop();
-  if (reader_.joinable()) reader_.join();
+  if (!reader_) return;
+  disconnect(reader_, nullptr, this, nullptr);
+  reader_->Cancel(SetNeed::Comparison);
+  reader_->Cancel(SetNeed::CompositionCsv);
 }
 
 void CompareWindow::SetFiles(const QStringList& paths, DecimalSeparator separator, const CompositionOptions& options) {
-  reader_.request_stop();
-  if (reader_.joinable()) reader_.join();  // at most the file it is reading
-  const std::uint64_t generation = ++generation_;
   separator_ = separator;
   options_ = options;
   reading_ = true;
+  summaryModel_->SetSummary(nullptr);  // before the files it reads go
   files_.clear();
+  files_.resize(static_cast<std::size_t>(paths.size()));
+  arrived_.assign(files_.size(), false);
+  paths_ = paths;
+  places_.clear();
+  for (int i = 0; i < paths.size(); ++i) places_.insert(paths[i], i);
   notRead_->hide();
-  summaryModel_->SetTable({}, 0);
   Redraw();
-  ShowProgress(generation, 0, static_cast<std::size_t>(paths.size()));
-  reader_ = std::jthread([this, generation, paths, separator, options](std::stop_token stop) {
-    auto files = std::make_shared<std::vector<ComparedFile>>();
-    for (const QString& path : paths) {
-      if (stop.stop_requested()) return;
-      files->push_back(ReadForComparison(path, separator, options));
-      QMetaObject::invokeMethod(
-          this, [this, generation, read = files->size(), total = static_cast<std::size_t>(paths.size())] {
-            ShowProgress(generation, read, total);
-          },
-          Qt::QueuedConnection);
-    }
-    QMetaObject::invokeMethod(
-        this, [this, generation, files] { ShowFiles(generation, std::move(*files)); }, Qt::QueuedConnection);
-  });
+  EnableSave();
+  ShowProgress(0, static_cast<int>(paths.size()));
+  if (reader_) reader_->Ask(SetNeed::Comparison, paths, separator, options);
 }
 
-void CompareWindow::ShowProgress(std::uint64_t generation, std::size_t read, std::size_t total) {
-  if (generation != generation_ || !reading_) return;
+void CompareWindow::ShowProgress(int read, int total) {
+  if (!reading_) return;
   note_->setText(QStringLiteral("Reading %1 of %2 files...").arg(std::min(read + 1, total)).arg(total));
   note_->show();
-  saveCsv_->setEnabled(false);
-  saveCsvAction_->setEnabled(false);
 }
 
-void CompareWindow::ShowFiles(std::uint64_t generation, std::vector<ComparedFile> files) {
-  if (generation != generation_) return;
+// A file given up (the read cancelled) is listed as not read.
+void CompareWindow::ShowFiles() {
   reading_ = false;
-  files_ = std::move(files);
+  summaryModel_->SetSummary(nullptr);
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    if (arrived_[i]) continue;
+    ComparedFile& file = files_[i];
+    file.path = QFile::encodeName(paths_[static_cast<int>(i)]).toStdString();
+    file.name = QFileInfo(paths_[static_cast<int>(i)]).fileName().toStdString();
+    file.notRead = "not read (cancelled)";
+  }
+  arrived_.clear();
   note_->setText(files_.empty() ? QStringLiteral("No files to compare.") : QString());
   note_->setVisible(!note_->text().isEmpty());
   QString notRead;
@@ -318,17 +428,19 @@ void CompareWindow::ShowFiles(std::uint64_t generation, std::vector<ComparedFile
     if (!x || !xChoice_.Choose(*x)) xChoice_.Box()->setCurrentIndex(0);
   }
   OfferSubjects();
-  const TextTable summary = CompareSummaryTable(files_, separator_);
-  const std::size_t symbols = ComparedSymbols(files_).size();
-  summaryModel_->SetTable(summary, static_cast<int>(summary.header.size() - symbols - 1));
+  summaryModel_->SetSummary(std::make_unique<const CompareSummary>(files_, separator_));
   summaryView_->resizeColumnsToContents();
   // Names and titles repeat down the rows: the at.% keep the room.
   for (int c = 0; c < 2; ++c) summaryView_->setColumnWidth(c, std::min(summaryView_->columnWidth(c), kNameWidth));
-  const bool any = !files_.empty();
-  saveCsv_->setEnabled(any);
-  saveCsvAction_->setEnabled(any);
+  EnableSave();
   Redraw();
   emit FilesShown();
+}
+
+void CompareWindow::EnableSave() {
+  const bool can = !reading_ && !files_.empty() && csvTarget_.isEmpty();
+  saveCsv_->setEnabled(can);
+  saveCsvAction_->setEnabled(can);
 }
 
 // The rows, elements or ratios of the quantity chosen. Unless a choice made
@@ -364,7 +476,7 @@ void CompareWindow::Redraw() {
   PlotData plot;
   QString note;
   QStringList lacking;
-  if (files_.empty()) {
+  if (reading_ || files_.empty()) {
     note = reading_ ? QStringLiteral("Reading...") : QStringLiteral("No files to compare.");
   } else if (subjectChoice_.Empty()) {
     note = QStringLiteral("Nothing to plot: no file read gives %1.").arg(quantityChoice_.Box()->currentText());
@@ -397,7 +509,7 @@ void CompareWindow::Redraw() {
       note = QStringLiteral("Nothing to plot: no file gives %1.").arg(Utf8(plot.yTitle));
     }
   }
-  chart_ = note.isEmpty() ? NewCompareChart(plot) : new QChart;
+  chart_ = note.isEmpty() ? NewCompareChart(std::move(plot)) : new QChart;
   view_->setChart(chart_);
   delete old;
   plotNote_->setText(note);
@@ -407,16 +519,40 @@ void CompareWindow::Redraw() {
 }
 
 void CompareWindow::SaveCsv() {
-  if (reading_ || files_.empty()) return;
+  if (reading_ || files_.empty() || !csvTarget_.isEmpty()) return;
   const QString folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(files_.front().path))).dir().path();
   const QString suggested = QDir(folder).filePath(QStringLiteral("compared_composition.csv"));
   const std::optional<SaveChoice> chosen =
       ChooseSaveTarget(dialogs_, this, QStringLiteral("Save composition as CSV"), kCsvFilters, suggested);
-  if (!chosen) return;
-  std::string csv;
-  CompositionCsvWriter writer(options_, [&csv](std::string_view part) { csv += part; });
-  for (const ComparedFile& file : files_) writer.Add(file.path, file.result, file.composition);
-  SaveBytes(dialogs_, this, chosen->path, csv);
+  if (!chosen || !reader_) return;
+  // The window keeps no file's rows: each is read again for its records.
+  csvTarget_ = chosen->path;
+  csvPlaces_ = places_;
+  csv_ = CompositionCsvHeader(options_);
+  csvParts_.assign(static_cast<std::size_t>(paths_.size()), std::nullopt);
+  csvNext_ = 0;
+  EnableSave();
+  reader_->Ask(SetNeed::CompositionCsv, paths_, separator_, options_);
+}
+
+// The records in the files' order as they come, so that no more than the
+// CSV itself is held.
+void CompareWindow::TakeCsv(const QString& path, const std::string& records) {
+  if (csvTarget_.isEmpty()) return;
+  for (int place : csvPlaces_.values(path)) csvParts_[static_cast<std::size_t>(place)] = records;
+  for (; csvNext_ < csvParts_.size() && csvParts_[csvNext_]; ++csvNext_) {
+    csv_ += *csvParts_[csvNext_];
+    csvParts_[csvNext_].reset();
+  }
+}
+
+void CompareWindow::SaveCsvRead(const QStringList& notRead) {
+  const QString target = std::exchange(csvTarget_, QString());
+  std::string csv = std::exchange(csv_, std::string());
+  csvParts_.clear();
+  EnableSave();
+  if (notRead.isEmpty()) SaveBytes(dialogs_, this, target, csv);
+  emit CsvSaved();
 }
 
 void CompareWindow::CopySelection() {

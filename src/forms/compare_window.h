@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QMultiHash>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/numbers.h"
@@ -25,20 +25,22 @@ class QTableView;
 
 namespace orvellan::forms {
 
-class TextTableModel;
+class CompareSummaryModel;
+class SetReader;
 class UserDialogs;
 
 // Compare: a set of files side by side. Plot draws one quantity of every
 // file (an element row's intensity, energy or FWHM, an element's at.%, or
 // a ratio asked for) against a label kind or the experiment, a line per
 // file; Summary tabulates the at.% of every file and experiment. The files
-// are read on a thread of their own; a file refused or not read is listed
-// with why and drawn nowhere.
+// are read in the background by the set's reader, which the Files window
+// shares; the window keeps only what it draws of each (ComparedFile). A
+// file refused or not read is listed with why and drawn nowhere.
 class CompareWindow : public QWidget {
   Q_OBJECT
 
  public:
-  CompareWindow(UserDialogs& dialogs, QWidget* parent);
+  CompareWindow(UserDialogs& dialogs, SetReader& reader, QWidget* parent);
   ~CompareWindow() override;
 
   // Reads the files (a read still running is given up) and shows them once
@@ -46,22 +48,39 @@ class CompareWindow : public QWidget {
   void SetFiles(const QStringList& paths, DecimalSeparator separator, const CompositionOptions& options);
 
   // Save as CSV... (Ctrl+S): the composition of every file, as vlxreport
-  // --csv --composition writes it for these files and settings.
+  // --csv --composition writes it for these files and settings: the files
+  // are read again in the background, as vlxreport would read them, and
+  // CsvSaved follows the save.
   void SaveCsv();
   // Ctrl+C: the summary's selected cells, with their headings.
   void CopySelection();
 
  signals:
   void FilesShown();
+  void CsvSaved();
 
  private:
-  void ShowProgress(std::uint64_t generation, std::size_t read, std::size_t total);
-  void ShowFiles(std::uint64_t generation, std::vector<ComparedFile> files);
+  void ShowProgress(int read, int total);
+  void ShowFiles();
+  void TakeCsv(const QString& path, const std::string& records);
+  void SaveCsvRead(const QStringList& notRead);
+  void EnableSave();
   void OfferSubjects();
   void Redraw();
 
   UserDialogs& dialogs_;
-  std::vector<ComparedFile> files_;
+  QPointer<SetReader> reader_;
+  QStringList paths_;                   // the set, in order
+  QMultiHash<QString, int> places_;     // each path's places in it
+  std::vector<ComparedFile> files_;     // by place; while read, those come so far
+  std::vector<bool> arrived_;
+  // A save under way: where to, its files' places, and the records so far
+  // in their order.
+  QString csvTarget_;
+  QMultiHash<QString, int> csvPlaces_;
+  std::string csv_;
+  std::vector<std::optional<std::string>> csvParts_;
+  std::size_t csvNext_ = 0;
   CompositionOptions options_;
   DecimalSeparator separator_ = '.';
   bool reading_ = false;
@@ -76,13 +95,10 @@ class CompareWindow : public QWidget {
   QChartView* view_;
   QChart* chart_ = nullptr;
   QLabel* lacking_;
-  TextTableModel* summaryModel_;
+  CompareSummaryModel* summaryModel_;
   QTableView* summaryView_;
   QPushButton* saveCsv_;
   QAction* saveCsvAction_;
-  // Only the last SetFiles's read is shown; it is the one last started.
-  std::uint64_t generation_ = 0;
-  std::jthread reader_;
 };
 
 }  // namespace orvellan::forms

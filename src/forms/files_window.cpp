@@ -13,12 +13,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "forms/companion_window.h"
 #include "forms/part_names.h"
-#include "forms/summary_reader.h"
+#include "forms/set_reader.h"
 #include "reader/exchange_reader.h"
 
 namespace orvellan::forms {
@@ -165,8 +167,8 @@ QVariant FileSetModel::headerData(int section, Qt::Orientation orientation, int 
   return section >= 0 && section < ColumnCount ? QString::fromLatin1(kHeadings[section]) : QVariant();
 }
 
-FilesWindow::FilesWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window), model_(new FileSetModel(this)), reader_(new SummaryReader(this)) {
+FilesWindow::FilesWindow(SetReader& reader, QWidget* parent)
+    : QWidget(parent, Qt::Window), model_(new FileSetModel(this)), reader_(&reader) {
   NameCompanion(*this, Companion::Files);
 
   view_ = new QTableView(this);
@@ -178,12 +180,14 @@ FilesWindow::FilesWindow(QWidget* parent)
   view_->setWordWrap(false);
   view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 6);
   QHeaderView* header = view_->horizontalHeader();
-  header->setSectionResizeMode(FileSetModel::FileColumn, QHeaderView::ResizeToContents);
-  header->setSectionResizeMode(FileSetModel::StatusColumn, QHeaderView::ResizeToContents);
   header->resizeSection(FileSetModel::TitleColumn, 240);
-  header->setSectionResizeMode(FileSetModel::ElementsColumn, QHeaderView::ResizeToContents);
-  header->setSectionResizeMode(FileSetModel::ExperimentsColumn, QHeaderView::ResizeToContents);
   header->setStretchLastSection(true);
+  FitWhileReading(false);
+  fitTimer_ = new QTimer(this);
+  fitTimer_->setInterval(500);
+  connect(fitTimer_, &QTimer::timeout, this, [this] {
+    for (int column : kFittedColumns) view_->resizeColumnToContents(column);
+  });
   connect(view_, &QTableView::activated, this, [this](const QModelIndex& index) {
     emit fileChosen(model_->Paths().value(index.row()));
   });
@@ -214,17 +218,28 @@ FilesWindow::FilesWindow(QWidget* parent)
   progress_->hide();
   cancel_->hide();
 
-  connect(reader_, &SummaryReader::started, this, [this](int total) {
-    progress_->setRange(0, total);
-    progress_->setValue(0);
+  connect(reader_, &SetReader::fileRead, this, [this](SetNeed need, const QString& path, const SetFileRead& read) {
+    if (need == SetNeed::Summary && read.summary) model_->SetSummary(path, *read.summary);
   });
-  connect(reader_, &SummaryReader::progress, this, &FilesWindow::ShowProgress);
-  connect(reader_, &SummaryReader::summarised, this, &FilesWindow::Summarised);
-  connect(reader_, &SummaryReader::idle, this, [this] {
+  connect(reader_, &SetReader::progress, this, [this](SetNeed need, int done, int total) {
+    if (need != SetNeed::Summary) return;
+    progress_->setRange(0, total);
+    progress_->setValue(done);
+  });
+  connect(reader_, &SetReader::ended, this, [this](SetNeed need, const QStringList& notRead) {
+    if (need != SetNeed::Summary) return;
+    for (const QString& path : notRead) model_->SetNotRead(path);
     progress_->hide();
     cancel_->hide();
+    FitWhileReading(false);
   });
   resize(1100, 300);  // the reasons a file is not calculable in sight
+}
+
+FilesWindow::~FilesWindow() {
+  if (!reader_) return;
+  disconnect(reader_, nullptr, this, nullptr);
+  reader_->Cancel(SetNeed::Summary);
 }
 
 bool FilesWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -238,7 +253,6 @@ bool FilesWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void FilesWindow::SetFiles(const QStringList& paths, const QString& current, DecimalSeparator separator,
                            const CompositionOptions& options) {
-  reader_->Cancel();  // what is still read of the last set is of no use
   model_->SetPaths(paths);
   model_->SetCurrent(current);
   ReadSummaries(paths, current, separator, options);
@@ -246,7 +260,6 @@ void FilesWindow::SetFiles(const QStringList& paths, const QString& current, Dec
 }
 
 void FilesWindow::Resummarise(const QString& current, DecimalSeparator separator, const CompositionOptions& options) {
-  reader_->Cancel();
   QStringList others = model_->Paths();
   others.removeAll(current);
   ReadSummaries(others, current, separator, options);
@@ -255,19 +268,39 @@ void FilesWindow::Resummarise(const QString& current, DecimalSeparator separator
 void FilesWindow::ReadSummaries(QStringList paths, const QString& current, DecimalSeparator separator,
                                 const CompositionOptions& options) {
   paths.removeAll(current);  // the main window reads it
-  if (paths.isEmpty()) return;
-  for (const QString& path : paths) ++asked_[path];
   progress_->show();
-  reader_->Read(paths, separator, options);
   cancel_->show();
+  FitWhileReading(true);
+  // What is still read of the last set is of no use; an empty ask hides the bar.
+  if (reader_) reader_->Ask(SetNeed::Summary, paths, separator, options);
 }
 
-void FilesWindow::Follow(const ReadShown& shown) {
-  model_->SetCurrent(shown.path);
-  if (!shown.result) return;
+void FilesWindow::Follow(std::shared_ptr<const ReadShown> shown) {
+  const std::shared_ptr<const ReadShown> before = std::exchange(followed_, shown);
+  model_->SetCurrent(shown->path);
+  // A new thickness is the same read: its summary, and a mark of a change on disk, stand.
+  if (!shown->result || (before && before->path == shown->path && before->result == shown->result &&
+                         before->composition == shown->composition)) {
+    return;
+  }
   const Composition none;
-  model_->SetSummary(shown.path, Summarise(QFile::encodeName(shown.path).toStdString(), *shown.result,
-                                           shown.composition ? *shown.composition : none));
+  model_->SetSummary(shown->path, Summarise(QFile::encodeName(shown->path).toStdString(), *shown->result,
+                                            shown->composition ? *shown->composition : none));
+}
+
+// The columns fit their contents, which a view measures over a thousand
+// rows at each change: while a set is read, every half second instead of
+// at every file, which would set the pace.
+void FilesWindow::FitWhileReading(bool reading) {
+  for (int column : kFittedColumns) {
+    view_->horizontalHeader()->setSectionResizeMode(column, reading ? QHeaderView::Interactive : QHeaderView::ResizeToContents);
+  }
+  if (fitTimer_ == nullptr) return;
+  if (reading) {
+    fitTimer_->start();
+  } else {
+    fitTimer_->stop();
+  }
 }
 
 void FilesWindow::ShowChosen() {
@@ -285,26 +318,8 @@ void FilesWindow::RemoveSelected() {
   emit setChanged();
 }
 
-void FilesWindow::CancelReading() { reader_->Cancel(); }
-
-void FilesWindow::ShowProgress(int finished, int total) {
-  if (total == progress_->maximum()) progress_->setValue(std::max(progress_->value(), finished));
-}
-
-void FilesWindow::Summarised(const std::vector<FileSummary>& summaries, const QStringList& notRead) {
-  const auto answered = [this](const QString& path) {
-    const int left = --asked_[path];
-    if (left <= 0) asked_.remove(path);
-    return left <= 0;
-  };
-  for (const FileSummary& summary : summaries) {
-    const QString path = QFile::decodeName(QByteArray::fromStdString(summary.path));
-    answered(path);
-    model_->SetSummary(path, summary);
-  }
-  for (const QString& path : notRead) {
-    if (answered(path)) model_->SetNotRead(path);  // else asked again, and waiting
-  }
+void FilesWindow::CancelReading() {
+  if (reader_) reader_->Cancel(SetNeed::Summary);
 }
 
 }  // namespace orvellan::forms

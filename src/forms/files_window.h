@@ -2,8 +2,10 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,10 +16,11 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+class QTimer;
 
 namespace orvellan::forms {
 
-class SummaryReader;
+class SetReader;
 
 // The files of a set, each with what its summary says: status, title,
 // counts and whether its composition is calculable.
@@ -57,15 +60,16 @@ class FileSetModel : public QAbstractTableModel {
   QString current_;
 };
 
-// View > Files: the set of files opened together, read in the background.
-// Choosing a file (a double-click, Enter, or Show) asks the main window to
-// make it the current file; Remove (or Delete) takes the selected files out
-// of the set.
+// View > Files: the set of files opened together, read in the background
+// by the set's reader. Choosing a file (a double-click, Enter, or Show) asks
+// the main window to make it the current file; Remove (or Delete) takes the
+// selected files out of the set.
 class FilesWindow : public QWidget {
   Q_OBJECT
 
  public:
-  explicit FilesWindow(QWidget* parent);
+  FilesWindow(SetReader& reader, QWidget* parent);
+  ~FilesWindow() override;
 
   // A new set: the current file's summary comes from its read (Follow),
   // the others' from the background.
@@ -75,7 +79,7 @@ class FilesWindow : public QWidget {
   void Resummarise(const QString& current, DecimalSeparator separator, const CompositionOptions& options);
   QStringList Paths() const { return model_->Paths(); }
   // The main window's read, which stands for the file's summary.
-  void Follow(const ReadShown& shown);
+  void Follow(std::shared_ptr<const ReadShown> shown);
   void MarkChanged(const QString& path) { model_->MarkChanged(path); }
 
   void ShowChosen();      // Show: the selected file is chosen
@@ -92,19 +96,19 @@ class FilesWindow : public QWidget {
  private:
   void ReadSummaries(QStringList paths, const QString& current, DecimalSeparator separator,
                      const CompositionOptions& options);
-  void ShowProgress(int finished, int total);
-  void Summarised(const std::vector<FileSummary>& summaries, const QStringList& notRead);
+  void FitWhileReading(bool reading);
+  static constexpr int kFittedColumns[] = {FileSetModel::FileColumn, FileSetModel::StatusColumn,
+                                           FileSetModel::ElementsColumn, FileSetModel::ExperimentsColumn};
 
   FileSetModel* model_;
-  SummaryReader* reader_;
-  // Paths asked of the reader and not yet back, counted: a set opened anew
-  // may ask again for a file of a batch just cancelled.
-  QHash<QString, int> asked_;
+  QPointer<SetReader> reader_;
+  std::shared_ptr<const ReadShown> followed_;  // the main window's read last shown
   QTableView* view_;
   QProgressBar* progress_;
   QPushButton* cancel_;
   QPushButton* show_;
   QPushButton* remove_;
+  QTimer* fitTimer_ = nullptr;
 };
 
 }  // namespace orvellan::forms

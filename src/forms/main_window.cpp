@@ -31,6 +31,7 @@
 #include "forms/quantification_dialog.h"
 #include "forms/report_lines.h"
 #include "forms/save_file.h"
+#include "forms/set_reader.h"
 #include "forms/shortcuts.h"
 #include "forms/twips.h"
 #include "forms/window_places.h"
@@ -93,9 +94,12 @@ MainWindow::MainWindow(UserDialogs& dialogs, std::unique_ptr<SettingsStore> own,
       ownSettings_(std::move(own)),
       settings_(settings != nullptr ? settings : ownSettings_.get()),
       windowDialogs_(dialogs, *settings_) {
-  lastRead_.settings = settings_->LastOptions();
-  lastRead_.preset = settings_->LastPreset();
-  lastRead_.thicknessInputs = settings_->LastThicknessInputs();
+  ReadShown first;
+  first.settings = settings_->LastOptions();
+  first.preset = settings_->LastPreset();
+  first.thicknessInputs = settings_->LastThicknessInputs();
+  shown_ = std::make_shared<const ReadShown>(std::move(first));
+  setReader_ = new SetReader(this);
   setWindowTitle(QStringLiteral(" Orvellan"));
   setWindowIcon(QIcon(QStringLiteral(":/orvellan.svg")));
 
@@ -252,7 +256,7 @@ void MainWindow::OpenFiles(const QStringList& given) {
   paths.removeDuplicates();
   if (paths.isEmpty()) paths << QFile::decodeName(QByteArray::fromStdString(names.front()));  // its box says why
   if (paths.size() > 1 && files_ == nullptr) MakeFilesWindow();
-  if (files_ != nullptr) files_->SetFiles(paths, paths.constFirst(), separator_, lastRead_.settings);
+  if (files_ != nullptr) files_->SetFiles(paths, paths.constFirst(), separator_, shown_->settings);
   if (paths.size() > 1) ShowFiles();
   ReadFile(paths.constFirst());
   emit fileSetChanged();
@@ -260,15 +264,16 @@ void MainWindow::OpenFiles(const QStringList& given) {
 
 void MainWindow::MakeFilesWindow() {
   const QStringList set = FileSet();
-  files_ = new FilesWindow(this);
+  files_ = new FilesWindow(*setReader_, this);
   Accompany(*files_, Companion::Files);
+  connect(this, &MainWindow::readShown, files_, &FilesWindow::Follow);
   connect(files_, &FilesWindow::fileChosen, this, &MainWindow::ReadFile);
   connect(files_, &FilesWindow::setChanged, this, [this] {
     WatchFiles();
     emit fileSetChanged();
   });
-  files_->SetFiles(set, currentFile_, separator_, lastRead_.settings);
-  files_->Follow(lastRead_);
+  files_->SetFiles(set, currentFile_, separator_, shown_->settings);
+  files_->Follow(shown_);
 }
 
 void MainWindow::ShowFiles() {
@@ -330,7 +335,7 @@ PrintedLines MainWindow::ReportLinesToPrint() const {
   return PrintedLines{box->LineCount(), [box](qsizetype i) { return box->Line(i); }};
 }
 
-QString MainWindow::ReportTitle() const { return QFileInfo(lastRead_.path).fileName(); }
+QString MainWindow::ReportTitle() const { return QFileInfo(shown_->path).fileName(); }
 
 void MainWindow::PrintReport() {
   const PrintedLines lines = ReportLinesToPrint();
@@ -343,7 +348,7 @@ void MainWindow::PrintReport() {
 void MainWindow::ExportReportPdf() {
   const PrintedLines lines = ReportLinesToPrint();
   if (lines.count == 0) return;
-  const QFileInfo read(lastRead_.path);
+  const QFileInfo read(shown_->path);
   const std::optional<SaveChoice> chosen = ChooseSaveTarget(dialogs_, this, QStringLiteral("Export PDF"), kPdfFilters,
                                                             read.dir().filePath(read.completeBaseName() + QStringLiteral(".pdf")));
   if (!chosen) return;
@@ -359,15 +364,17 @@ void MainWindow::ShowAbout() {
 }
 
 // A companion window is made on first use, on the last read, beside this
-// window, and brought to the front each time it is asked for. This window's
-// commands (Open, Re-read, Exit, the View items) work there with their keys,
-// and Escape or Ctrl+W closes it.
+// window, follows each read published, and is brought to the front each
+// time it is asked for. This window's commands (Open, Re-read, Exit, the
+// View items) work there with their keys, and Escape or Ctrl+W closes it.
 template <typename Window>
 void MainWindow::Present(Window*& window, Companion companion) {
   if (window == nullptr) {
     window = new Window(windowDialogs_, this);
     Accompany(*window, companion);
-    window->Follow(lastRead_);
+    window->Follow(shown_);
+    connect(this, &MainWindow::readShown, window,
+            qOverload<std::shared_ptr<const ReadShown>>(&Window::Follow));
   }
   BringToFront(*window);
 }
@@ -380,7 +387,7 @@ void MainWindow::Accompany(QWidget& window, Companion companion) {
 
 void MainWindow::ShowCompare() {
   if (compare_ == nullptr) {
-    compare_ = new CompareWindow(windowDialogs_, this);
+    compare_ = new CompareWindow(windowDialogs_, *setReader_, this);
     Accompany(*compare_, Companion::Compare);
     FollowSet();
   }
@@ -388,7 +395,7 @@ void MainWindow::ShowCompare() {
 }
 
 void MainWindow::FollowSet() {
-  if (compare_ != nullptr) compare_->SetFiles(FileSet(), separator_, lastRead_.settings);
+  if (compare_ != nullptr) compare_->SetFiles(FileSet(), separator_, shown_->settings);
 }
 
 void MainWindow::ShowTables() {
@@ -398,23 +405,27 @@ void MainWindow::ShowTables() {
 }
 
 void MainWindow::ChangeThicknessInputs(const ThicknessRequest& inputs) {
-  lastRead_ = WithThickness(lastRead_, inputs);
+  Publish(WithThickness(*shown_, inputs));
   if (const std::optional<QString> failure = settings_->KeepThicknessInputs(inputs)) {
     dialogs_.ShowMessage(this, MessageIcon::Critical, *failure);
   }
-  if (plot_ != nullptr) plot_->Follow(lastRead_);
+}
+
+void MainWindow::Publish(ReadShown shown) {
+  shown_ = std::make_shared<const ReadShown>(std::move(shown));
+  emit readShown(shown_);
 }
 
 void MainWindow::ShowPlot() { Present(plot_, Companion::Plot); }
 
 void MainWindow::EditQuantificationSettings() {
-  QuantificationContext context{.store = settings_, .dialogs = &dialogs_, .preset = lastRead_.preset};
-  if (lastRead_.result) {
-    for (const Element& element : lastRead_.result->elements) context.rows.push_back(QString::fromStdString(ElementHeading(element)));
+  QuantificationContext context{.store = settings_, .dialogs = &dialogs_, .preset = shown_->preset};
+  if (shown_->result) {
+    for (const Element& element : shown_->result->elements) context.rows.push_back(QString::fromStdString(ElementHeading(element)));
   }
-  QuantificationDialog dialog(lastRead_.settings, this, context);
+  QuantificationDialog dialog(shown_->settings, this, context);
   dialogs_.RunModal(dialog);
-  CompositionOptions options = lastRead_.settings;
+  CompositionOptions options = shown_->settings;
   QString preset;
   if (dialog.result() == QDialog::Accepted) {
     options = dialog.Options();
@@ -423,29 +434,26 @@ void MainWindow::EditQuantificationSettings() {
       dialogs_.ShowMessage(this, MessageIcon::Critical, *failure);
     }
   } else {
-    preset = forms::ActivePreset(*settings_, lastRead_.preset, options);  // deleted or replaced meanwhile
+    preset = forms::ActivePreset(*settings_, shown_->preset, options);  // deleted or replaced meanwhile
   }
-  if (options == lastRead_.settings && preset == lastRead_.preset) return;
-  const bool settingsChanged = options != lastRead_.settings;
-  lastRead_ = WithThickness(MakeReadShown(lastRead_.path, lastRead_.result, lastRead_.separator, options, preset),
-                            lastRead_.thicknessInputs);
-  if (tables_ != nullptr) tables_->Follow(lastRead_);
-  if (plot_ != nullptr) plot_->Follow(lastRead_);
+  if (options == shown_->settings && preset == shown_->preset) return;
+  const bool settingsChanged = options != shown_->settings;
+  // Another preset of the same settings changes no number.
+  ReadShown next = settingsChanged ? MakeReadShown(shown_->path, shown_->result, shown_->separator, options, preset,
+                                                   shown_->thicknessInputs)
+                                   : *shown_;
+  next.preset = preset;
+  Publish(std::move(next));
   if (files_ != nullptr && settingsChanged) {
     // Whether a file is calculable depends on the settings.
     files_->Resummarise(currentFile_, separator_, options);
   }
-  if (files_ != nullptr) files_->Follow(lastRead_);
   if (settingsChanged) FollowSet();
 }
 
 void MainWindow::FollowRead(std::shared_ptr<const ReadResult> result) {
-  lastRead_ = WithThickness(
-      MakeReadShown(currentFile_, std::move(result), separator_, lastRead_.settings, lastRead_.preset),
-      lastRead_.thicknessInputs);
-  if (tables_ != nullptr) tables_->Follow(lastRead_);
-  if (plot_ != nullptr) plot_->Follow(lastRead_);
-  if (files_ != nullptr) files_->Follow(lastRead_);
+  Publish(MakeReadShown(currentFile_, std::move(result), separator_, shown_->settings, shown_->preset,
+                        shown_->thicknessInputs));
 }
 
 void MainWindow::PanelDoubleClicked(int panel) {

@@ -25,6 +25,7 @@ class ChangedBar;
 class DiskWatch;
 class CompareWindow;
 class FilesWindow;
+class SetReader;
 
 // The main window: the report of the last file read, the file, the decimal
 // separator and the two counts in the status bar, and the format errors in
@@ -46,9 +47,11 @@ class MainWindow : public QMainWindow {
   const QString& CurrentFile() const { return currentFile_; }
   DecimalSeparator Separator() const { return separator_; }
 
-  const CompositionOptions& QuantificationSettings() const { return lastRead_.settings; }
+  const CompositionOptions& QuantificationSettings() const { return shown_->settings; }
   // The instrument preset that holds them; empty: unsaved settings.
-  const QString& ActivePreset() const { return lastRead_.preset; }
+  const QString& ActivePreset() const { return shown_->preset; }
+  // The read the companion windows follow, as last published (readShown).
+  const std::shared_ptr<const ReadShown>& Shown() const { return shown_; }
   // The companion windows, once View > Tables and View > Plot made them.
   TablesWindow* Tables() const { return tables_; }
   PlotWindow* Plot() const { return plot_; }
@@ -70,7 +73,8 @@ class MainWindow : public QMainWindow {
   void ShowCompare(); // View > Compare: the set, side by side
   void ClearRecentFiles();  // File > Recent files > Clear
   void EditQuantificationSettings();  // View > Quantification settings...
-  // Tables > Thickness changed an input: kept, and the plot follows.
+  // Tables > Thickness changed an input: kept, the thickness computed, and
+  // the read published again.
   void ChangeThicknessInputs(const ThicknessRequest& inputs);
   // Double-click on status panel 1 to 4.
   void PanelDoubleClicked(int panel);
@@ -85,6 +89,9 @@ class MainWindow : public QMainWindow {
  signals:
   // FileSet() is another: files were opened, or taken out of the set.
   void fileSetChanged();
+  // What the companion windows follow: the last read with its composition
+  // and thickness, made once per read or change and never patched.
+  void readShown(const std::shared_ptr<const orvellan::forms::ReadShown>& shown);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -104,6 +111,8 @@ class MainWindow : public QMainWindow {
   void Present(Window*& window, Companion companion);
   // Hands a read to the companion windows, so they follow every read.
   void FollowRead(std::shared_ptr<const ReadResult> result);
+  // Makes the read the one shown, and tells the companion windows.
+  void Publish(ReadShown shown);
   void MakeFilesWindow();
   // A window beside this one: the shared keys, the close keys, and its
   // kept place, else beside the main window.
@@ -124,7 +133,8 @@ class MainWindow : public QMainWindow {
 
   textview::ReportBox* reportBox_ = nullptr;
   std::array<QLabel*, 4> panels_{};
-  ReadShown lastRead_;
+  std::shared_ptr<const ReadShown> shown_;
+  SetReader* setReader_ = nullptr;  // the set's files read in the background, for Files and Compare
   TablesWindow* tables_ = nullptr;
   PlotWindow* plot_ = nullptr;
   FilesWindow* files_ = nullptr;

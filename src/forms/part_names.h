@@ -87,6 +87,7 @@ inline constexpr QLatin1StringView kQuantityChoice("quantityChoice");
 inline constexpr QLatin1StringView kSubjectChoice("subjectChoice");  // the element row, element or ratio
 inline constexpr QLatin1StringView kLackingNote("lackingNote");    // the files that draw no line, and why
 inline constexpr QLatin1StringView kSummaryTable("summaryTable");
+inline constexpr QLatin1StringView kLineBundle("lineBundle");      // in the chart: the lines of a large set
 
 // QuantificationDialog
 inline constexpr QLatin1StringView kPreset("preset");

@@ -165,16 +165,16 @@ PlotWindow::PlotWindow(UserDialogs& dialogs, QWidget* parent) : QWidget(parent, 
 
 bool PlotWindow::ShowsChart() const { return pages_->currentWidget() == chartPage_; }
 
-void PlotWindow::Follow(const ReadShown& shown) {
-  shown_ = shown;
-  if (shown_.path != hiddenFor_) hidden_.clear();
-  hiddenFor_ = shown_.path;
+void PlotWindow::Follow(std::shared_ptr<const ReadShown> shown) {
+  shown_ = std::move(shown);
+  if (shown_->path != hiddenFor_) hidden_.clear();
+  hiddenFor_ = shown_->path;
   OfferYChoices();
   const QSignalBlocker blocker(xChoice_.Box());
   const std::optional<PlotXChoice> before = xChoice_.Current();
   xChoice_.Clear();
-  if (shown_.result) {
-    for (LabelKind kind : NumericLabelKinds(*shown_.result)) xChoice_.Add(Utf8(LabelKindTitle(kind)), kind);
+  if (shown_->result) {
+    for (LabelKind kind : NumericLabelKinds(*shown_->result)) xChoice_.Add(Utf8(LabelKindTitle(kind)), kind);
   }
   xChoice_.Add(QStringLiteral("Experiment"), std::nullopt);
   // The same label kind again where the new file has it, else the first
@@ -193,14 +193,14 @@ void PlotWindow::OfferYChoices() {
   for (PlotY y : kPlotYs) {
     if (y != PlotY::AtomicPercent) yChoice_.Add(YChoiceText(y), y);
   }
-  if (shown_.result && shown_.result->status == ReadStatus::Read && shown_.thickness && shown_.thickness->Calculable()) {
+  if (shown_->result && shown_->result->status == ReadStatus::Read && shown_->thickness && shown_->thickness->Calculable()) {
     yChoice_.Add(QStringLiteral("Thickness d (nm)"), ThicknessY{});
   }
-  const bool calculable = shown_.result && shown_.result->status == ReadStatus::Read && shown_.composition &&
-                          shown_.composition->Calculable();
+  const bool calculable = shown_->result && shown_->result->status == ReadStatus::Read && shown_->composition &&
+                          shown_->composition->Calculable();
   if (calculable) {
     yChoice_.Add(YChoiceText(PlotY::AtomicPercent), PlotY::AtomicPercent);
-    for (const RatioDefinition& ratio : shown_.composition->ratios) {
+    for (const RatioDefinition& ratio : shown_->composition->ratios) {
       if (ratio.Given()) yChoice_.Add(QStringLiteral("Ratio ") + Utf8(ratio.text), RatioY{ratio.text});
     }
   }
@@ -208,7 +208,7 @@ void PlotWindow::OfferYChoices() {
 }
 
 void PlotWindow::Redraw() {
-  QString note = CompanionNote(shown_);
+  QString note = CompanionNote(*shown_);
   PlotData plot;
   std::vector<std::vector<std::optional<Band>>> bands;  // per series and point, where drawn
   const PlotYChoice choice = yChoice_.Current().value_or(PlotY::Intensity);
@@ -219,26 +219,26 @@ void PlotWindow::Redraw() {
   const bool thickness = std::holds_alternative<ThicknessY>(choice);
   xChoice_.Box()->setEnabled(!thickness);  // θ is the thickness's own x
   if (note.isEmpty() && thickness) {
-    if (shown_.thickness) plot = MakeThicknessPlot(*shown_.result, *shown_.thickness);
+    if (shown_->thickness) plot = MakeThicknessPlot(*shown_->result, *shown_->thickness);
     if (plot.Empty()) note = QStringLiteral("Nothing to plot: no experiment gives a thickness (see Tables > Thickness).");
   } else if (note.isEmpty()) {
     const PlotXChoice against = xChoice_.Current().value_or(std::nullopt);
     if (!composition) {
-      plot = MakeQuantityPlot(*shown_.result, *quantity, against);
-    } else if (shown_.composition && ratio != nullptr) {
-      const std::vector<RatioDefinition>& ratios = shown_.composition->ratios;
+      plot = MakeQuantityPlot(*shown_->result, *quantity, against);
+    } else if (shown_->composition && ratio != nullptr) {
+      const std::vector<RatioDefinition>& ratios = shown_->composition->ratios;
       const auto asked = std::find_if(ratios.begin(), ratios.end(), [ratio](const RatioDefinition& definition) {
         return definition.text == ratio->definition && definition.Given();
       });
       if (asked != ratios.end()) {
-        RatioPlot drawn = MakeRatioPlot(*shown_.result, *shown_.composition,
+        RatioPlot drawn = MakeRatioPlot(*shown_->result, *shown_->composition,
                                         static_cast<std::size_t>(asked - ratios.begin()), against);
         plot = std::move(drawn.plot);
         bands.push_back(std::move(drawn.bands));
       }
-    } else if (shown_.composition) {
-      plot = MakeAtomicPercentPlot(*shown_.result, *shown_.composition, against);
-      bands = AtomicPercentBands(*shown_.result, *shown_.composition, against);
+    } else if (shown_->composition) {
+      plot = MakeAtomicPercentPlot(*shown_->result, *shown_->composition, against);
+      bands = AtomicPercentBands(*shown_->result, *shown_->composition, against);
     }
     if (plot.Empty()) {
       note = composition
@@ -286,9 +286,9 @@ QChart* PlotWindow::BuildChart(int* leftOut, bool onScreen) {
   auto* chart = new QChart;
   chart->legend()->hide();  // the legend beside the chart shows every entry
   chart->setLocalizeNumbers(true);
-  chart->setLocale(NumberLocale(shown_.separator));
-  const QString name = QFileInfo(shown_.path).fileName();
-  const std::optional<std::string>& title = shown_.result ? shown_.result->title : std::nullopt;
+  chart->setLocale(NumberLocale(shown_->separator));
+  const QString name = QFileInfo(shown_->path).fileName();
+  const std::optional<std::string>& title = shown_->result ? shown_->result->title : std::nullopt;
   // The file's TITLE over its name; the title is rich text, so both are escaped.
   chart->setTitle((title && !title->empty() ? Utf8(Windows1252ToUtf8(*title)).toHtmlEscaped() + QStringLiteral("<br>")
                                             : QString()) +
@@ -439,25 +439,25 @@ QString PlotWindow::PointText(std::size_t series, int point) const {
   if (series >= plot_.series.size() || point < 0) return {};
   const PlotData::Series& data = plot_.series[series];
   const auto p = static_cast<std::size_t>(point);
-  QStringList lines{QFileInfo(shown_.path).fileName()};
-  if (p < data.experiments.size() && shown_.result) {
+  QStringList lines{QFileInfo(shown_->path).fileName()};
+  if (p < data.experiments.size() && shown_->result) {
     const std::size_t e = data.experiments[p];
     const std::optional<std::string>& name =
-        e < shown_.result->experiments.size() ? shown_.result->experiments[e].labels.name : std::nullopt;
+        e < shown_->result->experiments.size() ? shown_->result->experiments[e].labels.name : std::nullopt;
     lines << (name && !name->empty() ? QStringLiteral("Experiment %1: %2").arg(e + 1).arg(Utf8(Windows1252ToUtf8(*name)))
                                      : QStringLiteral("Experiment %1").arg(e + 1));
   }
-  if (plot_.categories.empty()) lines << Utf8(plot_.xTitle) + QStringLiteral(": ") + PlotValue(data.points[p].first, shown_.separator);
+  if (plot_.categories.empty()) lines << Utf8(plot_.xTitle) + QStringLiteral(": ") + PlotValue(data.points[p].first, shown_->separator);
   lines << Utf8(data.name);
   const QString y = Utf8(plot_.yTitle).section(QLatin1Char('\n'), 0, 0);
-  lines << y + QStringLiteral(": ") + PlotValue(data.points[p].second, shown_.separator);
+  lines << y + QStringLiteral(": ") + PlotValue(data.points[p].second, shown_->separator);
   return lines.join(QLatin1Char('\n'));
 }
 
 QString PlotWindow::BandNote() const {
-  if (!shown_.composition || shown_.composition->varied.empty()) return {};
+  if (!shown_->composition || shown_->composition->varied.empty()) return {};
   QString note = QStringLiteral("Shaded: the lowest to highest value over what the file does not state: ");
-  const std::vector<std::string> varied = VariedLines(*shown_.composition);
+  const std::vector<std::string> varied = VariedLines(*shown_->composition);
   for (std::size_t i = 0; i < varied.size(); ++i) note += (i == 0 ? QString() : QStringLiteral("; ")) + Utf8(varied[i]);
   return note + QLatin1Char('.');
 }
@@ -466,12 +466,12 @@ QString PlotWindow::ImageDescription() const {
   if (std::holds_alternative<ThicknessY>(drawnY_)) {
     return QStringLiteral("%1 against the emission angle \u03B8 of %2, plotted by Orvellan %3. Uniform overlayer, %4; "
                           "inputs: %5.")
-        .arg(yChoice_.Box()->currentText(), QFileInfo(shown_.path).fileName(), QCoreApplication::applicationVersion(),
-             Utf8(ThicknessModelSentence()), Utf8(ThicknessInputWords(shown_.thicknessInputs)));
+        .arg(yChoice_.Box()->currentText(), QFileInfo(shown_->path).fileName(), QCoreApplication::applicationVersion(),
+             Utf8(ThicknessModelSentence()), Utf8(ThicknessInputWords(shown_->thicknessInputs)));
   }
   QString description = QStringLiteral("%1 against %2 of %3, plotted by Orvellan %4. %5.")
-                            .arg(yChoice_.Box()->currentText(), xChoice_.Box()->currentText(), QFileInfo(shown_.path).fileName(),
-                                 QCoreApplication::applicationVersion(), InstrumentWords(shown_.preset, shown_.settings));
+                            .arg(yChoice_.Box()->currentText(), xChoice_.Box()->currentText(), QFileInfo(shown_->path).fileName(),
+                                 QCoreApplication::applicationVersion(), InstrumentWords(shown_->preset, shown_->settings));
   if (bandNote_->isVisibleTo(this)) description += QLatin1Char(' ') + bandNote_->text();
   return description;
 }
@@ -510,7 +510,7 @@ void PlotWindow::Render(QPainter& painter, QSizeF size) {
 
 void PlotWindow::SaveImage() {
   if (!ShowsChart()) return;
-  const QFileInfo read(shown_.path);
+  const QFileInfo read(shown_->path);
   const QString suggested = read.dir().filePath(read.completeBaseName() + QStringLiteral(".png"));
   const std::optional<SaveChoice> chosen = ChooseSaveTarget(dialogs_, this, QStringLiteral("Save image"), kImageFilters, suggested);
   if (!chosen) return;

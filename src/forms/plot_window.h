@@ -68,7 +68,9 @@ class PlotWindow : public QWidget {
  public:
   PlotWindow(UserDialogs& dialogs, QWidget* parent);
 
-  void Follow(const ReadShown& shown);
+  // The read the main window publishes; a read given alone is followed as one published.
+  void Follow(std::shared_ptr<const ReadShown> shown);
+  void Follow(const ReadShown& shown) { Follow(std::make_shared<const ReadShown>(shown)); }
 
   // Whether the chart is shown, rather than a note that says why not.
   bool ShowsChart() const;
@@ -96,7 +98,7 @@ class PlotWindow : public QWidget {
   QString ImageDescription() const;
 
   UserDialogs& dialogs_;
-  ReadShown shown_;
+  std::shared_ptr<const ReadShown> shown_ = std::make_shared<const ReadShown>();
   TypedChoice<PlotYChoice> yChoice_;
   TypedChoice<PlotXChoice> xChoice_;
   QCheckBox* logY_;

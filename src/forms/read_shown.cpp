@@ -7,10 +7,10 @@
 namespace orvellan::forms {
 
 ReadShown MakeReadShown(QString path, std::shared_ptr<const ReadResult> result, DecimalSeparator separator,
-                        const CompositionOptions& settings, QString preset) {
+                        const CompositionOptions& settings, QString preset, const ThicknessRequest& thicknessInputs) {
   ReadShown shown{std::move(path), std::move(result), separator, settings, std::move(preset), nullptr, {}, nullptr};
   if (shown.result) shown.composition = std::make_shared<const Composition>(ComputeComposition(*shown.result, settings));
-  return WithThickness(std::move(shown), {});
+  return WithThickness(std::move(shown), thicknessInputs);
 }
 
 ReadShown WithThickness(ReadShown shown, const ThicknessRequest& inputs) {

@@ -10,9 +10,11 @@
 
 namespace orvellan::forms {
 
-// What the main window last read, for its companion windows. The result and
-// its composition are made once per read and shared, never copied: a
-// hostile file's diagnostics are large.
+// What the main window last read, for its companion windows: the main
+// window makes one per read or change of settings or thickness inputs and
+// publishes it, shared and never patched (MainWindow::readShown). The
+// result, its composition and thickness are made once each: a hostile
+// file's diagnostics are large.
 struct ReadShown {
   QString path;                              // as the main window names it
   std::shared_ptr<const ReadResult> result;  // none before the first read
@@ -24,9 +26,10 @@ struct ReadShown {
   std::shared_ptr<const Thickness> thickness;      // of the result under them; none before the first read
 };
 
-// A read as the windows show it, its composition computed here.
+// A read as the windows show it, its composition and thickness computed here.
 ReadShown MakeReadShown(QString path, std::shared_ptr<const ReadResult> result, DecimalSeparator separator,
-                        const CompositionOptions& settings, QString preset = {});
+                        const CompositionOptions& settings, QString preset = {},
+                        const ThicknessRequest& thicknessInputs = {});
 
 // The read under other thickness inputs, its thickness computed here.
 ReadShown WithThickness(ReadShown shown, const ThicknessRequest& inputs);

@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "export/composition_table.h"
 #include "export/composition_words.h"
@@ -147,11 +148,7 @@ TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
   tabs_->addTab(errorView_, QStringLiteral("Format errors"));
   thickness_ = new ThicknessTab(tabs_);
   tabs_->addTab(thickness_, QStringLiteral("Thickness"));
-  connect(thickness_, &ThicknessTab::inputsChanged, this, [this](const ThicknessRequest& inputs) {
-    shown_ = WithThickness(shown_, inputs);
-    thickness_->Follow(shown_);
-    emit thicknessInputsChanged(inputs);
-  });
+  connect(thickness_, &ThicknessTab::inputsChanged, this, &TablesWindow::thicknessInputsChanged);
 
   auto* print = new QPushButton(QStringLiteral("&Print..."), this);
   print->setObjectName(part_names::kPrintTable);
@@ -204,9 +201,15 @@ TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
   Follow(shown_);
 }
 
-void TablesWindow::Follow(const ReadShown& shown) {
-  shown_ = shown;
-  const QString note = CompanionNote(shown_);
+void TablesWindow::Follow(std::shared_ptr<const ReadShown> shown) {
+  const std::shared_ptr<const ReadShown> before = std::exchange(shown_, std::move(shown));
+  // New thickness inputs: the same read, whose tables (and their order) stay.
+  if (before->thicknessInputs != shown_->thicknessInputs && before->path == shown_->path &&
+      before->result == shown_->result && before->composition == shown_->composition) {
+    thickness_->Follow(shown_);
+    return;
+  }
+  const QString note = CompanionNote(*shown_);
   note_->setText(note);
   note_->setVisible(!note.isEmpty());
   const bool read = note.isEmpty();
@@ -214,26 +217,26 @@ void TablesWindow::Follow(const ReadShown& shown) {
   saveCsvAction_->setEnabled(read);
   for (QPushButton* button : printButtons_) button->setEnabled(read);
   static const ReadResult kNothing;
-  const ReadResult& result = read ? *shown_.result : kNothing;
+  const ReadResult& result = read ? *shown_->result : kNothing;
   // Each number in the report's decimals for its column; the CSV keeps the file's digits.
   Unsort(*elementView_);
-  elementModel_->SetTable(ElementTable(result, shown_.separator), 3,
+  elementModel_->SetTable(ElementTable(result, shown_->separator), 3,
                           {nullptr, nullptr, nullptr, &kBindingEnergyPattern, &kCrossSectionPattern, &kAsymmetryPattern,
                            &kAtomicWeightPattern},
-                          shown_.separator);
+                          shown_->separator);
   elementView_->resizeColumnsToContents();
   const int lead = LeadingColumns(result);
   for (std::size_t q = 0; q < experimentModels_.size(); ++q) {
-    TextTable table = orvellan::ExperimentTable(result, kQuantities[q].quantity, shown_.separator);
+    TextTable table = orvellan::ExperimentTable(result, kQuantities[q].quantity, shown_->separator);
     if (kQuantities[q].quantity != Quantity::Intensity) AddUnit(table, static_cast<std::size_t>(lead), table.header.size(), " (eV)");
     std::vector<const NumberPattern*> patterns(table.header.size(), &kSectionPatterns[q]);
     std::fill_n(patterns.begin(), std::min<std::size_t>(patterns.size(), static_cast<std::size_t>(lead)), nullptr);
     experimentTables_[q]->Unsort();
-    experimentModels_[q]->SetTable(std::move(table), lead, std::move(patterns), shown_.separator);
+    experimentModels_[q]->SetTable(std::move(table), lead, std::move(patterns), shown_->separator);
     experimentTables_[q]->SetFrozenColumns(lead);
   }
   ShowComposition(read ? &result : nullptr);
-  errorModel_->SetResult(read ? shown_.result : nullptr);
+  errorModel_->SetResult(read ? shown_->result : nullptr);
   SetErrorCount(read ? &result : nullptr);
   thickness_->Follow(shown_);
 }
@@ -260,7 +263,7 @@ void TablesWindow::SetErrorCount(const ReadResult* result) {
 }
 
 void TablesWindow::ShowComposition(const ReadResult* result) {
-  if (result == nullptr || !shown_.composition) {
+  if (result == nullptr || !shown_->composition) {
     compositionNote_->clear();
     instrumentNote_->clear();
     instrumentNote_->hide();
@@ -273,7 +276,7 @@ void TablesWindow::ShowComposition(const ReadResult* result) {
     referenceNote_->clear();
     return;
   }
-  const Composition& composition = *shown_.composition;
+  const Composition& composition = *shown_->composition;
   QString note;
   QString bands;
   if (composition.Calculable()) {
@@ -298,7 +301,7 @@ void TablesWindow::ShowComposition(const ReadResult* result) {
     }
   }
   compositionNote_->setText(note);
-  instrumentNote_->setText(InstrumentWords(shown_.preset, shown_.settings));
+  instrumentNote_->setText(InstrumentWords(shown_->preset, shown_->settings));
   instrumentNote_->show();
   bandsNote_->setText(bands);
   bandsNote_->setVisible(!bands.isEmpty());
@@ -306,11 +309,11 @@ void TablesWindow::ShowComposition(const ReadResult* result) {
   compositionTable_->setVisible(composition.Calculable());
   factorPart_->setVisible(composition.Calculable());
   compositionTable_->Unsort();
-  compositionModel_->SetTable(CompositionTable(*result, composition, shown_.separator), LeadingColumns(*result));
+  compositionModel_->SetTable(CompositionTable(*result, composition, shown_->separator), LeadingColumns(*result));
   compositionTable_->SetFrozenColumns(LeadingColumns(*result));
   referenceNote_->setText(Utf8(FactorTableCaption(*result, composition)));
   Unsort(*factorView_);
-  factorModel_->SetTable(FactorTable(*result, composition, shown_.separator), 1);
+  factorModel_->SetTable(FactorTable(*result, composition, shown_->separator), 1);
   factorView_->resizeColumnsToContents();
 }
 
@@ -334,10 +337,10 @@ void TablesWindow::CopySelection() {
 }
 
 void TablesWindow::SaveCsv() {
-  if (!shown_.result || shown_.result->status != ReadStatus::Read) return;
-  const bool composition = tabs_->currentWidget() == compositionPage_ && shown_.composition;
-  const bool thickness = tabs_->currentWidget() == thickness_ && shown_.thickness;
-  const QFileInfo read(shown_.path);
+  if (!shown_->result || shown_->result->status != ReadStatus::Read) return;
+  const bool composition = tabs_->currentWidget() == compositionPage_ && shown_->composition;
+  const bool thickness = tabs_->currentWidget() == thickness_ && shown_->thickness;
+  const QFileInfo read(shown_->path);
   const QString suggested = read.dir().filePath(read.completeBaseName() + (composition ? QStringLiteral("_composition.csv")
                                                                            : thickness ? QStringLiteral("_thickness.csv")
                                                                                        : QStringLiteral(".csv")));
@@ -346,21 +349,21 @@ void TablesWindow::SaveCsv() {
                                     : QStringLiteral("Save as CSV");
   const std::optional<SaveChoice> chosen = ChooseSaveTarget(dialogs_, this, title, kCsvFilters, suggested);
   if (!chosen) return;
-  const std::string path = QFile::encodeName(shown_.path).toStdString();
-  const std::string csv = thickness ? ThicknessCsvHeader() + ThicknessCsvRows(path, *shown_.result, *shown_.thickness,
-                                                                               shown_.thicknessInputs)
-                          : composition ? CompositionCsvHeader(shown_.composition->options) +
-                                            CompositionCsvRows(path, *shown_.result, *shown_.composition)
-                                      : TidyCsvHeader() + TidyCsvRows(path, *shown_.result);
+  const std::string path = QFile::encodeName(shown_->path).toStdString();
+  const std::string csv = thickness ? ThicknessCsvHeader() + ThicknessCsvRows(path, *shown_->result, *shown_->thickness,
+                                                                               shown_->thicknessInputs)
+                          : composition ? CompositionCsvHeader(shown_->composition->options) +
+                                            CompositionCsvRows(path, *shown_->result, *shown_->composition)
+                                      : TidyCsvHeader() + TidyCsvRows(path, *shown_->result);
   SaveBytes(dialogs_, this, chosen->path, csv);
 }
 
 PrintedLines TablesWindow::CurrentTableLines() const {
-  if (!shown_.result || shown_.result->status != ReadStatus::Read) return {};
+  if (!shown_->result || shown_->result->status != ReadStatus::Read) return {};
   QWidget* page = tabs_->currentWidget();
   if (page == compositionPage_) {
-    if (!shown_.composition) return {};
-    if (!shown_.composition->Calculable()) {
+    if (!shown_->composition) return {};
+    if (!shown_->composition->Calculable()) {
       const QStringList why = compositionNote_->text().split(QLatin1Char('\n'));  // what the tab says instead
       return PrintedLines{why.size(), [why](qsizetype i) { return why[i]; }};
     }
@@ -392,7 +395,7 @@ TablesTab TablesWindow::CurrentTab() const {
 QString TablesWindow::CurrentTableTitle() const {
   QString tab = tabs_->tabText(tabs_->currentIndex());
   tab.remove(QLatin1Char('&'));
-  return QStringLiteral("%1: %2").arg(QFileInfo(shown_.path).fileName(), tab);
+  return QStringLiteral("%1: %2").arg(QFileInfo(shown_->path).fileName(), tab);
 }
 
 void TablesWindow::PrintTable() {
@@ -407,7 +410,7 @@ void TablesWindow::PrintTable() {
 void TablesWindow::ExportTablePdf() {
   const PrintedLines lines = CurrentTableLines();
   if (lines.count == 0) return;
-  const QFileInfo read(shown_.path);
+  const QFileInfo read(shown_->path);
   const QString suggested =
       read.dir().filePath(read.completeBaseName() + QLatin1Char('_') + PdfNamePart(CurrentTab()) + QStringLiteral(".pdf"));
   static const QStringList kPdfFilters = {QStringLiteral("PDF files (*.pdf)"), QStringLiteral("All Files (*)")};

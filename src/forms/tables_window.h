@@ -33,8 +33,9 @@ class TablesWindow : public QWidget {
   TablesWindow(UserDialogs& dialogs, QWidget* parent);
 
   // Shows what the main window read: its tables, or a short note for a
-  // refused or failed read.
-  void Follow(const ReadShown& shown);
+  // refused or failed read. A read given alone is followed as one published.
+  void Follow(std::shared_ptr<const ReadShown> shown);
+  void Follow(const ReadShown& shown) { Follow(std::make_shared<const ReadShown>(shown)); }
 
   // Ctrl+C: the current tab's selection to the clipboard.
   void CopySelection();
@@ -51,7 +52,8 @@ class TablesWindow : public QWidget {
   void ExportTablePdf();
 
  signals:
-  // The user changed an input on the Thickness tab, which already shows it.
+  // The user changed an input on the Thickness tab: the tab shows the
+  // thickness once the main window has computed it and published the read.
   void thicknessInputsChanged(const orvellan::ThicknessRequest& inputs);
 
  private:
@@ -61,7 +63,7 @@ class TablesWindow : public QWidget {
   void ShowComposition(const ReadResult* result);  // none: nothing to show
   void SetErrorCount(const ReadResult* result);    // none: nothing read
   UserDialogs& dialogs_;
-  ReadShown shown_;
+  std::shared_ptr<const ReadShown> shown_ = std::make_shared<const ReadShown>();
   QLabel* note_;
   QTabWidget* tabs_;
   TextTableModel* elementModel_;

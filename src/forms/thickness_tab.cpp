@@ -108,7 +108,7 @@ void ThicknessTab::FillRows(TypedChoice<ElementRowName>& choice, const ElementRo
   const QSignalBlocker blocker(choice.Box());
   choice.Clear();
   choice.Add(QStringLiteral("Not chosen"), ElementRowName{});
-  const ReadResult* result = shown_.result && shown_.result->status == ReadStatus::Read ? shown_.result.get() : nullptr;
+  const ReadResult* result = shown_->result && shown_->result->status == ReadStatus::Read ? shown_->result.get() : nullptr;
   const std::optional<std::size_t> keptRow = result != nullptr ? FindElementRow(*result, kept) : std::nullopt;
   if (result != nullptr) {
     for (std::size_t i = 0; i < result->elements.size(); ++i) {
@@ -124,9 +124,9 @@ void ThicknessTab::FillRows(TypedChoice<ElementRowName>& choice, const ElementRo
   }
 }
 
-void ThicknessTab::Follow(const ReadShown& shown) {
-  shown_ = shown;
-  const ThicknessRequest& inputs = shown_.thicknessInputs;
+void ThicknessTab::Follow(std::shared_ptr<const ReadShown> shown) {
+  shown_ = std::move(shown);
+  const ThicknessRequest& inputs = shown_->thicknessInputs;
   FillRows(overlayer_, inputs.overlayer);
   FillRows(substrate_, inputs.substrate);
   for (auto [field, value] : {std::pair{length_, inputs.attenuationLength}, std::pair{bulk_, inputs.bulkRatio}}) {
@@ -137,11 +137,11 @@ void ThicknessTab::Follow(const ReadShown& shown) {
     tiltIs_.Choose(inputs.tiltIs);
   }
 
-  const bool read = shown_.result && shown_.result->status == ReadStatus::Read && shown_.thickness;
+  const bool read = shown_->result && shown_->result->status == ReadStatus::Read && shown_->thickness;
   static const ReadResult kNothing;
   static const Thickness kNone;
-  const ReadResult& result = read ? *shown_.result : kNothing;
-  const Thickness& thickness = read ? *shown_.thickness : kNone;
+  const ReadResult& result = read ? *shown_->result : kNothing;
+  const Thickness& thickness = read ? *shown_->thickness : kNone;
   QString note;
   if (read && !thickness.Calculable()) {
     note = QStringLiteral("NOT CALCULABLE:");
@@ -151,10 +151,10 @@ void ThicknessTab::Follow(const ReadShown& shown) {
   }
   note_->setText(note);
   note_->setVisible(!note.isEmpty());
-  fit_->setText(Utf8(FitSentence(result, thickness, shown_.separator)));
+  fit_->setText(Utf8(FitSentence(result, thickness, shown_->separator)));
   fit_->setVisible(!fit_->text().isEmpty());
   // Numbers right-aligned from the Tilt on.
-  model_->SetTable(ThicknessTable(result, thickness, shown_.separator), result.labelsDeclared.name ? 2 : 1);
+  model_->SetTable(ThicknessTable(result, thickness, shown_->separator), result.labelsDeclared.name ? 2 : 1);
   view_->resizeColumnsToContents();
 }
 
@@ -175,7 +175,7 @@ void ThicknessTab::Take() {
   inputs.tiltIs = tiltIs_.Current().value_or(std::nullopt);
   problem_->setText(problems.join(QLatin1Char('\n')));
   problem_->setVisible(!problems.isEmpty());
-  if (inputs != shown_.thicknessInputs) emit inputsChanged(inputs);
+  if (inputs != shown_->thicknessInputs) emit inputsChanged(inputs);
 }
 
 }  // namespace orvellan::forms

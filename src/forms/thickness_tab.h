@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 #include "forms/read_shown.h"
@@ -27,7 +28,7 @@ class ThicknessTab : public QWidget {
 
   // Shows the read's inputs and thickness; the fields are set without
   // inputsChanged, and a field's own text stays while it reads as the value.
-  void Follow(const ReadShown& shown);
+  void Follow(std::shared_ptr<const ReadShown> shown);
 
   QItemSelectionModel* Selection() const;
 
@@ -40,7 +41,7 @@ class ThicknessTab : public QWidget {
   // The file's rows by name, and a row kept from another file that this one lacks.
   void FillRows(TypedChoice<ElementRowName>& choice, const ElementRowName& kept);
 
-  ReadShown shown_;
+  std::shared_ptr<const ReadShown> shown_ = std::make_shared<const ReadShown>();
   TypedChoice<ElementRowName> overlayer_;
   TypedChoice<ElementRowName> substrate_;
   QLineEdit* length_;

@@ -17,8 +17,7 @@ using Points = std::vector<std::pair<double, double>>;
 
 // A read file of the rows given (symbol, line, state), one experiment per
 // tilt, each row's intensity 100 * (row + 1) + experiment.
-ComparedFile Made(std::string path, std::optional<std::string> title, std::vector<Element> rows,
-                  std::vector<std::string> tilts) {
+ReadResult MadeRead(std::optional<std::string> title, std::vector<Element> rows, std::vector<std::string> tilts) {
   ReadResult result;
   result.title = std::move(title);
   result.labelsDeclared = {true, false, true, false};  // Name, Tilt
@@ -31,15 +30,21 @@ ComparedFile Made(std::string path, std::optional<std::string> title, std::vecto
     }
     result.experiments.push_back(experiment);
   }
+  return result;
+}
+
+ComparedFile Made(std::string path, std::optional<std::string> title, std::vector<Element> rows,
+                  std::vector<std::string> tilts) {
   const std::string name = path.substr(path.rfind('/') + 1);
-  return KeepForComparison(path, name, std::move(result), {}, {});
+  return KeepForComparison(path, name, MadeRead(std::move(title), std::move(rows), std::move(tilts)),
+                           CompositionOptions{}, {});
 }
 
 ComparedFile NotRead(std::string path, ReadStatus status, std::string why) {
   ReadResult result;
   result.status = status;
   const std::string name = path.substr(path.rfind('/') + 1);
-  return KeepForComparison(path, name, std::move(result), {}, std::move(why));
+  return KeepForComparison(path, name, result, CompositionOptions{}, std::move(why));
 }
 
 const Element kSiOxide{.symbol = "Si", .line = "2p", .state = "SiO2"};
@@ -108,7 +113,7 @@ TEST(Comparison, DrawsTheRowOfEveryFileThatHasIt) {
 
   // A label that is a name in one file is no common axis.
   std::vector<ComparedFile> named = files;
-  named[1].result.experiments[1].labels.tilt = "steep";
+  named[1] = Made("/a/two.vlx", "Two", {kO, kSiOxide}, {"0", "steep", "60"});
   EXPECT_TRUE(CommonNumericLabelKinds(named).empty());
 }
 
@@ -118,23 +123,25 @@ TEST(Comparison, DrawsTheEnginesAtomicPercentAndRatios) {
   CompositionOptions options;
   options.ratios = {"O/Si"};
   std::vector<ComparedFile> files;
+  std::vector<ReadResult> reads;
   for (const char* name : {"sio2_on_si_depth_profile.vlx", "si_wafer_native_oxide.vlx", "polyimide_film_v10.vlx"}) {
     const std::string path = std::string(EXAMPLES_DIR) + "/" + name;
-    files.push_back(KeepForComparison(path, name, ReadExchangeFile(path, '.'), options, {}));
+    reads.push_back(ReadExchangeFile(path, '.'));
+    files.push_back(KeepForComparison(path, name, reads.back(), options, {}));
   }
-  ASSERT_TRUE(files[0].composition.Calculable());
-  ASSERT_FALSE(files[1].composition.Calculable());  // REIL without an angle
+  ASSERT_TRUE(files[0].calculable);
+  ASSERT_FALSE(files[1].calculable);  // REIL without an angle
   const std::vector<std::string> names = LegendNames(files);
 
   const ComparePlot silicon = MakeComparePlot(files, {CompareY::AtomicPercent, "SI"}, LabelKind::Time);
   ASSERT_EQ(silicon.plot.series.size(), 1u);
   EXPECT_EQ(silicon.plot.series[0].name, names[0]);
-  const Composition& own = files[0].composition;
+  const Composition own = ComputeComposition(reads[0], options);
   Points expected;
   for (std::size_t e = 0; e < own.experiments.size(); ++e) {
     for (const ElementShare& share : own.experiments[e].elements) {
       if (share.symbol == "Si") {
-        expected.emplace_back(*LabelNumber(*files[0].result.experiments[e].labels.time), share.atomicPercent);
+        expected.emplace_back(*LabelNumber(*reads[0].experiments[e].labels.time), share.atomicPercent);
       }
     }
   }
@@ -159,16 +166,18 @@ TEST(Comparison, SummarisesEveryFileAndExperimentWithWhyACellIsEmpty) {
   CompositionOptions options;
   options.exclude = {"C"};
   std::vector<ComparedFile> files;
+  std::vector<ReadResult> reads;
   for (const char* name : {"sio2_on_si_depth_profile.vlx", "si_wafer_native_oxide.vlx"}) {
     const std::string path = std::string(EXAMPLES_DIR) + "/" + name;
-    files.push_back(KeepForComparison(path, name, ReadExchangeFile(path, ','), options, {}));
+    reads.push_back(ReadExchangeFile(path, ','));
+    files.push_back(KeepForComparison(path, name, reads.back(), options, {}));
   }
   files.push_back(NotRead("/a/gone.vlx", ReadStatus::Failed, "could not be read (No such file or directory, error 2)"));
 
   const TextTable table = CompareSummaryTable(files, ',');
   EXPECT_EQ(table.header, (std::vector<std::string>{"File", "Title", "Experiment", "Name", "Time", "C", "O", "Si",
                                                     "Reason"}));
-  const std::size_t experiments = files[0].result.experiments.size() + files[1].result.experiments.size();
+  const std::size_t experiments = reads[0].experiments.size() + reads[1].experiments.size();
   ASSERT_EQ(table.rows.size(), experiments + 1);
 
   // A calculable experiment: the engine's sums, C left out and saying so.
@@ -179,14 +188,15 @@ TEST(Comparison, SummarisesEveryFileAndExperimentWithWhyACellIsEmpty) {
   EXPECT_EQ(first[4], "0");
   EXPECT_EQ(first[5], "");
   EXPECT_EQ(first[8], "C left out: excluded");
-  for (const ElementShare& share : files[0].composition.experiments[0].elements) {
+  const Composition own = ComputeComposition(reads[0], options);
+  for (const ElementShare& share : own.experiments[0].elements) {
     const std::size_t column = share.symbol == "O" ? 6 : 7;
     EXPECT_EQ(table.rows[0][column].number, share.atomicPercent) << share.symbol;
   }
   EXPECT_EQ(first[6], "66,18");  // O of 50.30 and Si of 25.70, the C 1s row left out
   EXPECT_EQ(first[7], "33,82");
   // A file that is not calculable: its rows, empty, each with the reason.
-  const std::vector<std::string> wafer = testing_support::Texts(table.rows[files[0].result.experiments.size()]);
+  const std::vector<std::string> wafer = testing_support::Texts(table.rows[reads[0].experiments.size()]);
   EXPECT_EQ(wafer[0], "si_wafer_native_oxide.vlx");
   EXPECT_EQ(wafer[2], "1");
   EXPECT_EQ(wafer[3], "spot 1");
@@ -195,6 +205,54 @@ TEST(Comparison, SummarisesEveryFileAndExperimentWithWhyACellIsEmpty) {
   // A file not read: one row, and why.
   EXPECT_EQ(testing_support::Texts(table.rows.back()),
             (std::vector<std::string>{"gone.vlx", "", "", "", "", "", "", "", "could not be read (No such file or directory, error 2)"}));
+}
+
+// What a comparison keeps of a file's values comes back exactly: three
+// bytes a value where they are decimals of a few places, a single's four
+// where not.
+TEST(Comparison, KeepsEachValueExactlyInFewBytes) {
+  struct Case {
+    const char* what;
+    std::vector<std::optional<float>> values;
+    std::size_t bytesEach;
+  };
+  const Case cases[] = {
+      {"decimals, and none", {1014.31f, 1027.7f, std::nullopt, -0.05f, 0.0f}, 3},
+      {"whole numbers up to 23 bits", {8388607.0f, -8388607.0f, 40.0f}, 3},
+      {"six places", {0.000123f, 1.5f}, 3},
+      {"no decimal of six places", {1.5f, 1.0f / 3.0f}, 4},
+      {"past 23 bits", {8388608.0f, 1.0f}, 4},
+      {"none at all", {std::nullopt, std::nullopt}, 3},
+  };
+  for (const Case& c : cases) {
+    const CompactValues kept(c.values);
+    ASSERT_EQ(kept.size(), c.values.size()) << c.what;
+    EXPECT_EQ(kept.Bytes(), c.values.size() * c.bytesEach) << c.what;
+    for (std::size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(kept[i], c.values[i]) << c.what << " " << i;
+  }
+}
+
+// Files of the same rows and labels keep them once between them, and
+// their reasons too; each its own values.
+TEST(Comparison, KeepsWhatFilesHaveAlikeOnce) {
+  ComparedParts parts;
+  const auto keep = [&parts](const char* path, const ReadResult& read) {
+    return KeepForComparison(path, "x.vlx", read, ComputeComposition(read, {}), {}, &parts);
+  };
+  const ReadResult one = MadeRead("One", {kSiBulk, kO}, {"0", "30"});
+  ReadResult two = MadeRead("Two", {kSiBulk, kO}, {"0", "30"});
+  two.experiments[1].intensity.values[0] = 7.5f;
+  const ComparedFile a = keep("/a/one.vlx", one);
+  const ComparedFile b = keep("/a/two.vlx", two);
+  const ComparedFile c = keep("/a/three.vlx", MadeRead("Three", {kSiBulk, kSiOxide}, {"0", "30"}));
+  EXPECT_EQ(a.layout, b.layout);
+  EXPECT_NE(a.layout, c.layout);
+  EXPECT_EQ(a.notCalculable, b.notCalculable);
+  ASSERT_FALSE(a.calculable);
+  EXPECT_EQ(a.Value(Quantity::Intensity, 1, 0), std::optional<float>(101.0f));
+  EXPECT_EQ(b.Value(Quantity::Intensity, 1, 0), std::optional<float>(7.5f));
+  EXPECT_EQ(b.Value(Quantity::Energy, 1, 0), std::nullopt);
+  EXPECT_EQ(c.Layout().headings[1], "Si 2p (SiO2)");
 }
 
 // A composition made under other settings is never written as this CSV's.

@@ -3,6 +3,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
+#include <QGraphicsObject>
 #include <QFile>
 #include <QLabel>
 #include <QLineSeries>
@@ -10,15 +11,24 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
 
 #include "fake_dialogs.h"
 #include "file_size_limit.h"
 #include "find_part.h"
 #include "test_files.h"
 #include "forms/compare_window.h"
+#include "forms/files_window.h"
 #include "forms/part_names.h"
+#include "forms/set_reader.h"
+#include "reader/exchange_reader.h"
 
 using namespace orvellan;
 using namespace orvellan::forms;
@@ -46,6 +56,53 @@ int Column(const QAbstractItemModel& model, const QString& heading) {
   }
   return -1;
 }
+
+// The set's reader, as it reads a file: each read counted by path, and a
+// file named held.vlx not read until the test lets it go.
+class HeldReads {
+ public:
+  SetReader::ReadFile Function() {
+    return [state = state_](const std::string& path, DecimalSeparator separator) {
+      {
+        std::unique_lock lock(state->mutex);
+        ++state->reads[path];
+        if (path.ends_with("/held.vlx")) {
+          ++state->holding;
+          state->released.wait(lock, [&] { return state->letGo; });
+          --state->holding;
+        }
+      }
+      return ReadExchangeFile(path, separator);
+    };
+  }
+  int Holding() const {
+    const std::lock_guard lock(state_->mutex);
+    return state_->holding;
+  }
+  int Reads(const QString& path) const {
+    const std::lock_guard lock(state_->mutex);
+    const auto found = state_->reads.find(QFile::encodeName(path).toStdString());
+    return found == state_->reads.end() ? 0 : found->second;
+  }
+  void LetGo(bool letGo) {
+    {
+      const std::lock_guard lock(state_->mutex);
+      state_->letGo = letGo;
+    }
+    state_->released.notify_all();
+  }
+
+ private:
+  // Shared with the reading threads, which may outlive the test's windows.
+  struct State {
+    mutable std::mutex mutex;
+    std::condition_variable released;
+    std::map<std::string, int> reads;
+    int holding = 0;
+    bool letGo = false;
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 // Sets the files and waits until they are shown.
 bool Show(CompareWindow& window, const QStringList& paths, const CompositionOptions& options = {}) {
@@ -92,10 +149,12 @@ class CompareWindowTest : public QObject {
   void keepsItsChoicesWhereTheNewSetOffersThem();
   void listsFilesNotReadAndDrawsThemNowhere();
   void namesAFewFilesAndCountsTheRest();
+  void drawsALargeSetAsOneBundleOfLines();
   void summarisesEveryFileAndExperiment();
   void showsOnlyTheLastSetOfFiles();
   void savesTheCsvThatVlxreportWrites();
   void keepsTheOldCsvWhenTheSaveFails();
+  void neverWaitsForAFileBeingRead();
 };
 
 // The Si 2p (SiO2) row is in three examples; two copies of one share a
@@ -107,7 +166,8 @@ void CompareWindowTest::drawsALinePerFileNamedByItsTitle() {
   WriteFile(dir.filePath(QStringLiteral("untitled.vlx")),
             "TANDOR;1.1\r\nELEMENTS\r\nSi;2p;SiO2;103.4\r\nO;1s;oxide;532.9\r\nINTENSITY\r\n10;20\r\n30;40\r\nEND\r\n");
   FakeDialogs dialogs;
-  CompareWindow window(dialogs, nullptr);
+  SetReader reader;
+  CompareWindow window(dialogs, reader, nullptr);
   QVERIFY(Show(window, {Example("angle_resolved_sio2_on_si.vlx"), dir.filePath(QStringLiteral("wafer_a.vlx")),
                         dir.filePath(QStringLiteral("wafer_b.vlx")), dir.filePath(QStringLiteral("untitled.vlx")),
                         Example("sio2_on_si_depth_profile.vlx"), Example("polyimide_film_v10.vlx")}));
@@ -140,7 +200,8 @@ void CompareWindowTest::keepsItsChoicesWhereTheNewSetOffersThem() {
   const QString copy = dir.filePath(QStringLiteral("copy.vlx"));
   QVERIFY(QFile::copy(profile, copy));
   FakeDialogs dialogs;
-  CompareWindow window(dialogs, nullptr);
+  SetReader reader;
+  CompareWindow window(dialogs, reader, nullptr);
   QVERIFY(Show(window, {profile}));
   Choose(window, part_names::kQuantityChoice, QStringLiteral("Peak energy (eV)"));
   Choose(window, part_names::kSubjectChoice, QStringLiteral("O 1s (SiO2)"));
@@ -169,7 +230,8 @@ void CompareWindowTest::keepsItsChoicesWhereTheNewSetOffersThem() {
 
 void CompareWindowTest::listsFilesNotReadAndDrawsThemNowhere() {
   FakeDialogs dialogs;
-  CompareWindow window(dialogs, nullptr);
+  SetReader reader;
+  CompareWindow window(dialogs, reader, nullptr);
   const QString missing = kExamples + QStringLiteral("/no_such_file.vlx");
   QVERIFY(Show(window, {Fixture("bad_header.vlx"), Example("si_wafer_native_oxide.vlx"), missing}));
   QVERIFY(dialogs.messages.empty());  // listed in the window, no box
@@ -199,7 +261,8 @@ void CompareWindowTest::namesAFewFilesAndCountsTheRest() {
     paths << dir.filePath(QStringLiteral("gone_%1.vlx").arg(i));
   }
   FakeDialogs dialogs;
-  CompareWindow window(dialogs, nullptr);
+  SetReader reader;
+  CompareWindow window(dialogs, reader, nullptr);
   QVERIFY(Show(window, paths));
   Choose(window, part_names::kSubjectChoice, QStringLiteral("Si 2p (SiO2)"));
   const QString lacking = FindPart<QLabel>(window, part_names::kLackingNote)->text();
@@ -210,11 +273,39 @@ void CompareWindowTest::namesAFewFilesAndCountsTheRest() {
   QCOMPARE(notRead.last(), QStringLiteral("   and 2 more files (see Summary)"));
 }
 
+// Past 200 lines no series each: one bundle of plain lines, the axes as ever.
+void CompareWindowTest::drawsALargeSetAsOneBundleOfLines() {
+  QTemporaryDir dir;
+  QStringList paths;
+  for (int i = 0; i < 201; ++i) {
+    paths << dir.filePath(QStringLiteral("film_%1.vlx").arg(i));
+    QVERIFY(QFile::copy(Example("polyimide_film_v10.vlx"), paths.last()));
+  }
+  FakeDialogs dialogs;
+  SetReader reader;
+  CompareWindow window(dialogs, reader, nullptr);
+  window.resize(800, 600);
+  window.show();
+  QVERIFY(Show(window, paths));
+  QChart* chart = FindPart<QChartView>(window, part_names::kChartView)->chart();
+  QVERIFY(chart->series().isEmpty());
+  QVERIFY(chart->findChild<QGraphicsObject*>(part_names::kLineBundle) != nullptr);
+  QCOMPARE(chart->axes().size(), 2);
+  QCOMPARE(FindPart<QLabel>(window, part_names::kLackingNote)->text(),
+           QStringLiteral("201 lines: too many to name in a legend."));
+
+  QVERIFY(Show(window, paths.mid(0, 200)));
+  chart = FindPart<QChartView>(window, part_names::kChartView)->chart();
+  QCOMPARE(chart->series().size(), 200);
+  QVERIFY(chart->findChild<QGraphicsObject*>(part_names::kLineBundle) == nullptr);
+}
+
 // A row per file and experiment; a cell without an at.% is empty and the
 // row's reason says why.
 void CompareWindowTest::summarisesEveryFileAndExperiment() {
   FakeDialogs dialogs;
-  CompareWindow window(dialogs, nullptr);
+  SetReader reader;
+  CompareWindow window(dialogs, reader, nullptr);
   CompositionOptions options;
   options.exclude = {"C"};
   QVERIFY(Show(window, {Example("sio2_on_si_depth_profile.vlx"), Example("si_wafer_native_oxide.vlx"),
@@ -252,7 +343,8 @@ void CompareWindowTest::summarisesEveryFileAndExperiment() {
 // A second set given while the first is read: only the second is shown.
 void CompareWindowTest::showsOnlyTheLastSetOfFiles() {
   FakeDialogs dialogs;
-  CompareWindow window(dialogs, nullptr);
+  SetReader reader;
+  CompareWindow window(dialogs, reader, nullptr);
   QSignalSpy shown(&window, &CompareWindow::FilesShown);
   window.SetFiles(AllExamples(), '.', {});
   window.SetFiles({Example("polyimide_film_v10.vlx")}, '.', {});
@@ -269,7 +361,8 @@ void CompareWindowTest::showsOnlyTheLastSetOfFiles() {
 void CompareWindowTest::savesTheCsvThatVlxreportWrites() {
   QTemporaryDir dir;
   FakeDialogs dialogs;
-  CompareWindow window(dialogs, nullptr);
+  SetReader reader;
+  CompareWindow window(dialogs, reader, nullptr);
   CompositionOptions options;
   options.exclude = {"C"};
   options.ratios = {"O/Si"};
@@ -279,8 +372,12 @@ void CompareWindowTest::savesTheCsvThatVlxreportWrites() {
 
   const QString saved = dir.filePath(QStringLiteral("compared.csv"));
   dialogs.saveAnswers.push_back(saved);
+  QSignalSpy done(&window, &CompareWindow::CsvSaved);
   FindPart<QPushButton>(window, part_names::kSaveCsv)->click();
   QCOMPARE(dialogs.saveSuggested, kExamples + QStringLiteral("/compared_composition.csv"));
+  QVERIFY(!FindPart<QPushButton>(window, part_names::kSaveCsv)->isEnabled());  // while the files are read again
+  QVERIFY(done.wait(60'000));
+  QVERIFY(FindPart<QPushButton>(window, part_names::kSaveCsv)->isEnabled());
   QVERIFY(dialogs.messages.empty());
 
   QProcess vlxreport;
@@ -304,22 +401,90 @@ void CompareWindowTest::keepsTheOldCsvWhenTheSaveFails() {
   const QByteArray old = "file,experiment\r\nold,1\r\n";
   WriteFile(saved, old);
   FakeDialogs dialogs;
-  CompareWindow window(dialogs, nullptr);
+  SetReader reader;
+  CompareWindow window(dialogs, reader, nullptr);
   QVERIFY(Show(window, {Example("sio2_on_si_depth_profile.vlx")}));
   dialogs.saveAnswers.push_back(saved);
+  QSignalSpy done(&window, &CompareWindow::CsvSaved);
   {
     const testing_support::FileSizeLimit limit(64);
     window.SaveCsv();
+    QVERIFY(done.wait(60'000));
   }
   const QString nowhere = dir.filePath(QStringLiteral("no/such/folder/out.csv"));
   dialogs.saveAnswers.push_back(nowhere);
   window.SaveCsv();
+  QVERIFY(done.wait(60'000));
   QCOMPARE(static_cast<int>(dialogs.messages.size()), 2);
   QCOMPARE(dialogs.messages[0].icon, MessageIcon::Critical);
   QCOMPARE(dialogs.messages[0].text, QStringLiteral("Could not save %1: File too large").arg(saved));
   QCOMPARE(dialogs.messages[1].text, QStringLiteral("Could not save %1: No such file or directory").arg(nowhere));
   QCOMPARE(FileBytes(saved), old);
   QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("out.csv")});  // no temporary file left
+}
+
+// The Files list and Compare share the set's reader: each file is read once
+// for both. While a file's read is held, both windows answer, a new set is
+// taken and shown, and the windows and reader go without waiting for it.
+void CompareWindowTest::neverWaitsForAFileBeingRead() {
+  QTemporaryDir dir;
+  const QString a = dir.filePath(QStringLiteral("a.vlx"));
+  const QString held = dir.filePath(QStringLiteral("held.vlx"));
+  const QString c = dir.filePath(QStringLiteral("c.vlx"));
+  QVERIFY(QFile::copy(Example("si_wafer_native_oxide.vlx"), a));
+  QVERIFY(QFile::copy(Example("sio2_on_si_depth_profile.vlx"), held));
+  QVERIFY(QFile::copy(Example("polyimide_film_v10.vlx"), c));
+  HeldReads reads;
+  FakeDialogs dialogs;
+  auto reader = std::make_unique<SetReader>(nullptr, reads.Function());
+  auto files = std::make_unique<FilesWindow>(*reader, nullptr);
+  auto compare = std::make_unique<CompareWindow>(dialogs, *reader, nullptr);
+  files->show();
+  compare->show();
+  files->SetFiles({a, held, c}, QString(), '.', {});
+  compare->SetFiles({a, held, c}, '.', {});
+  auto* view = FindPart<QTableView>(*files, part_names::kFilesView);
+  const auto status = [&](int row) {
+    return view->model()->data(view->model()->index(row, FileSetModel::StatusColumn)).toString();
+  };
+  QTRY_VERIFY(reads.Holding() == 1 && status(0) == QStringLiteral("Read") && status(2) == QStringLiteral("Read"));
+  QCOMPARE(reads.Reads(a), 1);  // once, for the list and for Compare
+  QCOMPARE(reads.Reads(c), 1);
+  QCOMPARE(status(1), QStringLiteral("Not read yet"));
+  auto* progress = FindPart<QProgressBar>(*files, part_names::kReadProgress);
+  QVERIFY(progress->isVisible());
+  QCOMPARE(progress->value(), 2);
+  QCOMPARE(FindPart<QLabel>(*compare, part_names::kCompareNote)->text(), QStringLiteral("Reading 3 of 3 files..."));
+
+  // Meanwhile a timer fires, the list takes a key, and Compare takes a new set.
+  bool fired = false;
+  QTimer::singleShot(0, files.get(), [&fired] { fired = true; });
+  QTRY_VERIFY(fired);
+  view->setFocus();
+  view->selectRow(2);
+  QTest::keyClick(view, Qt::Key_Delete);
+  QCOMPARE(files->Paths(), (QStringList{a, held}));
+  QSignalSpy shown(compare.get(), &CompareWindow::FilesShown);
+  compare->SetFiles({a, c}, '.', {});
+  QVERIFY(shown.wait(60'000));
+  const QAbstractItemModel& summary = *FindPart<QTableView>(*compare, part_names::kSummaryTable)->model();
+  QCOMPARE(Cell(summary, 0, 0), QStringLiteral("a.vlx"));
+  QCOMPARE(Cell(summary, summary.rowCount() - 1, 0), QStringLiteral("c.vlx"));
+  QVERIFY(reads.Holding() >= 1);  // the list still waits for it: asked again, and held again
+
+  // Let go: the list has its summary.
+  reads.LetGo(true);
+  QTRY_VERIFY(status(1) == QStringLiteral("Read") && progress->isHidden());
+
+  // Held again, and everything goes at once.
+  reads.LetGo(false);
+  compare->SetFiles({held}, '.', {});
+  QTRY_COMPARE(reads.Holding(), 1);
+  compare.reset();
+  files.reset();
+  reader.reset();
+  reads.LetGo(true);
+  QTRY_COMPARE(reads.Holding(), 0);
 }
 
 QTEST_MAIN(CompareWindowTest)

@@ -299,7 +299,7 @@ void CompositionViewTest::tablesSayWhyAndWhatWouldHelp() {
            QStringLiteral("Sensitivity factors S = \u03C3\u00B7\u03BB\u00B7T\u00B7L: \u03BB, T and S relative to row 1 "
                           "(Si 2p), the first row with a factor"));
 
-  tables.Follow({});
+  tables.Follow(ReadShown{});
   QCOMPARE(compositionModel->rowCount(), 0);
   QCOMPARE(factors.rowCount(), 0);
   QCOMPARE(compositionNote->text(), QString());

@@ -19,13 +19,14 @@
 #include "fake_dialogs.h"
 #include "test_files.h"
 #include "window_parts.h"
+#include "fileset/job_runner.h"
 #include "forms/command_line.h"
 #include "forms/compare_window.h"
 #include "forms/files_window.h"
 #include "forms/main_window.h"
 #include "forms/qt_dialogs.h"
 #include "forms/settings_store.h"
-#include "forms/summary_reader.h"
+#include "forms/user_dialogs.h"
 #include "forms/window_places.h"
 #include "textview/report_box.h"
 
@@ -371,7 +372,7 @@ void FileSetWindowTest::cancelStopsTheBackgroundRead() {
   MainWindow window(dialogs);
   window.show();
   // Cancel is pressed as the bar shows the first file read. The threads run
-  // ahead of what the window has shown by a bounded number of files, so the
+  // ahead of what the window has taken by a bounded number of files, so the
   // answer does not hang on how fast they are.
   window.ShowFiles();  // made before the open, to watch the bar from the start
   bool cancelled = false;
@@ -396,7 +397,7 @@ void FileSetWindowTest::cancelStopsTheBackgroundRead() {
   }
   QCOMPARE(read + notRead, static_cast<int>(set.size()) - 1);
   // Those run ahead, and the file each of the two threads was on.
-  QVERIFY2(read >= 1 && read <= static_cast<int>(SummaryReader::kAhead) + 2, qPrintable(QString::number(read)));
+  QVERIFY2(read >= 1 && read <= static_cast<int>(orvellan::JobRunner::kAhead) + 2, qPrintable(QString::number(read)));
   QCOMPARE(Cell(window, 0, FileSetModel::StatusColumn), QStringLiteral("Read"));  // the current file, read as ever
 
   // A file not read is still in the set and is read when chosen.
@@ -431,9 +432,15 @@ void FileSetWindowTest::aNewSetReplacesOneBeingRead() {
     const QString status = model->data(model->index(from.row(), FileSetModel::StatusColumn)).toString();
     if (status.startsWith(QStringLiteral("Not read ("))) shownNotRead << window.FileSet()[from.row()];
   });
+  // The bar counts up, never back, to every file the main window does not read.
+  QList<int> counts;
+  connect(FindPart<QProgressBar>(*window.Files(), part_names::kReadProgress), &QProgressBar::valueChanged,
+          [&counts](int value) { counts << value; });
   auto* cancel = FindPart<QPushButton>(*window.Files(), part_names::kCancelReading);
   QTRY_VERIFY(cancel->isHidden());
   QCOMPARE(shownNotRead, QStringList());
+  QVERIFY(!counts.isEmpty() && std::is_sorted(counts.begin(), counts.end()));
+  QCOMPARE(counts.last(), static_cast<int>(second.size()) - 1);
   for (int row = 0; row < second.size(); ++row) {
     QCOMPARE(Cell(window, row, FileSetModel::StatusColumn), QStringLiteral("Read"));
     QCOMPARE(Cell(window, row, FileSetModel::FileColumn), QFileInfo(second[row]).fileName());

@@ -9,7 +9,9 @@
 #include <QProcess>
 #include <QtTest>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <vector>
 
 #include "csv_records.h"
 #include "fake_dialogs.h"
@@ -296,6 +298,20 @@ void ThicknessViewTest::thePlotDrawsDAgainstThetaOnceGiven() {
   QVERIFY(QImage(image).text(QStringLiteral("Description"))
               .endsWith(QStringLiteral("inputs: overlayer Si 2p SiO2, substrate Si 2p bulk, L = 3 nm, R\u221E = 0.9, "
                                        "\u03B8 = tilt.")));
+
+  // One change, one read published, which the Tables and Plot follow: the
+  // same read and composition, and a thickness computed once, for the new L.
+  std::vector<std::shared_ptr<const ReadShown>> published;
+  const std::shared_ptr<const ReadShown> before = window.Shown();
+  const QMetaObject::Connection watching =
+      connect(&window, &MainWindow::readShown, [&published](const auto& shown) { published.push_back(shown); });
+  Type(On<QLineEdit>(window, part_names::kAttenuationLength), QStringLiteral("3.5"));
+  disconnect(watching);
+  QCOMPARE(published.size(), std::size_t{1});
+  QVERIFY(published[0] == window.Shown());
+  QVERIFY(published[0]->result == before->result && published[0]->composition == before->composition);
+  QVERIFY(published[0]->thickness != nullptr && published[0]->thickness != before->thickness);
+  QCOMPARE(published[0]->thicknessInputs.attenuationLength, std::optional<double>(3.5));
 
   // An input taken back: not offered, and the plot falls back to the intensity.
   Type(On<QLineEdit>(window, part_names::kBulkRatio), QString());
