@@ -41,9 +41,11 @@ trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$cli" "$root"
 dpkg-deb -x "$viewer" "$root"
 
-# Bookworm's dpkg-buildflags asks for no CET (control flow) protection.
-hardening-check --nocfprotection "$root/usr/bin/vlxreport" > /dev/null
-hardening-check --nocfprotection "$root/usr/bin/orvellan" > /dev/null
+# Bookworm's dpkg-buildflags asks for no CET (control flow) protection. The
+# binaries may hold no fortified call at all (no fixed-size buffer is left),
+# so fortification is checked on the compile commands instead.
+hardening-check --nocfprotection --nofortify "$root/usr/bin/vlxreport" > /dev/null
+hardening-check --nocfprotection --nofortify "$root/usr/bin/orvellan" > /dev/null
 # The flag must reach every compile, also of code with no call to fortify.
 unfortified=$(grep '"command"' "$build/compile_commands.json" | grep -vc -- '-D_FORTIFY_SOURCE=' || true)
 [[ "$unfortified" -eq 0 ]] || fail "$unfortified compile commands without -D_FORTIFY_SOURCE"
