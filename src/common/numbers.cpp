@@ -281,12 +281,4 @@ std::string_view SeparatorWord(DecimalSeparator separator) {
   return separator == '.' ? "Point" : "Comma";
 }
 
-std::string ShortestDecimal(float value, DecimalSeparator separator) {
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, value);
-  std::string out(text, written.ptr);
-  if (separator != '.') std::replace(out.begin(), out.end(), '.', separator);
-  return out;
-}
-
 }  // namespace orvellan

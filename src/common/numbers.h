@@ -88,10 +88,6 @@ float LeadingSingle(std::string_view text);
 // 284.8f gives 284.8, not 284.799987. A file's numbers as it wrote them.
 double ShortestDecimalValue(float value);
 
-// The shortest decimal that reads back to the single: "1.5", or "1,5"
-// under the decimal comma; an integral value has no decimals.
-std::string ShortestDecimal(float value, DecimalSeparator separator = '.');
-
 // "." when the locale's text for 1.1 holds a ".", "," for anything else.
 DecimalSeparator DecimalSeparatorOf(std::string_view textOfOnePointOne);
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "table_texts.h"
-
 #include <charconv>
 #include <filesystem>
 
+#include "common/number_text.h"
 #include "common/text.h"
 #include "export/data_table.h"
 #include "reader/exchange_reader.h"
+#include "table_texts.h"
 #include "test_support.h"
 
 namespace {
@@ -102,7 +102,7 @@ TEST(DataTable, WritesTheShortestDecimalThatReadsBack) {
       {1e-7f, '.', "1e-07"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ShortestDecimal(c.value, c.separator), c.text) << c.value;
+    EXPECT_EQ(NumberText(c.value, number_style::kFileValue, c.separator), c.text) << c.value;
   }
 }
 
