@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
                                                                       : 760,
                 520);
   window.show();
-  window.ReadDroppedFiles({QString::fromLocal8Bit(argv[1])});
+  window.ReadFile(QString::fromLocal8Bit(argv[1]));
   QApplication::processEvents();
   if (argc == 4) {
     auto* view = window.findChild<orvellan::textview::ReportView*>();
