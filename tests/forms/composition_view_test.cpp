@@ -711,7 +711,7 @@ void CompositionViewTest::savesTheCompositionCsvFromItsTab() {
       CompositionCsvHeader(shown.composition->options) +
       CompositionCsvRows(QFile::encodeName(shown.path).toStdString(), *shown.result, *shown.composition);
   QCOMPARE(FileBytes(saved), QByteArray::fromStdString(expected));
-  QVERIFY(FileBytes(saved).contains(",O/Si,O/Si_min,O/Si_max,formula\r\n"));
+  QVERIFY(FileBytes(saved).contains(",O/Si,O/Si_min,O/Si_max,formula,formula_min,formula_max\r\n"));
 
   // Every other tab keeps the tidy CSV of the file.
   tabs->setCurrentIndex(0);
