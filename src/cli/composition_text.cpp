@@ -106,6 +106,9 @@ std::string RefusalText(const ReadResult& result, const Refusal& refusal) {
     case Remedy::GiveAngle: return words + " (give it with --angle=DEG)";
     case Remedy::AllowSeahDench:
       return words + " (--jabl=seah-dench reads its class word as a class of Seah & Dench 1979)";
+    case Remedy::GiveWorkFunction: return words + " (give the work function with --work-function=EV)";
+    case Remedy::NarrowAngleTolerance: return words + " (narrow it with --angle-tolerance=DEG)";
+    case Remedy::GiveFatExponent: return words + " (give the instrument's exponent with --fat-exponent=X)";
   }
   return words;
 }
@@ -183,10 +186,9 @@ std::string CompositionText(const ReadResult& result, const Composition& composi
       out += "   ";
       AppendPadded(out, "Formula", width);
       out += experiment.formula.empty() ? FormulaNotGivenWords(*composition.options.formulaBase)
-                                        : FormulaText(experiment.formula, separator);
+                                        : FormulaWithBands(experiment.formula, separator);
       out += '\n';
     }
-    if (experiment.bandMissing) out += "   No range: " + RefusalText(result, *experiment.bandMissing) + '\n';
   }
   return out;
 }

@@ -325,8 +325,6 @@ void WriteExperimentComposition(JsonWriter& w, const ReadResult& result, const C
     WriteBand(w, last->band);
   }
   w.EndObject();
-  w.Key("no_range");
-  WriteReason(w, result, shares.bandMissing);
   w.Key("ratios");
   w.StartArray();
   for (const auto& ratio : shares.ratios) {
@@ -343,8 +341,22 @@ void WriteExperimentComposition(JsonWriter& w, const ReadResult& result, const C
   }
   w.EndArray();
   w.Key("formula");
-  if (composition.options.formulaBase && !shares.formula.empty()) {
+  const bool formula = composition.options.formulaBase && !shares.formula.empty();
+  if (formula) {
     w.String(FormulaText(shares.formula, '.'));
+  } else {
+    w.Null();
+  }
+  // Each amount's band but the base's, as the ratios'.
+  w.Key("formula_range");
+  if (formula) {
+    w.StartObject();
+    for (const FormulaPart& part : shares.formula) {
+      if (&part == &shares.formula.front()) continue;
+      w.Key(part.symbol);
+      WriteBand(w, part.band);
+    }
+    w.EndObject();
   } else {
     w.Null();
   }

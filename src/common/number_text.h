@@ -67,6 +67,9 @@ inline constexpr NumberStyle kCsvFileValue{.form = NumberStyle::Form::ShortestSi
                                            .nonFinite = NumberStyle::NonFinite::Csv};
 // A number inside a sentence: the file's digits, a true minus, always ".": "−0.5".
 inline constexpr NumberStyle kWords{.form = NumberStyle::Form::ShortestSingle, .trueMinus = true};
+// A number the tool computed, inside a sentence: two decimals at most, a
+// true minus, always ".": "3.6", "−0.5".
+inline constexpr NumberStyle kComputedWords{.form = NumberStyle::Form::Shortest, .roundTo = 2, .trueMinus = true};
 // A number the user typed, shown again in its field: it reads back the same.
 inline constexpr NumberStyle kEditable{.form = NumberStyle::Form::Shortest, .userMark = true};
 // A plotted value in a tip: six significant digits.

@@ -36,7 +36,11 @@ std::string CompositionCsvHeader(const CompositionOptions& options) {
     columns.push_back(ratio + "_min");
     columns.push_back(ratio + "_max");
   }
-  if (options.formulaBase) columns.push_back("formula");
+  if (options.formulaBase) {
+    columns.emplace_back("formula");
+    columns.emplace_back("formula_min");
+    columns.emplace_back("formula_max");
+  }
   std::string out;
   AppendCsvRecord(out, columns);
   return out;
@@ -101,7 +105,11 @@ std::string CompositionCsvRows(std::string_view path, const ReadResult& result, 
         record.push_back(given && (*ratio)->band ? Number((*ratio)->band->low) : std::string());
         record.push_back(given && (*ratio)->band ? Number((*ratio)->band->high) : std::string());
       }
-      if (options.formulaBase) record.push_back(calculable ? FormulaText(shares->formula, '.') : std::string());
+      if (options.formulaBase) {
+        record.push_back(calculable ? FormulaText(shares->formula, '.') : std::string());
+        record.push_back(calculable ? FormulaEndText(shares->formula, false, '.') : std::string());
+        record.push_back(calculable ? FormulaEndText(shares->formula, true, '.') : std::string());
+      }
       AppendCsvRecord(out, record);
     }
   }

@@ -13,8 +13,9 @@
 namespace orvellan {
 
 // The header for compositions made with these options: the fixed columns,
-// then per ratio asked for its value and band, and the formula when a base
-// is given.
+// then per ratio asked for its value and band, and the formula with its
+// two ends (every amount at its lowest, at its highest) when a base is
+// given.
 std::string CompositionCsvHeader(const CompositionOptions& options);
 
 // The records of one file. A file or experiment that is not calculable

@@ -61,6 +61,36 @@ std::string FormulaText(const std::vector<FormulaPart>& formula, DecimalSeparato
   return text;
 }
 
+std::string FormulaEndText(const std::vector<FormulaPart>& formula, bool highest, DecimalSeparator separator) {
+  if (std::none_of(formula.begin(), formula.end(), [](const FormulaPart& part) { return part.band.has_value(); })) {
+    return {};
+  }
+  std::vector<FormulaPart> end = formula;
+  for (FormulaPart& part : end) {
+    if (part.band) part.amount = highest ? part.band->high : part.band->low;
+  }
+  return FormulaText(end, separator);
+}
+
+std::string FormulaWithBands(const std::vector<FormulaPart>& formula, DecimalSeparator separator) {
+  std::string text = FormulaText(formula, separator);
+  std::string bands;
+  for (const FormulaPart& part : formula) {
+    if (!part.band) continue;
+    bands += bands.empty() ? " (" : ", ";
+    bands += part.symbol + ' ' + NumberText(part.band->low, number_style::kFormulaAmount, separator) +
+             std::string(kEnDash) + NumberText(part.band->high, number_style::kFormulaAmount, separator);
+  }
+  return bands.empty() ? text : text + bands + ")";
+}
+
+TableCell FormulaCell(const std::vector<FormulaPart>& formula, DecimalSeparator separator) {
+  TableCell cell{FormulaWithBands(formula, separator)};
+  cell.copied = {FormulaText(formula, separator), FormulaEndText(formula, false, separator),
+                 FormulaEndText(formula, true, separator)};
+  return cell;
+}
+
 TextTable CompositionTable(const ReadResult& result, const Composition& composition, DecimalSeparator separator) {
   TextTable table;
   if (!composition.Calculable()) return table;
@@ -71,8 +101,6 @@ TextTable CompositionTable(const ReadResult& result, const Composition& composit
     if (composition.ratios[r].Given()) ratios.push_back(r);
   }
   const std::optional<std::string>& base = composition.options.formulaBase;
-  const bool bandMissing = std::any_of(composition.experiments.begin(), composition.experiments.end(),
-                                       [](const ExperimentComposition& e) { return e.bandMissing.has_value(); });
 
   // Columns that hold a value with its band copy as three.
   const auto banded = [&table](std::string heading) {
@@ -85,8 +113,7 @@ TextTable CompositionTable(const ReadResult& result, const Composition& composit
   for (const Element& element : result.elements) banded(ElementHeading(element) + " (at.%)");
   for (const std::string& symbol : symbols) banded(symbol + " total (at.%)");
   for (std::size_t r : ratios) banded(composition.ratios[r].text);
-  if (base) table.header.push_back("Formula (per " + *base + ")");
-  if (bandMissing) table.header.push_back("No band");
+  if (base) banded("Formula (per " + *base + ")");
   table.header.push_back("Not calculable");
   table.copiedHeader.resize(table.header.size());
 
@@ -114,11 +141,10 @@ TextTable CompositionTable(const ReadResult& result, const Composition& composit
         row.push_back(ratio ? ValueWithBandCell(ratio->value, ratio->band, number_style::kRatio, separator)
                             : TableCell(RatioNotGivenWords()));
       }
-      if (base) row.emplace_back(shares.formula.empty() ? FormulaNotGivenWords(*base) : FormulaText(shares.formula, separator));
+      if (base) row.push_back(shares.formula.empty() ? TableCell(FormulaNotGivenWords(*base)) : FormulaCell(shares.formula, separator));
     } else {
       row.resize(row.size() + result.elements.size() + symbols.size() + ratios.size() + (base ? 1 : 0));
     }
-    if (bandMissing) row.emplace_back(shares.bandMissing ? RefusalWords(result, *shares.bandMissing) : std::string());
     row.emplace_back(RefusalsWords(result, shares.notCalculable));
     table.rows.push_back(std::move(row));
   }

@@ -27,6 +27,17 @@ TableCell ValueWithBandCell(double value, const std::optional<Band>& band, const
 // an amount of 1.
 std::string FormulaText(const std::vector<FormulaPart>& formula, DecimalSeparator separator);
 
+// The formula with every amount at its band's lowest or highest,
+// "SiO1.90"; empty where no part has a band.
+std::string FormulaEndText(const std::vector<FormulaPart>& formula, bool highest, DecimalSeparator separator);
+
+// The formula with the bands of its amounts: "SiO1.96N0.10 (O 1.90–2.02,
+// N 0.08–0.12)"; the formula alone where no part has one.
+std::string FormulaWithBands(const std::vector<FormulaPart>& formula, DecimalSeparator separator);
+
+// The same as a table cell: for a copy the formula and its two ends.
+TableCell FormulaCell(const std::vector<FormulaPart>& formula, DecimalSeparator separator);
+
 // An experiment's totals by element in the order of the table's columns:
 // each symbol where its first row stands in the file, whichever rows have an
 // at.% in this experiment, so that every experiment lists them alike. None
@@ -37,10 +48,9 @@ std::vector<const ElementShare*> ElementTotals(const ReadResult& result, const E
 // labels (LeadingColumns), the at.% of every element row ("Si 2p (SiO2)
 // (at.%)") and of every element symbol summed over its rows ("Si total
 // (at.%)"), each with its band; then a column per ratio that can be given
-// (headed as asked, "O/Si"), "Formula (per Si)" when a base is asked for,
-// "No band" with the reason where an experiment's band could not be
-// computed, and "Not calculable" with an experiment's reasons. A row left
-// out says why in its cell. Empty when the file is not calculable.
+// (headed as asked, "O/Si"), "Formula (per Si)" with its bands when a base
+// is asked for, and "Not calculable" with an experiment's reasons. A row
+// left out says why in its cell. Empty when the file is not calculable.
 TextTable CompositionTable(const ReadResult& result, const Composition& composition, DecimalSeparator separator);
 
 // One row per element row: "1 Si 2p (SiO2)", E (eV), σ, λ, T, L, S (λ, T and

@@ -48,8 +48,10 @@ constexpr std::string_view kKeys[] = {
     "no_intensity",
     "no_intensity_of_zero_or_more",
     "all_intensities_zero",
-    "monolayer_dependence",
     "outside_computable",
+    "kinetic_energy_zero_in_range",
+    "angular_factor_zero_in_range",
+    "binding_energy_missing_for_range",
     "thickness_input_missing",  // the overlayer row
     "thickness_input_missing",  // the substrate row
     "thickness_input_missing",  // L
@@ -68,8 +70,6 @@ constexpr std::string_view kKeys[] = {
 };
 static_assert(std::size(kKeys) == static_cast<std::size_t>(RefusalKind::NoExperimentForFit) + 1);
 
-static_assert(std::size(kKeys) == static_cast<std::size_t>(RefusalKind::NoExperimentForFit) + 1);
-
 // What each method keyword names, as a missing one is reported.
 struct MethodKeyword {
   std::string_view keyword;
@@ -84,6 +84,8 @@ constexpr MethodKeyword kMethodKeywords[] = {
 };
 
 std::string Words(double value) { return NumberText(value, number_style::kWords); }
+// A number the tool computed, in a sentence.
+std::string Computed(double value) { return NumberText(value, number_style::kComputedWords); }
 
 std::string NotGiven(std::string_view what) { return std::string(what) + " is not given, and is never assumed"; }
 
@@ -197,10 +199,19 @@ std::string RefusalWords(const ReadResult& result, const Refusal& refusal) {
     case RefusalKind::NoIntensity: return "no row has an intensity";
     case RefusalKind::NoIntensityOfZeroOrMore: return "no row has an intensity of 0 or more";
     case RefusalKind::AllIntensitiesZero: return "all intensities are 0";
-    case RefusalKind::MonolayerDependence:
-      return "the result depends on the unknown monolayer thickness: an at.% moves by " + Words(refusal.value) +
-             " between 0.15 and 0.50 nm";
     case RefusalKind::OutsideComputable: return "the numbers lie outside what can be computed";
+    case RefusalKind::KineticEnergyZeroInRange:
+      return row + ": the kinetic energy h\u03BD \u2212 BE \u2212 \u03C6 falls to 0 at \u03C6 = " +
+             Computed(refusal.value) + " eV, inside the work function range " + Computed(refusal.low) + " to " +
+             Computed(refusal.high) + " eV assumed";
+    case RefusalKind::AngularFactorZeroInRange:
+      return row + ": the angular factor L falls to 0 at \u03B3 = " + Computed(refusal.value) +
+             "\u00B0, inside the range " + Computed(refusal.low) + " to " + Computed(refusal.high) +
+             "\u00B0 of \u03B3 \u00B1 its tolerance";
+    case RefusalKind::BindingEnergyMissingForRange:
+      return row + ": no binding energy that reads as a number, which the kinetic energy needs at a FAT exponent "
+             "other than " + Computed(kAssumedFatExponent) + " (Wagner's factors hold T \u221D 1/E), inside the range " +
+             Computed(refusal.low) + " to " + Computed(refusal.high) + " assumed";
     case RefusalKind::OverlayerRowMissing: return NotGiven("the overlayer row");
     case RefusalKind::SubstrateRowMissing: return NotGiven("the substrate row");
     case RefusalKind::AttenuationLengthMissing: return NotGiven("the attenuation length L");
@@ -262,8 +273,15 @@ std::vector<std::string> FactorLines(const Composition& composition) {
       lines.emplace_back("\u03C3 from the file (Evans: differential, Mg K\u03B1, angular factor included)");
       break;
     case CrossSectionCode::Wagner:
-      lines.emplace_back("S from the file (Wagner sensitivity factors): n \u221D I/S");
-      lines.emplace_back("\u03BB, T and L not applied: S contains them");
+      if (m.transmission == TransmissionCode::Fat) {
+        lines.emplace_back("S from the file (Wagner sensitivity factors, holding T \u221D 1/E): n \u221D I/(S\u00B7E^(x+1))");
+        lines.emplace_back("\u03BB and L not applied: S contains them");
+        lines.push_back("T \u221D E^" + Words(m.transmissionExponent) +
+                        (m.fatAssumed ? " (FAT, assumed)" : " (FAT, exponent given)"));
+      } else {
+        lines.emplace_back("S from the file (Wagner sensitivity factors): n \u221D I/S");
+        lines.emplace_back("\u03BB, T and L not applied: S contains them");
+      }
       break;
     case CrossSectionCode::None: break;  // never calculable
   }
@@ -326,7 +344,6 @@ std::vector<std::string> VariedLines(const Composition& composition) {
 std::string UnusedReason(const UnusedOption& unused) {
   switch (unused.because) {
     case UnusedBecause::Method: return unused.keyword + ' ' + FourLetterWord(unused.word);
-    case UnusedBecause::WagnerAssumesTransmission: return "Wagner's factors assume T \u221D 1/E";
     case UnusedBecause::WagnerNeedsNoEnergy: return "Wagner's factors need no kinetic energy";
     case UnusedBecause::NoEnergyDependence: return "neither \u03BB nor T depends on the kinetic energy";
     case UnusedBecause::NoSuchElement: return "no element row is " + unused.word;

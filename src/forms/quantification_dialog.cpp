@@ -388,6 +388,15 @@ QString RefusalForViewer(const ReadResult& result, const Refusal& refusal) {
     case Remedy::AllowSeahDench:
       text += QStringLiteral(": View > Quantification settings... can read its class as one of Seah & Dench (1979)");
       break;
+    case Remedy::GiveWorkFunction:
+      text += QStringLiteral(": give the work function under View > Quantification settings...");
+      break;
+    case Remedy::NarrowAngleTolerance:
+      text += QStringLiteral(": narrow the angle tolerance under View > Quantification settings...");
+      break;
+    case Remedy::GiveFatExponent:
+      text += QStringLiteral(": give the FAT exponent under View > Quantification settings...");
+      break;
   }
   return text;
 }

@@ -32,13 +32,13 @@ constexpr SeahDenchClass kSeahDenchClasses[] = {
     {2170.0, 0.72, true},
     {49.0, 0.11, false},
 };
+// The ranges of the FAT exponent and the work function (see Assumptions).
+constexpr Band kFatRange{-1.0, -0.5};
+constexpr Band kWorkFunctionRange{0.0, 5.0};
+
 const SeahDenchClass& SeahDench(const CompositionModel& model) {
   return kSeahDenchClasses[static_cast<std::size_t>(CodeNumber(model.seahDenchClass))];
 }
-// The monolayer thickness needs a density the file does not hold: the
-// result stands only when it does not move between kThinMonolayer and
-// kThickMonolayer by more than this.
-constexpr double kMonolayerTolerance = 0.05;  // at.%
 
 // log(e^a + e^b), without leaving the logarithms.
 double LogSum(double a, double b) {
@@ -127,7 +127,8 @@ void TakeCrossSections(const Parameters& p, CompositionModel& model, Refusals& r
       break;
     case CrossSectionCode::Wagner:
       // Wagner's empirical factors hold λ, the angular term and T ∝ 1/E of
-      // the instruments they came from: n ∝ I/S and nothing else.
+      // the instruments they came from: n ∝ I/S, and under FAT the part of
+      // this instrument's T ∝ E^x past 1/E, n ∝ I/(S·E^(x+1)).
       if (p.imfp->code != ImfpCode::None) Refuse(refusals, RefusalKind::WagnerWithImfp);
       if (p.angle->code != AngleCode::None) Refuse(refusals, RefusalKind::WagnerWithAngle);
       if (p.transmission->code != TransmissionCode::None && p.transmission->code != TransmissionCode::Fat) {
@@ -225,10 +226,14 @@ void TakeAngle(const Method<AngleCode>& angle, const CompositionOptions& options
   }
 }
 
-// E = hν − BE − φ, wherever λ or T depends on it.
+// E = hν − BE − φ, wherever λ or T depends on it: under Wagner's factors
+// wherever the FAT exponent is not −1, given or inside its range.
 void TakeEnergy(const Parameters& p, const CompositionOptions& options, CompositionModel& model, Refusals& refusals) {
   model.energyNeeded =
-      !model.Wagner() && (model.imfp != CompositionModel::Imfp::One || model.transmission != TransmissionCode::None);
+      model.Wagner()
+          ? model.transmission == TransmissionCode::Fat &&
+                (model.fatAssumed || model.transmissionExponent != kAssumedFatExponent)
+          : model.imfp != CompositionModel::Imfp::One || model.transmission != TransmissionCode::None;
   model.workFunction = options.instrument.workFunction.value_or(kAssumedWorkFunction);
   model.workFunctionAssumed = model.energyNeeded && !options.instrument.workFunction;
   if (!model.energyNeeded) return;
@@ -261,9 +266,8 @@ std::vector<UnusedOption> UnusedOptions(const Parameters& p, const CompositionMo
   if (options.instrument.angleTolerance && !model.reilman) {
     unused.push_back(method(Option::AngleTolerance, kAngleKeyword, p.angle));
   }
-  if (options.instrument.fatExponent && (model.Wagner() || p.transmission->code != TransmissionCode::Fat)) {
-    unused.push_back(model.Wagner() ? UnusedOption{Option::FatExponent, UnusedBecause::WagnerAssumesTransmission}
-                                    : method(Option::FatExponent, kTransmissionKeyword, p.transmission));
+  if (options.instrument.fatExponent && p.transmission->code != TransmissionCode::Fat) {
+    unused.push_back(method(Option::FatExponent, kTransmissionKeyword, p.transmission));
   }
   if (options.instrument.seahDenchForJabl && model.imfp != CompositionModel::Imfp::SeahDench) {
     unused.push_back(method(Option::SeahDench, kImfpKeyword, p.imfp));
@@ -285,6 +289,8 @@ Refusals Decide(const ReadResult& result, const CompositionOptions& options, Com
     TakeImfp(*p.imfp, options, model, refusals);
     TakeTransmission(*p.transmission, options, model, refusals);
     TakeAngle(*p.angle, options, model, refusals);
+  } else if (p.transmission->code == TransmissionCode::Fat) {
+    TakeTransmission(*p.transmission, options, model, refusals);
   }
   if (p.contamination->code != ContaminationCode::None) {
     Refuse(refusals, RefusalKind::ContaminationCorrection, p.contamination->word);
@@ -293,10 +299,23 @@ Refusals Decide(const ReadResult& result, const CompositionOptions& options, Com
   return refusals;
 }
 
+// A binding energy that the file gives as a number, or nothing.
+std::optional<float> GivenBindingEnergy(const Element& element) {
+  if (element.NotANumber(ElementField::BindingEnergy)) return std::nullopt;
+  return element.bindingEnergy;
+}
+
 // E = hν − BE − φ, from the decimals the file and the anode give: the file's
 // 1486.6 and the anode's 1486.6 are one number, and BE = hν gives E = 0.
 double KineticEnergy(const CompositionModel& plan, const Element& element) {
   return plan.photonEnergy - ShortestDecimalValue(*element.bindingEnergy) - plan.workFunction;
+}
+
+// Whether the at.% under the plan, at its own values, depend on E: under
+// Wagner's factors not at the FAT exponent −1 they assume, though the
+// bands may need E elsewhere.
+bool DependsOnEnergy(const CompositionModel& plan) {
+  return plan.energyNeeded && (!plan.Wagner() || plan.transmissionExponent != kAssumedFatExponent);
 }
 
 // log λ of a row at the monolayer thickness a (nm); a matters only to
@@ -332,11 +351,12 @@ double AngularFactor(const CompositionModel& plan, float asymmetry) {
 LogFactors RowLogFactors(const CompositionModel& plan, const Element& element, double monolayer) {
   LogFactors f;
   f.sigma = std::log(static_cast<double>(*element.crossSection));
-  if (plan.energyNeeded) {
+  if (DependsOnEnergy(plan)) {
     // λ ∝ E^x and T ∝ E^y as one power E^(x+y): steep exponents that
-    // cancel leave no rounding behind.
+    // cancel leave no rounding behind. Wagner's S holds E^−1 already.
     f.energy = std::log(KineticEnergy(plan, element));
     f.power = (plan.transmission != TransmissionCode::None) ? plan.transmissionExponent : 0.0;
+    if (plan.Wagner()) f.power -= kAssumedFatExponent;
     if (plan.imfp == CompositionModel::Imfp::Power) {
       f.power += plan.imfpExponent;
     } else {
@@ -360,7 +380,14 @@ std::vector<Refusal> RowProblems(const CompositionModel& plan, const Element& el
     problem(plan.Wagner() ? RefusalKind::SensitivityFactorMissing : RefusalKind::CrossSectionMissing);
   }
   if (plan.energyNeeded) {
-    if (element.NotANumber(ElementField::BindingEnergy)) {
+    if (!DependsOnEnergy(plan) && !GivenBindingEnergy(element)) {
+      // Wagner's factors at −1, whose FAT range needs E.
+      problems.push_back({.kind = RefusalKind::BindingEnergyMissingForRange,
+                          .row = row,
+                          .low = kFatRange.low,
+                          .high = kFatRange.high,
+                          .remedy = Remedy::GiveFatExponent});
+    } else if (element.NotANumber(ElementField::BindingEnergy)) {
       problem(RefusalKind::BindingEnergyNotANumber);
     } else if (!element.bindingEnergy) {
       problem(RefusalKind::BindingEnergyMissing);
@@ -395,7 +422,7 @@ std::vector<std::optional<double>> Shares(const ReadResult& result, const Experi
     if (outcomes[i] != RowOutcome::Included) continue;
     const LogFactors f = RowLogFactors(plan, result.elements[i], monolayer);
     double logN = std::log(static_cast<double>(*intensity[i])) - f.sigma;
-    if (plan.energyNeeded) {
+    if (DependsOnEnergy(plan)) {
       logN -= f.imfp;
       logN -= f.power * f.energy;
     }
@@ -414,12 +441,6 @@ std::vector<std::optional<double>> Shares(const ReadResult& result, const Experi
     if (s) *s = 100.0 * *s / total;
   }
   return share;
-}
-
-// A binding energy that the file gives as a number, or nothing.
-std::optional<float> GivenBindingEnergy(const Element& element) {
-  if (element.NotANumber(ElementField::BindingEnergy)) return std::nullopt;
-  return element.bindingEnergy;
 }
 
 bool Excluded(const CompositionOptions& options, const Element& element) {
@@ -445,10 +466,11 @@ struct Derived {
   std::vector<double> bySymbol;  // by ElementSymbols; 0 for a symbol without an at.%
   std::vector<bool> symbolShown;
   std::vector<std::optional<double>> ratios;
+  std::vector<std::optional<double>> formula;  // by symbol: its atoms per atom of the base; none for the base
 };
 
 Derived Derive(const std::vector<std::optional<double>>& shares, const std::vector<std::size_t>& symbolOf,
-               std::size_t symbols, const std::vector<RatioDefinition>& ratios) {
+               std::size_t symbols, const std::vector<RatioDefinition>& ratios, std::optional<std::size_t> base) {
   Derived d;
   d.bySymbol.assign(symbols, 0.0);
   d.symbolShown.assign(symbols, false);
@@ -476,15 +498,36 @@ Derived Derive(const std::vector<std::optional<double>>& shares, const std::vect
     const double bottom = sum(ratio.denominator);
     d.ratios.push_back(known && bottom > 0.0 ? std::optional<double>(top / bottom) : std::nullopt);
   }
+  d.formula.resize(symbols);
+  if (base && d.symbolShown[*base] && d.bySymbol[*base] > 0.0) {
+    for (std::size_t k = 0; k < symbols; ++k) {
+      if (k != *base && d.symbolShown[k]) d.formula[k] = d.bySymbol[k] / d.bySymbol[*base];
+    }
+  }
   return d;
 }
 
-// The assumptions the tool makes under this plan and the file does not
-// state: never a value the file or the user gives.
+// One policy for what the file does not state: every such assumption is a
+// range, its value shown at the tool's choice and the band spanning the
+// range; nothing stated is ever varied. The ranges:
+// - the FAT exponent x, −1 for an ideal analyser at constant pass energy
+//   (Seah 1980; Ruffieux et al. 2000 report E^−1 for most set-ups), over −1
+//   to −0.5 where real ones are commonly put; under Wagner's factors,
+//   which hold T ∝ 1/E, the same x gives n ∝ I/(S·E^(x+1));
+// - the work function φ, 0, over 0 to 5 eV, up to the analyser work
+//   functions of about 4 to 5 eV that instruments compensate (NUANCE
+//   Center, Northwestern University, Keck-II XPS: principles);
+// - γ ± the tolerance the user gives (Reilman, Msezane & Manson 1976);
+// - the monolayer thickness of Seah & Dench's classes (Seah & Dench 1979),
+//   0.25 nm, over 0.15 to 0.50 nm, since the file holds no density.
+// Where a row loses a factor somewhere inside a range (RangeProblem), the
+// experiment is not calculable: no value is shown without its band.
 std::vector<Assumption> Assumptions(const CompositionModel& plan) {
   std::vector<Assumption> varied;
-  if (plan.fatAssumed) varied.push_back({Assumption::Kind::FatExponent, -1.0, -0.5});
-  if (plan.workFunctionAssumed) varied.push_back({Assumption::Kind::WorkFunction, 0.0, 5.0});
+  if (plan.fatAssumed) varied.push_back({Assumption::Kind::FatExponent, kFatRange.low, kFatRange.high});
+  if (plan.workFunctionAssumed) {
+    varied.push_back({Assumption::Kind::WorkFunction, kWorkFunctionRange.low, kWorkFunctionRange.high});
+  }
   if (plan.reilman && plan.angleTolerance) {
     const double gamma = plan.gammaDegrees;
     varied.push_back({Assumption::Kind::Angle, std::max(0.0, gamma - *plan.angleTolerance),
@@ -496,15 +539,98 @@ std::vector<Assumption> Assumptions(const CompositionModel& plan) {
   return varied;
 }
 
-// Each assumption at this many evenly spaced values: the at.% move smoothly
-// and, over these ranges, steadily, so the ends bound them.
+// Why a row that has its factors at the values shown loses one inside a
+// range, from the closed forms: E = hν − BE − φ reaches 0 at φ = hν − BE,
+// and L = 1 + β/2·(3/2·sin²γ − 1) at sin²γ = 2/3·(1 − 2/β).
+std::optional<Refusal> RangeProblem(const CompositionModel& plan, const std::vector<Assumption>& varied,
+                                    const Element& element, std::size_t row) {
+  for (const Assumption& a : varied) {
+    if (a.kind == Assumption::Kind::WorkFunction && plan.energyNeeded) {
+      CompositionModel at = plan;
+      at.workFunction = a.high;
+      if (!(KineticEnergy(at, element) > 0.0)) {
+        return Refusal{.kind = RefusalKind::KineticEnergyZeroInRange,
+                       .row = row,
+                       .value = plan.photonEnergy - ShortestDecimalValue(*element.bindingEnergy),
+                       .low = a.low,
+                       .high = a.high,
+                       .remedy = Remedy::GiveWorkFunction};
+      }
+    }
+    if (a.kind == Assumption::Kind::Angle) {
+      const double beta = *element.asymmetry;
+      const double sine2 = beta > 0.0 ? 2.0 / 3.0 * (1.0 - 2.0 / beta) : -1.0;
+      if (sine2 < 0.0 || sine2 > 1.0) continue;
+      // L ≤ 0 from 0° to γ0 and from 180° − γ0 to 180°.
+      const double gamma0 = std::asin(std::sqrt(sine2)) * 180.0 / std::numbers::pi;
+      const double lost = a.low <= gamma0 ? gamma0 : a.high >= 180.0 - gamma0 ? 180.0 - gamma0 : -1.0;
+      if (lost >= 0.0) {
+        return Refusal{.kind = RefusalKind::AngularFactorZeroInRange,
+                       .row = row,
+                       .value = lost,
+                       .low = a.low,
+                       .high = a.high,
+                       .remedy = Remedy::NarrowAngleTolerance};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Every at.%, symbol sum, ratio and formula amount in one list, so that a
+// band is found for each alike.
+std::vector<std::optional<double>> Outputs(const std::vector<std::optional<double>>& shares, const Derived& d) {
+  std::vector<std::optional<double>> out = shares;
+  for (std::size_t k = 0; k < d.bySymbol.size(); ++k) {
+    out.push_back(d.symbolShown[k] ? std::optional<double>(d.bySymbol[k]) : std::nullopt);
+  }
+  out.insert(out.end(), d.ratios.begin(), d.ratios.end());
+  out.insert(out.end(), d.formula.begin(), d.formula.end());
+  return out;
+}
+
+// The plan at one value of each varied assumption, and the monolayer.
+CompositionModel PlanAt(const CompositionModel& plan, const std::vector<Assumption>& varied,
+                        const std::vector<double>& point, double& monolayer) {
+  CompositionModel at = plan;
+  monolayer = kShownMonolayer;
+  for (std::size_t k = 0; k < varied.size(); ++k) {
+    switch (varied[k].kind) {
+      case Assumption::Kind::FatExponent: at.transmissionExponent = point[k]; break;
+      case Assumption::Kind::WorkFunction: at.workFunction = point[k]; break;
+      case Assumption::Kind::Angle: at.gammaDegrees = point[k]; break;
+      case Assumption::Kind::Monolayer: monolayer = point[k]; break;
+    }
+  }
+  return at;
+}
+
+// The value an assumption is shown at.
+double ShownValue(const CompositionModel& plan, const Assumption& a) {
+  switch (a.kind) {
+    case Assumption::Kind::FatExponent: return plan.transmissionExponent;
+    case Assumption::Kind::WorkFunction: return plan.workFunction;
+    case Assumption::Kind::Angle: return plan.gammaDegrees;
+    case Assumption::Kind::Monolayer: return kShownMonolayer;
+  }
+  return a.low;
+}
+
+// Each assumption is sampled at this many evenly spaced values, both ends
+// included, and at its shown value and the interior extrema the model has
+// in closed form: L depends on γ through sin²γ, which turns at 90°.
 constexpr int kBandSteps = 7;
+// A search along one axis stops when its interval is this part of the range.
+constexpr double kSearchWidth = 1e-7;
+// Rounds of the search over all axes, at most.
+constexpr int kSearchRounds = 10;
 
 struct BandResult {
   std::vector<std::optional<Band>> rows;
   std::vector<std::optional<Band>> symbols;
   std::vector<std::optional<Band>> ratios;
-  std::optional<Refusal> missing;
+  std::vector<std::optional<Band>> formula;  // by symbol
+  bool computable = true;                    // no value computed lay outside what a double holds
 };
 
 void Widen(std::optional<Band>& band, double value) {
@@ -516,76 +642,156 @@ void Widen(std::optional<Band>& band, double value) {
   }
 }
 
-// The at.% and what derives from them at every combination of the
-// assumptions' values; their lowest and highest. The shown values are
-// included, so a band always holds its value.
+// Each output's lowest and highest over the box the assumptions span. A
+// band is made only of values computed, so it never claims more than the
+// model gives; how close it comes to the true extremes:
+// - every combination of the sampled values is computed, so an output
+//   monotone along each axis (most are: each factor is a power of E, or
+//   moves with sin²γ) has its extremes at corners of the box, found exactly;
+// - where an output's lowest or highest sample is not at a corner, it turns
+//   inside the box (the FAT exponent, in which each at.% is log-concave, can
+//   make a row between two others in energy peak between samples; three
+//   rows of different β can turn between samples of γ): from that sample,
+//   a golden-section search along each axis over the intervals beside it,
+//   repeated over the axes until it no longer moves, finds the turn to
+//   within kSearchWidth of the range, which is well under 1e-6 at.%.
+// An output with two turns between neighbouring samples is not promised
+// more than its samples. Every value computed, on the grid or in a search,
+// widens every band; the shown values are among the samples.
 BandResult Bands(const ReadResult& result, const Experiment& experiment, const std::vector<RowOutcome>& outcomes,
-                 const CompositionModel& plan, const std::vector<Assumption>& varied, const std::vector<std::size_t>& symbolOf,
-                 const Derived& shown, const std::vector<std::optional<double>>& shownShares,
-                 const std::vector<RatioDefinition>& ratios) {
+                 const CompositionModel& plan, const std::vector<Assumption>& varied,
+                 const std::vector<std::size_t>& symbolOf, std::size_t symbols,
+                 const std::vector<RatioDefinition>& ratios, std::optional<std::size_t> base) {
   BandResult out;
-  out.rows.resize(outcomes.size());
-  out.symbols.resize(shown.bySymbol.size());
-  out.ratios.resize(ratios.size());
-  if (varied.empty()) return out;
-  auto take = [&](const std::vector<std::optional<double>>& shares, const Derived& d) {
-    for (std::size_t i = 0; i < shares.size(); ++i) {
-      if (shares[i]) Widen(out.rows[i], *shares[i]);
-    }
-    for (std::size_t k = 0; k < d.bySymbol.size(); ++k) {
-      if (d.symbolShown[k]) Widen(out.symbols[k], d.bySymbol[k]);
-    }
-    for (std::size_t r = 0; r < d.ratios.size(); ++r) {
-      if (d.ratios[r]) Widen(out.ratios[r], *d.ratios[r]);
-    }
+  const std::size_t rows = outcomes.size();
+  const std::size_t outputs = rows + symbols + ratios.size() + symbols;
+  std::vector<std::optional<Band>> bands(outputs);
+  const auto split = [&] {
+    const auto part = [&](std::size_t from, std::size_t count) {
+      return std::vector<std::optional<Band>>(bands.begin() + static_cast<std::ptrdiff_t>(from),
+                                              bands.begin() + static_cast<std::ptrdiff_t>(from + count));
+    };
+    out.rows = part(0, rows);
+    out.symbols = part(rows, symbols);
+    out.ratios = part(rows + symbols, ratios.size());
+    out.formula = part(rows + symbols + ratios.size(), symbols);
+    return out;
   };
-  take(shownShares, shown);
+  if (varied.empty()) return split();
 
-  std::vector<int> step(varied.size(), 0);
-  for (;;) {
-    CompositionModel at = plan;
+  // The outputs at one point, each widening its band; empty where a value
+  // lies outside what can be computed.
+  const auto evaluate = [&](const std::vector<double>& point) {
     double monolayer = kShownMonolayer;
-    for (std::size_t k = 0; k < varied.size(); ++k) {
-      const Assumption& a = varied[k];
-      const double value = a.low + (a.high - a.low) * step[k] / (kBandSteps - 1);
-      switch (a.kind) {
-        case Assumption::Kind::FatExponent: at.transmissionExponent = value; break;
-        case Assumption::Kind::WorkFunction: at.workFunction = value; break;
-        case Assumption::Kind::Angle: at.gammaDegrees = value; break;
-        case Assumption::Kind::Monolayer: monolayer = value; break;
-      }
-    }
-    // A corner of the assumptions may leave a row without its factors
-    // (E ≤ 0 at a larger φ, L = 0 at another γ): then there is no band.
-    for (std::size_t i = 0; i < outcomes.size(); ++i) {
-      if (outcomes[i] != RowOutcome::Included) continue;
-      const std::vector<Refusal> problems = RowProblems(at, result.elements[i], i);
-      if (!problems.empty()) {
-        out = BandResult{};
-        out.rows.resize(outcomes.size());
-        out.symbols.resize(shown.bySymbol.size());
-        out.ratios.resize(ratios.size());
-        out.missing = problems.front();
-        return out;
-      }
-    }
+    const CompositionModel at = PlanAt(plan, varied, point, monolayer);
     const std::vector<std::optional<double>> shares = Shares(result, experiment, outcomes, at, monolayer);
-    for (const auto& share : shares) {
-      if (share && !std::isfinite(*share)) {
-        out = BandResult{};
-        out.rows.resize(outcomes.size());
-        out.symbols.resize(shown.bySymbol.size());
-        out.ratios.resize(ratios.size());
-        out.missing = Refusal{.kind = RefusalKind::OutsideComputable};
-        return out;
-      }
+    if (std::any_of(shares.begin(), shares.end(), [](const auto& s) { return s && !std::isfinite(*s); })) {
+      out.computable = false;
+      return std::vector<std::optional<double>>();
     }
-    take(shares, Derive(shares, symbolOf, shown.bySymbol.size(), ratios));
+    std::vector<std::optional<double>> values = Outputs(shares, Derive(shares, symbolOf, symbols, ratios, base));
+    for (std::size_t j = 0; j < outputs; ++j) {
+      if (values[j]) Widen(bands[j], *values[j]);
+    }
+    return values;
+  };
+
+  std::vector<std::vector<double>> grid(varied.size());
+  for (std::size_t k = 0; k < varied.size(); ++k) {
+    const Assumption& a = varied[k];
+    for (int step = 0; step < kBandSteps; ++step) grid[k].push_back(a.low + (a.high - a.low) * step / (kBandSteps - 1));
+    grid[k].back() = a.high;
+    grid[k].push_back(ShownValue(plan, a));
+    if (a.kind == Assumption::Kind::Angle && a.low < 90.0 && 90.0 < a.high) grid[k].push_back(90.0);
+    std::sort(grid[k].begin(), grid[k].end());
+    grid[k].erase(std::unique(grid[k].begin(), grid[k].end()), grid[k].end());
+  }
+
+  // Where each output is lowest and highest on the grid.
+  struct Extreme {
+    double value = 0.0;
+    std::vector<std::size_t> at;
+    bool found = false;
+  };
+  std::vector<Extreme> lowest(outputs);
+  std::vector<Extreme> highest(outputs);
+  std::vector<std::size_t> index(varied.size(), 0);
+  std::vector<double> point(varied.size());
+  for (;;) {
+    for (std::size_t k = 0; k < varied.size(); ++k) point[k] = grid[k][index[k]];
+    const std::vector<std::optional<double>> values = evaluate(point);
+    if (!out.computable) return split();
+    for (std::size_t j = 0; j < outputs; ++j) {
+      if (!values[j]) continue;
+      if (!lowest[j].found || *values[j] < lowest[j].value) lowest[j] = {*values[j], index, true};
+      if (!highest[j].found || *values[j] > highest[j].value) highest[j] = {*values[j], index, true};
+    }
     std::size_t k = 0;
-    while (k < varied.size() && ++step[k] == kBandSteps) step[k++] = 0;
+    while (k < varied.size() && ++index[k] == grid[k].size()) index[k++] = 0;
     if (k == varied.size()) break;
   }
-  return out;
+
+  // From a sample inside the box, along each axis in turn (sign −1: the
+  // lowest).
+  const auto search = [&](std::size_t j, const Extreme& start, double sign) {
+    std::vector<double> at(varied.size());
+    for (std::size_t k = 0; k < varied.size(); ++k) at[k] = grid[k][start.at[k]];
+    double best = sign * start.value;
+    const auto value = [&](std::size_t k, double x) {
+      std::vector<double> moved = at;
+      moved[k] = x;
+      const std::vector<std::optional<double>> values = evaluate(moved);
+      return out.computable && values[j] ? sign * *values[j] : -std::numeric_limits<double>::infinity();
+    };
+    for (int round = 0; round < kSearchRounds && out.computable; ++round) {
+      bool moved = false;
+      for (std::size_t k = 0; k < varied.size() && out.computable; ++k) {
+        const std::size_t i = start.at[k];
+        double a = grid[k][i > 0 ? i - 1 : 0];
+        double b = grid[k][std::min(i + 1, grid[k].size() - 1)];
+        const double width = kSearchWidth * (varied[k].high - varied[k].low);
+        constexpr double kGolden = 0.6180339887498949;
+        double c = b - kGolden * (b - a);
+        double d = a + kGolden * (b - a);
+        double fc = value(k, c);
+        double fd = value(k, d);
+        while (b - a > width && out.computable) {
+          if (fc >= fd) {
+            b = d;
+            d = c;
+            fd = fc;
+            c = b - kGolden * (b - a);
+            fc = value(k, c);
+          } else {
+            a = c;
+            c = d;
+            fc = fd;
+            d = a + kGolden * (b - a);
+            fd = value(k, d);
+          }
+        }
+        const double x = fc >= fd ? c : d;
+        const double fx = std::max(fc, fd);
+        if (fx > best + 1e-12 * std::max(1.0, std::abs(best))) {
+          best = fx;
+          at[k] = x;
+          moved = true;
+        }
+      }
+      if (!moved) break;
+    }
+  };
+  const auto corner = [&](const Extreme& e) {
+    for (std::size_t k = 0; k < varied.size(); ++k) {
+      if (e.at[k] != 0 && e.at[k] + 1 != grid[k].size()) return false;
+    }
+    return true;
+  };
+  for (std::size_t j = 0; j < outputs && out.computable; ++j) {
+    if (lowest[j].found && !corner(lowest[j])) search(j, lowest[j], -1.0);
+    if (highest[j].found && !corner(highest[j])) search(j, highest[j], 1.0);
+  }
+  return split();
 }
 
 ExperimentComposition ComputeExperiment(const ReadResult& result, const Experiment& experiment, const CompositionModel& plan,
@@ -625,7 +831,13 @@ ExperimentComposition ComputeExperiment(const ReadResult& result, const Experime
     }
     outcomes[i] = RowOutcome::Included;
     anyNonZero = anyNonZero || *intensity[i] > 0.0f;
-    for (const Refusal& problem : RowProblems(plan, result.elements[i], i)) out.notCalculable.push_back(problem);
+    const std::vector<Refusal> problems = RowProblems(plan, result.elements[i], i);
+    out.notCalculable.insert(out.notCalculable.end(), problems.begin(), problems.end());
+    if (problems.empty()) {
+      if (std::optional<Refusal> lost = RangeProblem(plan, varied, result.elements[i], i)) {
+        out.notCalculable.push_back(*lost);
+      }
+    }
   }
   // One element's atoms may stand in several rows only as components of
   // one line (chemical states, or peaks at their own binding energies):
@@ -654,17 +866,6 @@ ExperimentComposition ComputeExperiment(const ReadResult& result, const Experime
   if (!out.notCalculable.empty()) return out;
 
   std::vector<std::optional<double>> shares = Shares(result, experiment, outcomes, plan, kShownMonolayer);
-  if (plan.SeahDenchMonolayers()) {
-    const auto thin = Shares(result, experiment, outcomes, plan, kThinMonolayer);
-    const auto thick = Shares(result, experiment, outcomes, plan, kThickMonolayer);
-    double moved = 0.0;
-    for (std::size_t i = 0; i < rows; ++i) {
-      if (thin[i]) moved = std::max(moved, std::abs(*thin[i] - *thick[i]));
-    }
-    if (moved > kMonolayerTolerance) {
-      refuse(RefusalKind::MonolayerDependence, std::nullopt, moved);
-    }
-  }
   for (const auto& share : shares) {
     if (share && !std::isfinite(*share)) {
       refuse(RefusalKind::OutsideComputable);
@@ -675,9 +876,16 @@ ExperimentComposition ComputeExperiment(const ReadResult& result, const Experime
 
   const std::vector<std::string> symbols = ElementSymbols(result);
   const std::vector<std::size_t> symbolOf = SymbolOfRows(result, symbols);
-  const Derived shown = Derive(shares, symbolOf, symbols.size(), ratios);
-  BandResult bands = Bands(result, experiment, outcomes, plan, varied, symbolOf, shown, shares, ratios);
-  out.bandMissing = bands.missing;
+  std::optional<std::size_t> base;
+  for (std::size_t k = 0; k < symbols.size() && options.formulaBase && !base; ++k) {
+    if (EqualIgnoringCase(symbols[k], *options.formulaBase)) base = k;
+  }
+  const Derived shown = Derive(shares, symbolOf, symbols.size(), ratios, base);
+  BandResult bands = Bands(result, experiment, outcomes, plan, varied, symbolOf, symbols.size(), ratios, base);
+  if (!bands.computable) {
+    refuse(RefusalKind::OutsideComputable);
+    return out;
+  }
 
   out.outcomes = std::move(outcomes);
   out.atomicPercent = std::move(shares);
@@ -694,14 +902,14 @@ ExperimentComposition ComputeExperiment(const ReadResult& result, const Experime
     if (shown.ratios[r]) out.ratios.push_back(RatioValue{*shown.ratios[r], bands.ratios[r]});
     else out.ratios.push_back(std::nullopt);
   }
-  if (options.formulaBase) {
-    const auto base = std::find_if(out.elements.begin(), out.elements.end(),
-                                   [&](const ElementShare& e) { return EqualIgnoringCase(e.symbol, *options.formulaBase); });
-    if (base != out.elements.end() && base->atomicPercent > 0.0) {
-      // The base first, as a formula is written; the rest in table order.
-      out.formula.push_back({base->symbol, 1.0});
-      for (const ElementShare& e : out.elements) {
-        if (&e != &*base) out.formula.push_back({e.symbol, e.atomicPercent / base->atomicPercent});
+  if (base && shown.symbolShown[*base] && shown.bySymbol[*base] > 0.0) {
+    // The base first, as a formula is written; the rest in table order,
+    // but an element without atoms.
+    out.formula.push_back({symbols[*base], 1.0});
+    for (const ElementShare& e : out.elements) {
+      const std::size_t k = static_cast<std::size_t>(std::find(symbols.begin(), symbols.end(), e.symbol) - symbols.begin());
+      if (k != *base && shown.formula[k] && *shown.formula[k] != 0.0) {
+        out.formula.push_back({e.symbol, *shown.formula[k], bands.formula[k]});
       }
     }
   }
@@ -763,7 +971,7 @@ void ComputeRowFactors(const ReadResult& result, const CompositionModel& plan, c
     return (plan.transmission != TransmissionCode::None) ? plan.transmissionExponent * f.energy : 0.0;
   };
   const auto logSensitivity = [&](const LogFactors& f) {
-    return f.sigma + (plan.energyNeeded ? f.imfp + f.power * f.energy : 0.0) + (plan.reilman ? f.angular : 0.0);
+    return f.sigma + (DependsOnEnergy(plan) ? f.imfp + f.power * f.energy : 0.0) + (plan.reilman ? f.angular : 0.0);
   };
   const LogFactors& ref = *logs[*reference.row];
   // A steep exponent can take a ratio of factors past what a double holds

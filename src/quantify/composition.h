@@ -16,9 +16,10 @@
 //
 //   n_i ∝ I_i / (σ_i · λ(E_i) · T(E_i) · L_i(γ)),   at.%_i = 100 · n_i / Σ_j n_j
 //
-// with E_i = hν − BE_i − φ. Right or absent: whatever the file or the
-// options leave open makes the file or the experiment NOT CALCULABLE, with
-// every reason as a value (refusal.h). Texts are UTF-8; the file's own
+// with E_i = hν − BE_i − φ. Right or absent: what the file and the options
+// leave open is either an assumption with a published range, shown with
+// the band it spans (Assumptions in composition.cpp), or makes the file or
+// the experiment NOT CALCULABLE, with every reason as a value (refusal.h). Texts are UTF-8; the file's own
 // texts in them are converted from Windows-1252.
 namespace orvellan {
 
@@ -34,7 +35,9 @@ struct InstrumentSettings {
   // T ∝ E^x under FAT. None: −1 is assumed, for an ideal analyser at
   // constant pass energy (Seah 1980; Ruffieux et al., Rev. Sci. Instrum. 71
   // (2000) 3634 report E^−1 for most set-ups), and since real ones are
-  // commonly put between −0.5 and −1 the band runs over that range.
+  // commonly put between −0.5 and −1 the band runs over that range. Under
+  // Wagner's factors, which hold T ∝ 1/E, the instrument's own x still
+  // counts: n ∝ I/(S·E^(x+1)).
   std::optional<double> fatExponent;
   // Read IMFP JABL's class word as a class of Seah & Dench (Surf. Interface
   // Anal. 1 (1979) 2), a stated assumption.
@@ -90,7 +93,6 @@ enum class Option { Angle, AngleTolerance, FatExponent, SeahDench, WorkFunction,
 // Why an option the user set does nothing for this file.
 enum class UnusedBecause {
   Method,                     // the file's method leaves it unused: `keyword` and `word`, e.g. ANGL and NONE
-  WagnerAssumesTransmission,  // Wagner's factors hold T ∝ 1/E
   WagnerNeedsNoEnergy,        // Wagner's factors need no kinetic energy
   NoEnergyDependence,         // neither λ nor T depends on the kinetic energy
   NoSuchElement,              // no element row has the symbol `word`
@@ -104,10 +106,13 @@ struct UnusedOption {
 };
 
 // The model the file's methods and the options make, every factor a value:
-// n ∝ I / (σ · λ(E) · T(E) · L(γ)), or n ∝ I / S under Wagner's factors.
+// n ∝ I / (σ · λ(E) · T(E) · L(γ)), or n ∝ I / S under Wagner's factors
+// (n ∝ I / (S · E^(x+1)) with TRAN FAT, x the instrument's FAT exponent).
 struct CompositionModel {
   CrossSectionCode crossSections = CrossSectionCode::Scofield;  // Scofield, Nefedov, Evans or Wagner
-  // E = hν − BE − φ, where λ or T depends on it.
+  // E = hν − BE − φ, where λ or T depends on it at the values shown or
+  // anywhere in the bands (under Wagner's factors: a FAT exponent other
+  // than −1).
   bool energyNeeded = false;
   ExcitationCode excitation = ExcitationCode::Aluminium;  // where hν comes from
   double photonEnergy = 0.0;                               // eV
@@ -120,6 +125,7 @@ struct CompositionModel {
   MaterialClassCode seahDenchClass = MaterialClassCode::Elements;  // SeahDench
   std::string imfpWord{};                                       // the file's IMFP method word (bytes)
   // T, relative: T ∝ E^x unless None; FAT, FRR and EXP as the file names them.
+  // Under Wagner's factors only FAT, and only for the part past their 1/E.
   TransmissionCode transmission = TransmissionCode::None;
   double transmissionExponent = 0.0;
   bool fatAssumed = false;  // FAT's exponent is the tool's −1, varied in the bands
@@ -135,8 +141,8 @@ struct CompositionModel {
   }
 };
 
-// The monolayer thickness a Seah & Dench class is computed with (nm), and
-// the two its result must not move between (see composition.cpp).
+// The monolayer thickness a Seah & Dench class is shown at (nm), and the
+// range the bands run over: the file holds no density to give it.
 inline constexpr double kShownMonolayer = 0.25;
 inline constexpr double kThinMonolayer = 0.15;
 inline constexpr double kThickMonolayer = 0.50;
@@ -190,10 +196,12 @@ struct RatioValue {
   std::optional<Band> band;
 };
 
-// One element of a formula: its atoms per atom of the base element.
+// One element of a formula: its atoms per atom of the base element, with
+// its band (none for the base, or where nothing is varied).
 struct FormulaPart {
   std::string symbol;
   double amount;
+  std::optional<Band> band{};
 };
 
 struct ExperimentComposition {
@@ -202,12 +210,13 @@ struct ExperimentComposition {
   // included row with its band.
   std::vector<RowOutcome> outcomes;
   std::vector<std::optional<double>> atomicPercent;
-  std::vector<std::optional<Band>> band;  // none where nothing is varied or the band cannot be computed
-  std::optional<Refusal> bandMissing;     // why there is no band though assumptions are varied
+  std::vector<std::optional<Band>> band;  // none where nothing is varied
   std::vector<ElementShare> elements;     // in order of first appearance
   // By Composition::ratios; none where a term has no at.% or the denominator is 0.
   std::vector<std::optional<RatioValue>> ratios;
-  std::vector<FormulaPart> formula;       // empty without a base, or where the base has no atoms
+  // Empty without a base, or where the base has no atoms; an element with
+  // none is left out.
+  std::vector<FormulaPart> formula;
   bool Calculable() const { return notCalculable.empty(); }
 };
 

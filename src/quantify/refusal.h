@@ -54,8 +54,12 @@ enum class RefusalKind : std::uint8_t {
   NoIntensity,
   NoIntensityOfZeroOrMore,
   AllIntensitiesZero,
-  MonolayerDependence,      // value: the largest move in at.%
   OutsideComputable,
+  // A row that has its factors at the values shown but loses one inside a
+  // range the tool assumes; low and high: that range.
+  KineticEnergyZeroInRange,      // row, value: the work function φ at which E = 0, in eV
+  AngularFactorZeroInRange,      // row, value: the angle γ at which L = 0, in degrees
+  BindingEnergyMissingForRange,  // row: Wagner's factors under a FAT exponent other than −1
   // An overlayer's thickness: the file.
   OverlayerRowMissing,
   SubstrateRowMissing,
@@ -76,7 +80,7 @@ enum class RefusalKind : std::uint8_t {
 };
 
 // What the user could change to make a refusal go away.
-enum class Remedy { None, GiveAngle, AllowSeahDench };
+enum class Remedy { None, GiveAngle, AllowSeahDench, GiveWorkFunction, NarrowAngleTolerance, GiveFatExponent };
 
 struct Refusal {
   RefusalKind kind{};
@@ -86,6 +90,8 @@ struct Refusal {
   std::string detail{};                   // the file's or the user's text the words quote
   DiagnosticKind formatError{};           // ParameterFormatError: the format error's kind
   double value = 0.0;
+  double low = 0.0;   // the range an assumption runs over, where the kind names one
+  double high = 0.0;
   Remedy remedy = Remedy::None;
   friend bool operator==(const Refusal&, const Refusal&) = default;
 };

@@ -263,7 +263,7 @@ TEST(Vlxreport, ComputesTheCompositionWithTheOptionsGiven) {
   EXPECT_NE(derived.out.find("   Ratios\n   O/Si                 1.96 (1.96\u20132.36)\n"), std::string::npos);
   EXPECT_NE(derived.out.find("   1/3               not given: a term has no at.% here, or the denominator is 0\n"),
             std::string::npos);
-  EXPECT_NE(derived.out.find("   Formula           SiO1.96\n"), std::string::npos);
+  EXPECT_NE(derived.out.find("   Formula           SiO1.96 (O 1.96\u20132.36)\n"), std::string::npos);
 
   // Errors and exit status as for the report.
   const RunResult errors = Vlxreport({"--composition", "errors.vlx", "missing.vlx"});
@@ -332,9 +332,12 @@ TEST(Vlxreport, WritesNumbersOfAnyMagnitudeWhole) {
       {"huge_factor.vlx", with({}), {"   2 O 1s       1180.00  1  6.0576e+160  1.0510e-160  1.0000  6.3667\n"}},
       {"huge_factor.vlx", with({"--json"}), {"\"imfp\":6.057607024775793e+160", "\"transmission\":1.05"}},
       {"huge_ratio.vlx", with({}),
-       {"   C/O         3.01e+76 (3.01e+76\u20138.64e+77)\n", "   Formula     OC3.01e+76\n"}},
-      {"huge_ratio.vlx", with({"--json"}), {"\"formula\":\"OC3.01e+76\"", "{\"value\":3.0114772434749476e+76,"}},
-      {"huge_ratio.vlx", with({"--csv"}), {",3.0114772434749476e+76,3.0114772434749476e+76,8.64213166014387e+77,OC3.01e+76\r\n"}},
+       {"   C/O         3.01e+76 (3.01e+76\u20138.64e+77)\n", "   Formula     OC3.01e+76 (C 3.01e+76\u20138.64e+77)\n"}},
+      {"huge_ratio.vlx", with({"--json"}),
+       {"\"formula\":\"OC3.01e+76\",\"formula_range\":{\"C\":[3.0114772434749476e+76,8.64213166014387e+77]}",
+        "{\"value\":3.0114772434749476e+76,"}},
+      {"huge_ratio.vlx", with({"--csv"}),
+       {",3.0114772434749476e+76,3.0114772434749476e+76,8.64213166014387e+77,OC3.01e+76,OC3.01e+76,OC8.64e+77\r\n"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -344,6 +347,47 @@ TEST(Vlxreport, WritesNumbersOfAnyMagnitudeWhole) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(CleanUtf8(run.out)) << run.out;
     for (const std::string& text : c.expected) EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+  }
+}
+
+// What the file leaves open is a range wherever the output shows values,
+// or the experiment says where a range takes a row's factor.
+TEST(Vlxreport, ShowsEveryAssumptionAsARangeOrSaysWhereItFails) {
+  struct Case {
+    const char* fixture;
+    std::vector<std::string> args;
+    std::vector<std::string> expected;
+    std::vector<std::string> absent;
+  };
+  const std::string edge =
+      "row 3 (X 1s (edge)): the kinetic energy h\u03BD \u2212 BE \u2212 \u03C6 falls to 0 at \u03C6 = 3.6 eV, inside "
+      "the work function range 0 to 5 eV assumed";
+  const Case cases[] = {
+      // sin²γ turns at 90°, inside 45–95°.
+      {"angle_turn.vlx", {"--angle=70", "--angle-tolerance=25"}, {"   C 1s          46.74 (45.45\u201353.85)\n"}, {}},
+      // O peaks between the FAT exponent's samples.
+      {"fat_peak.vlx", {"--work-function=0", "--json"}, {"[42.7456,43.222]"}, {}},
+      {"band_edge.vlx", {}, {"   NOT CALCULABLE\n   - " + edge + " (give the work function with --work-function=EV)\n",
+                            "   C 1s (\u00B5-C)     60.82 (58.02\u201360.82)\n"}, {"No range"}},
+      {"band_edge.vlx", {"--csv"}, {",,,,,not calculable,\"" + edge + "\","}, {}},
+      {"band_edge.vlx", {"--json"}, {"{\"kind\":\"kinetic_energy_zero_in_range\",\"reason\":\"" + edge}, {"no_range"}},
+      {"band_edge.vlx", {"--work-function=3"}, {"   X 1s (edge)    "}, {"NOT CALCULABLE"}},
+      // Wagner's factors under FAT: the instrument's exponent is as unknown.
+      {"wagner_fat.vlx", {"--formula=C"},
+       {"   C 1s (CF2)    33.33 (28.99\u201333.33)\n", "   Formula     CF2.00 (F 2.00\u20132.45)\n"}, {"Cl0.00"}},
+      {"wagner_fat.vlx", {"--fat-exponent=-1"}, {"   C 1s (CF2)    33.33\n"}, {"not used", "Ranges"}},
+      {"wagner_fat.vlx", {"--fat-exponent=-0.7", "--work-function=4.5"}, {"T \u221D E^\u22120.7 (FAT, exponent given)"},
+       {"not used", "Ranges"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--composition", "--decimal-separator=."};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.emplace_back(c.fixture);
+    const RunResult run = Vlxreport(args);
+    SCOPED_TRACE(std::string(c.fixture) + " " + args[args.size() - 2]);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const std::string& text : c.expected) EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+    for (const std::string& text : c.absent) EXPECT_EQ(run.out.find(text), std::string::npos) << text << "\n" << run.out;
   }
 }
 

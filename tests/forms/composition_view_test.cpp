@@ -155,7 +155,7 @@ class CompositionViewTest : public QObject {
   void angleWaitsForTheUsersOwn();
   void settingsAreKeptForEveryRead();
   void tablesShowRatiosFormulaAndFactorsAsAsked();
-  void tablesSayWhereNoBandCanBeGiven();
+  void tablesSayWhereARangeTakesARowsFactor();
   void copiesFromTheTableLastWorkedIn();
   void savesTheCompositionCsvFromItsTab();
   void plotDrawsBandsInTheLinesColours();
@@ -602,9 +602,15 @@ void CompositionViewTest::tablesShowRatiosFormulaAndFactorsAsAsked() {
     if (oxygen.isEmpty()) {
       QCOMPARE(formula, QStringLiteral("Si"));
     } else {
-      // The base first, its 1 not written, then the others: "SiO1,96".
+      // The base first, its 1 not written, then the others with their
+      // bands, those of the ratios: "SiO1,96 (O 1,96–2,36)".
       QVERIFY2(formula.startsWith(QStringLiteral("SiO")), qPrintable(formula));
-      QVERIFY2(qAbs(formula.mid(3).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() - o / si) < 0.006,
+      QVERIFY2(qAbs(formula.mid(3).section(QLatin1Char(' '), 0, 0).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() -
+                    o / si) < 0.006,
+               qPrintable(where + QStringLiteral(": ") + formula));
+      const std::optional<Band> amounts = CellBand(formula.section(QStringLiteral(" (O "), 0, 0) + QStringLiteral(" (") +
+                                                   formula.section(QStringLiteral(" (O "), 1));
+      QVERIFY2(amounts && qAbs(amounts->low - band->low) < 0.006 && qAbs(amounts->high - band->high) < 0.006,
                qPrintable(where + QStringLiteral(": ") + formula));
     }
   }
@@ -632,9 +638,10 @@ void CompositionViewTest::tablesShowRatiosFormulaAndFactorsAsAsked() {
   }
 }
 
-void CompositionViewTest::tablesSayWhereNoBandCanBeGiven() {
+void CompositionViewTest::tablesSayWhereARangeTakesARowsFactor() {
   // Row 2 lies 2.6 eV below hν: at a work function of up to 5 eV, as the
-  // band assumes, it has no kinetic energy left.
+  // band assumes, it has no kinetic energy left, and no value is shown
+  // without its band.
   QTemporaryDir dir;
   const ReadShown shown = ReadFileText(dir.filePath(QStringLiteral("edge.vlx")),
       "TANDOR;1.1\r\nEXCI;Al\r\nCROS;Scof\r\nIMFP;None\r\nANGL;None\r\nTRAN;FAT\r\nCONT;None\r\nELEM\r\n"
@@ -645,19 +652,19 @@ void CompositionViewTest::tablesSayWhereNoBandCanBeGiven() {
   tables.Follow(shown);
   const QAbstractItemModel& model = *ModelOf(tables, part_names::FrozenView(part_names::kCompositionTable));
   const QStringList headers = Headers(model);
-  QCOMPARE(headers.mid(headers.size() - 2), (QStringList{QStringLiteral("No band"), QStringLiteral("Not calculable")}));
-  const Refusal why = shown.composition->experiments[0].bandMissing.value();
+  QCOMPARE(headers.back(), QStringLiteral("Not calculable"));
   for (int row = 0; row < 2; ++row) {
-    QCOMPARE(Cell(model, row, headers.size() - 2), QString::fromStdString(RefusalWords(*shown.result, why)));
-    for (int column = 1; column <= 2; ++column) QVERIFY(!CellBand(Cell(model, row, column)));
+    QCOMPARE(Cell(model, row, headers.size() - 1),
+             QStringLiteral("row 2 (Au 1s): the kinetic energy h\u03BD \u2212 BE \u2212 \u03C6 falls to 0 at \u03C6 = "
+                            "2.6 eV, inside the work function range 0 to 5 eV assumed"));
+    for (int column = 1; column <= 2; ++column) QCOMPARE(Cell(model, row, column), QString());
   }
-  QVERIFY(Cell(model, 0, headers.size() - 2).contains(QStringLiteral("row 2")));
 
   // With φ given, nothing reaches that far.
   CompositionOptions phi;
   phi.instrument.workFunction = 0.0;
   tables.Follow(MakeReadShown(shown.path, shown.result, '.', phi));
-  QVERIFY(!Headers(model).contains(QStringLiteral("No band")));
+  QCOMPARE(Cell(model, 0, Headers(model).size() - 1), QString());
   QVERIFY(CellBand(Cell(model, 0, 1)));
 }
 
@@ -704,7 +711,7 @@ void CompositionViewTest::savesTheCompositionCsvFromItsTab() {
       CompositionCsvHeader(shown.composition->options) +
       CompositionCsvRows(QFile::encodeName(shown.path).toStdString(), *shown.result, *shown.composition);
   QCOMPARE(FileBytes(saved), QByteArray::fromStdString(expected));
-  QVERIFY(FileBytes(saved).contains(",O/Si,O/Si_min,O/Si_max,formula\r\n"));
+  QVERIFY(FileBytes(saved).contains(",O/Si,O/Si_min,O/Si_max,formula,formula_min,formula_max\r\n"));
 
   // Every other tab keeps the tidy CSV of the file.
   tabs->setCurrentIndex(0);

@@ -234,7 +234,7 @@ struct CliExperiment {
   int number = 0;
   QMap<QString, QString> labels;  // "Name" → "spot 1"
   QList<Entry> rows, elements, ratios;
-  std::optional<QString> formula, noRange;
+  std::optional<QString> formula;
   std::optional<QStringList> notCalculable;  // its reasons
 };
 
@@ -295,8 +295,6 @@ CliComposition ParseComposition(const QString& text) {
       part = Part::ExperimentReasons;
     } else if (part == Part::ExperimentReasons) {
       experiment->notCalculable->append(inner.mid(2));
-    } else if (inner.startsWith(QLatin1String("No range: "))) {
-      experiment->noRange = inner.mid(10);
     } else if (const Entry entry = EntryOf(line); entry.label == QLatin1String("Formula")) {
       experiment->formula = entry.value;
     } else {
@@ -357,8 +355,6 @@ CliExperiment ExperimentShown(const QAbstractItemModel& table, int row, const QM
     } else if (heading.startsWith(QLatin1String("Formula (per "))) {
       const QString base = heading.mid(13).chopped(1);
       shown.formula = cell;
-    } else if (heading == QLatin1String("No band")) {
-      shown.noRange = cell;
     } else if (heading == QLatin1String("Not calculable")) {
       shown.notCalculable = QStringList{cell};
     } else {
@@ -395,8 +391,6 @@ void SameExperiment(Disagreements& found, const CliExperiment& viewer, const Cli
   SameEntries(found, n, QStringLiteral("the ratios"), viewer.ratios, cli.ratios, false);
   const QString none = QStringLiteral("<none>");
   found.Same(At(n, QStringLiteral("Formula")), viewer.formula.value_or(none), cli.formula.value_or(none));
-  found.Same(At(n, QStringLiteral("No band")), viewer.noRange.value_or(none),
-             cli.noRange ? Reason(*cli.noRange) : none);
   found.Same(At(n, QStringLiteral("Not calculable")), Reasons(viewer.notCalculable), Reasons(cli.notCalculable));
 }
 
@@ -653,7 +647,7 @@ void SameNumbersTest::compositionCsvAgrees() {
   const QStringList factorHeadings = Headings(factorTable);
   const qsizetype firstRatio = csv->header.indexOf(QStringLiteral("work_function")) + 1;
   const qsizetype ratioEnd =
-      csv->header.contains(QStringLiteral("formula")) ? csv->header.size() - 1 : csv->header.size();
+      csv->header.contains(QStringLiteral("formula")) ? csv->header.indexOf(QStringLiteral("formula")) : csv->header.size();
 
   // A file not calculable gives its reasons in every record.
   const QString note = Note(part_names::kCompositionNote);
@@ -726,15 +720,17 @@ void SameNumbersTest::compositionCsvAgrees() {
         SameAsCsv(found, At(e + 1, ratio), table, e, ratioColumn, values);
       }
     }
-    // The formula: the CSV's always with ".".
+    // The formula and its two ends as a copy gives them: the CSV's always
+    // with ".".
     for (int f = 0; f < headings.size(); ++f) {
       if (!headings[f].startsWith(QLatin1String("Formula (per "))) continue;
-      const QString formula = Text(table, e, f);
-      found.Same(At(e + 1, headings[f]),
-                 formula.startsWith(QLatin1String("not given"))
-                     ? QString()
-                     : QString(formula).replace(QLatin1Char(','), QLatin1Char('.')),
-                 field(QStringLiteral("formula")));
+      const bool given = !Text(table, e, f).startsWith(QLatin1String("not given"));
+      const QStringList copied = Copied(table, e, f);
+      const QStringList columns = {QStringLiteral("formula"), QStringLiteral("formula_min"), QStringLiteral("formula_max")};
+      for (qsizetype i = 0; i < columns.size(); ++i) {
+        const QString text = given && i < copied.size() ? QString(copied[i]).replace(QLatin1Char(','), QLatin1Char('.')) : QString();
+        found.Same(At(e + 1, headings[f]) + QStringLiteral(", ") + columns[i], text, field(columns[i]));
+      }
     }
   }
   QVERIFY2(found.None(), qPrintable(found.Text()));

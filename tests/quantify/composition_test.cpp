@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,10 @@ namespace {
 
 using forward::Instrument;
 using forward::Line;
+
+bool Holds(const std::optional<Band>& band, double value) {
+  return band && band->low <= value + 1e-9 && value <= band->high + 1e-9;
+}
 
 Composition Compose(const std::string& file, const CompositionOptions& options = {}) {
   return ComputeComposition(readtest::Read(file).result, options);
@@ -234,7 +239,7 @@ TEST(Composition, FilesThatNeedNothingTheyLackAreCalculable) {
       kCalculable,
       "EXCI;Mg\nCROS;Evans\nIMFP;Exp;0.7\nANGL;None\nTRAN;FAT\nCONT;None\n",
       "EXCI;Al\nCROS;Wagner\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n",
-      "CROS;Wagner\nIMFP;None\nANGL;None\nTRAN;FAT\nCONT;None\n",   // S needs no energy
+      "CROS;Wagner\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n",  // S needs no energy
       "CROS;Scof\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n",    // nor does σ alone
       "EXCI;Al\nCROS;Nefe\nIMFP;None\nANGL;None\nTRAN;Expo;-0.7\nCONT;None\n",
   };
@@ -311,7 +316,7 @@ TEST(Composition, RefusesAnExperimentForEveryReasonAndComputesTheOthers) {
   }
 }
 
-TEST(Composition, SeahDenchMonolayerClassesStandOnlyWhereTheThicknessCancels) {
+TEST(Composition, SeahDenchMonolayerClassesGiveABandOverTheThickness) {
   Instrument inorganic;
   inorganic.seahDenchA = 2170.0;
   inorganic.seahDenchB = 0.72;
@@ -324,14 +329,30 @@ TEST(Composition, SeahDenchMonolayerClassesStandOnlyWhereTheThicknessCancels) {
   // root at each thickness, and the low-energy line moves the answer.
   const Line deep{"Mg", "1s", "", 1303.0, 2.0, 2.0};  // 184 eV kinetic
   const Line shallow{"Fe", "3p", "", 53.0, 0.3, 2.0};
+  // Made at either end of the thickness range, the truth lies in the band,
+  // which the low-energy line widens past 0.05 at.%.
+  for (double monolayer : {0.15, 0.25, 0.5}) {
+    SCOPED_TRACE(monolayer);
+    inorganic.seahDenchMonolayer = monolayer;
+    const Composition far = Compose(forward::File(inorganic, {deep, shallow}, {{1, 1}}), options);
+    ASSERT_TRUE(far.Calculable()) << Reasons(far.notCalculable);
+    const ExperimentComposition& e = far.experiments[0];
+    ASSERT_TRUE(e.Calculable()) << Reasons(e.notCalculable);
+    // To the singles' precision the file writes the intensities in.
+    EXPECT_LE(e.band[0]->low, 50.0 + 1e-4);
+    EXPECT_GE(e.band[0]->high, 50.0 - 1e-4);
+    EXPECT_TRUE(Holds(e.band[0], *e.atomicPercent[0]));
+    EXPECT_GT(e.band[0]->high - e.band[0]->low, 0.05);
+  }
   const Composition far = Compose(forward::File(inorganic, {deep, shallow}, {{1, 1}}), options);
-  ASSERT_TRUE(far.Calculable()) << Reasons(far.notCalculable);
-  ASSERT_EQ(far.experiments[0].notCalculable.size(), 1u);
-  EXPECT_EQ(far.experiments[0].notCalculable[0].kind, RefusalKind::MonolayerDependence);
+  EXPECT_EQ(VariedLines(far), (std::vector<std::string>{"work function \u03C6 from 0 to 5 eV (0 assumed)",
+                                                     "monolayer thickness from 0.15 to 0.5 nm (0.25 shown)"}));
 
+  inorganic.seahDenchMonolayer = 0.25;
   const Composition close = Compose(forward::File(inorganic, {kSi2p, kO1s}, {{1, 2}}), options);
   ASSERT_TRUE(close.experiments[0].Calculable()) << Reasons(close.experiments[0].notCalculable);
   EXPECT_NEAR(*close.experiments[0].atomicPercent[0], 100.0 / 3, 0.01);
+  EXPECT_LT(close.experiments[0].band[0]->high - close.experiments[0].band[0]->low, 0.05);
 }
 
 // What a scientist reads of one experiment: the at.% by element and the
@@ -463,9 +484,13 @@ TEST(Composition, NamesTheOptionsTheFileLeavesUnused) {
   all.instrument.seahDenchForJabl = true;
   all.instrument.workFunction = 4.5;
   const Case cases[] = {
+      // The instrument's FAT exponent counts under Wagner's factors too, and
+      // so E and φ.
       {"EXCI;Al\nCROS;Wagner\nIMFP;None\nANGL;None\nTRAN;FAT\nCONT;None\n", all,
+       {{Option::Angle, "ANGL NONE"}, {Option::SeahDench, "IMFP NONE"}}},
+      {"EXCI;Al\nCROS;Wagner\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n", all,
        {{Option::Angle, "ANGL NONE"},
-        {Option::FatExponent, "Wagner's factors assume T \u221D 1/E"},
+        {Option::FatExponent, "TRAN NONE"},
         {Option::SeahDench, "IMFP NONE"},
         {Option::WorkFunction, "Wagner's factors need no kinetic energy"}}},
       {"EXCI;Al\nCROS;Scofield\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n", all,
@@ -491,7 +516,7 @@ TEST(Composition, NamesTheOptionsTheFileLeavesUnused) {
 TEST(Refusal, EveryKindHasAKeyAndWordsOfItsOwn) {
   const ReadResult result = readtest::Read(WithParameters(kCalculable)).result;
   std::vector<std::string_view> keys;
-  for (int k = 0; k <= static_cast<int>(RefusalKind::OutsideComputable); ++k) {
+  for (int k = 0; k <= static_cast<int>(RefusalKind::BindingEnergyMissingForRange); ++k) {
     const Refusal refusal{.kind = static_cast<RefusalKind>(k), .row = 0, .otherRow = 1, .detail = "X"};
     const std::string_view key = RefusalKey(refusal.kind);
     SCOPED_TRACE(key);
@@ -509,10 +534,6 @@ TEST(Refusal, EveryKindHasAKeyAndWordsOfItsOwn) {
 
 namespace orvellan {
 namespace {
-
-bool Holds(const std::optional<Band>& band, double value) {
-  return band && band->low <= value + 1e-9 && value <= band->high + 1e-9;
-}
 
 // SiO2 under Al Kα, λ ∝ E^0.75 and FAT with the given true exponent.
 Instrument FatSiO2(double exponent) {
@@ -568,7 +589,8 @@ TEST(CompositionBand, NeverVariesWhatTheFileOrTheUserStates) {
       {"EXCI;Al\nCROS;Scofield\nIMFP;Exp;0.75\nANGL;None\nTRAN;FAT\nCONT;None\n", {}, 2},
       {"EXCI;Al\nCROS;Scofield\nIMFP;Exp;0.75\nANGL;None\nTRAN;FAT\nCONT;None\n", fixed, 0},
       {"EXCI;Al\nCROS;Scofield\nIMFP;None\nANGL;None\nTRAN;Exp;-0.5\nCONT;None\n", {}, 1},  // φ only
-      {"EXCI;Al\nCROS;Wagner\nIMFP;None\nANGL;None\nTRAN;FAT\nCONT;None\n", {}, 0},  // no energy needed
+      {"EXCI;Al\nCROS;Wagner\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n", {}, 0},  // no energy needed
+      {"EXCI;Al\nCROS;Wagner\nIMFP;None\nANGL;None\nTRAN;FAT\nCONT;None\n", {}, 2},  // the instrument's x, and φ
       {"CROS;Scofield\nIMFP;None\nANGL;Reilman\nTRAN;None\nCONT;None\n", tolerance, 1},  // γ ± 5
   };
   for (const Case& c : cases) {
@@ -588,19 +610,218 @@ TEST(CompositionBand, NeverVariesWhatTheFileOrTheUserStates) {
   }
 }
 
-TEST(CompositionBand, IsAbsentWithItsReasonWhereAnAssumptionLeavesARowWithoutFactors) {
-  // E = 2.6 eV at φ = 0, but not positive at φ = 5 eV.
-  const Line nearEdge{"Si", "1s", "", 1484.0, 0.817, 2.0};
-  const std::string file = forward::File(FatSiO2(-1.0), {nearEdge, kO1s}, {{1, 2}});
-  const Composition composition = Compose(file);
-  ASSERT_TRUE(composition.Calculable());
-  const ExperimentComposition& e = composition.experiments[0];
-  ASSERT_TRUE(e.Calculable());
-  EXPECT_TRUE(e.atomicPercent[0]);
-  EXPECT_FALSE(e.band[0]);
-  ASSERT_TRUE(e.bandMissing);
-  EXPECT_EQ(e.bandMissing->kind, RefusalKind::KineticEnergyNotPositive);
-  EXPECT_EQ(e.bandMissing->row, 0u);
+// A row that has its factors at the values shown but loses one inside a
+// range: the experiment is not calculable, and says at which value.
+TEST(CompositionBand, RefusesAnExperimentWhereARangeTakesARowsFactor) {
+  struct Case {
+    const char* name;
+    const char* parameters;
+    const char* rows;
+    CompositionOptions options;
+    std::optional<RefusalKind> kind;  // none: calculable
+    double value;
+    const char* words;
+  };
+  CompositionOptions phi;
+  phi.instrument.workFunction = 0.0;
+  const auto angle = [](double gamma, double tolerance) {
+    CompositionOptions o;
+    o.instrument.angleDegrees = gamma;
+    o.instrument.angleTolerance = tolerance;
+    return o;
+  };
+  CompositionOptions fatGiven;
+  fatGiven.instrument.fatExponent = -1.0;
+  constexpr const char* kFat = "EXCI;Al\nCROS;Scofield\nIMFP;Exp;0.75\nANGL;None\nTRAN;FAT\nCONT;None\n";
+  constexpr const char* kReilman = "CROS;Scofield\nIMFP;None\nANGL;Reilman\nTRAN;None\nCONT;None\n";
+  constexpr const char* kWagnerFat = "EXCI;Al\nCROS;Wagner\nIMFP;None\nANGL;None\nTRAN;FAT\nCONT;None\n";
+  constexpr const char* kEdge = "ELEM\nC;1s;;284.8;1;2\nX;1s;;1483;2;2\nINTE\n100;300\n";
+  constexpr const char* kBetaTwo = "ELEM\nC;1s;;284.8;1;2\nAu;4f;;84;17.1;1\nINTE\n100;1710\n";
+  constexpr const char* kNoEnergy = "ELEM\nC;1s;;;0.25;2\nF;1s;;689;1;2\nINTE\n300;2400\n";
+  const Case cases[] = {
+      {"E = 0 at φ = hν − BE", kFat, kEdge, {}, RefusalKind::KineticEnergyZeroInRange, 3.6,
+       "row 2 (X 1s): the kinetic energy h\u03BD \u2212 BE \u2212 \u03C6 falls to 0 at \u03C6 = 3.6 eV, inside the "
+       "work function range 0 to 5 eV assumed"},
+      {"φ given", kFat, kEdge, phi, std::nullopt, 0.0, ""},
+      {"L = 0 at γ = 0 for β = 2", kReilman, kBetaTwo, angle(10, 15), RefusalKind::AngularFactorZeroInRange, 0.0,
+       "row 1 (C 1s): the angular factor L falls to 0 at \u03B3 = 0\u00B0, inside the range 0 to 25\u00B0 of "
+       "\u03B3 \u00B1 its tolerance"},
+      {"and at 180°", kReilman, kBetaTwo, angle(170, 15), RefusalKind::AngularFactorZeroInRange, 180.0,
+       "row 1 (C 1s): the angular factor L falls to 0 at \u03B3 = 180\u00B0, inside the range 155 to 180\u00B0 of "
+       "\u03B3 \u00B1 its tolerance"},
+      {"a range clear of it", kReilman, kBetaTwo, angle(10, 9.5), std::nullopt, 0.0, ""},
+      {"Wagner's FAT range needs E", kWagnerFat, kNoEnergy, {}, RefusalKind::BindingEnergyMissingForRange, 0.0,
+       "row 1 (C 1s): no binding energy that reads as a number, which the kinetic energy needs at a FAT exponent "
+       "other than \u22121 (Wagner's factors hold T \u221D 1/E), inside the range \u22121 to \u22120.5 assumed"},
+      {"and at −1 none", kWagnerFat, kNoEnergy, fatGiven, std::nullopt, 0.0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReadResult result = readtest::Read(WithParameters(c.parameters, c.rows)).result;
+    const Composition composition = ComputeComposition(result, c.options);
+    ASSERT_TRUE(composition.Calculable()) << Reasons(composition.notCalculable);
+    const ExperimentComposition& e = composition.experiments.at(0);
+    if (!c.kind) {
+      EXPECT_TRUE(e.Calculable()) << Reasons(e.notCalculable);
+      continue;
+    }
+    ASSERT_EQ(e.notCalculable.size(), 1u) << Reasons(e.notCalculable);
+    const Refusal& refusal = e.notCalculable[0];
+    EXPECT_EQ(refusal.kind, *c.kind);
+    EXPECT_NEAR(refusal.value, c.value, 1e-9);
+    EXPECT_NE(refusal.remedy, Remedy::None);
+    EXPECT_EQ(RefusalWords(result, refusal), c.words);
+    EXPECT_TRUE(e.atomicPercent.empty());  // no value without its band
+  }
+}
+
+// The at.% of each row of a file, at one value of the one assumption
+// varied, computed here by hand.
+using ByHand = std::vector<double> (*)(double);
+
+std::vector<double> Percent(const std::vector<double>& amounts) {
+  double total = 0.0;
+  for (double n : amounts) total += n;
+  std::vector<double> out;
+  for (double n : amounts) out.push_back(100.0 * n / total);
+  return out;
+}
+
+// C 1s (β 2, σ 1, I 100) beside Au 4f (β 1, σ 17.1, I 1710) under Reilman at γ.
+std::vector<double> CarbonBesideGold(double gamma) {
+  const double s = std::sin(gamma * std::numbers::pi / 180.0);
+  const auto l = [&](double beta) { return 1.0 + beta / 2.0 * (1.5 * s * s - 1.0); };
+  return Percent({100.0 / (1.0 * l(2.0)), 1710.0 / (static_cast<double>(17.1f) * l(1.0))});
+}
+
+// Na 1s, O 1s and Si 2p under Al Kα, FAT at x, φ = 0: O between the two.
+std::vector<double> OxygenBetween(double x) {
+  const auto n = [&](double intensity, float sigma, double be) {
+    return intensity / static_cast<double>(sigma) * std::pow(1486.6 - be, -x);
+  };
+  return Percent({n(2000, 8.52f, 1071.8), n(1000, 2.93f, 532.9), n(200, 0.817f, 103.4)});
+}
+
+TEST(CompositionBand, FindsTurnsInsideARangeAsADenseGridDoes) {
+  struct Case {
+    const char* name;
+    const char* parameters;
+    const char* rows;
+    CompositionOptions options;
+    ByHand byHand;
+    double low;
+    double high;
+  };
+  CompositionOptions tolerance;
+  tolerance.instrument.angleDegrees = 70.0;
+  tolerance.instrument.angleTolerance = 25.0;
+  CompositionOptions phi;
+  phi.instrument.workFunction = 0.0;
+  const Case cases[] = {
+      // L depends on sin²γ, which turns at 90°, between seven samples of 45–95°.
+      {"γ over 90°", "CROS;Scofield\nIMFP;None\nANGL;Reilman\nTRAN;None\nCONT;None\n",
+       "ELEM\nC;1s;;284.8;1;2\nAu;4f;;84;17.1;1\nINTE\n100;1710\n", tolerance, CarbonBesideGold, 45.0, 95.0},
+      // Each at.% is log-concave in x: O peaks between samples.
+      {"FAT exponent", "EXCI;Al\nCROS;Scofield\nIMFP;None\nANGL;None\nTRAN;FAT\nCONT;None\n",
+       "ELEM\nNa;1s;;1071.8;8.52;2\nO;1s;;532.9;2.93;2\nSi;2p;;103.4;0.817;1.03\nINTE\n2000;1000;200\n", phi,
+       OxygenBetween, -1.0, -0.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Composition composition = Compose(WithParameters(c.parameters, c.rows), c.options);
+    ASSERT_TRUE(composition.Calculable()) << Reasons(composition.notCalculable);
+    ASSERT_EQ(composition.varied.size(), 1u);
+    const ExperimentComposition& e = composition.experiments.at(0);
+    ASSERT_TRUE(e.Calculable()) << Reasons(e.notCalculable);
+    // The reference: 2001 evenly spaced values, ends included.
+    std::vector<Band> dense;
+    for (int step = 0; step <= 2000; ++step) {
+      const std::vector<double> at = c.byHand(c.low + (c.high - c.low) * step / 2000.0);
+      for (std::size_t i = 0; i < at.size(); ++i) {
+        if (step == 0) dense.push_back({at[i], at[i]});
+        dense[i] = {std::min(dense[i].low, at[i]), std::max(dense[i].high, at[i])};
+      }
+    }
+    ASSERT_EQ(e.band.size(), dense.size());
+    for (std::size_t i = 0; i < dense.size(); ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_TRUE(e.band[i]);
+      EXPECT_NEAR(e.band[i]->low, dense[i].low, 1e-6);
+      EXPECT_NEAR(e.band[i]->high, dense[i].high, 1e-6);
+    }
+  }
+  // C at its lowest at 90°, which the samples of 45–95° used to miss.
+  const Composition gamma = Compose(WithParameters(cases[0].parameters, cases[0].rows), tolerance);
+  EXPECT_NEAR(gamma.experiments[0].band[0]->low, CarbonBesideGold(90.0)[0], 1e-9);
+  EXPECT_NEAR(gamma.experiments[0].band[0]->low, 45.4545, 1e-4);
+
+  // Over two axes at once, φ as well: no sample of a 401 × 401 grid lies
+  // outside the band, nor far inside it.
+  const Composition both = Compose(WithParameters(cases[1].parameters, cases[1].rows));
+  ASSERT_EQ(both.varied.size(), 2u);
+  const Band o = both.experiments[0].band[1].value();
+  double densest = 0.0;
+  for (int i = 0; i <= 400; ++i) {
+    for (int k = 0; k <= 400; ++k) {
+      const double x = -1.0 + 0.5 * i / 400.0;
+      const double phiAt = 5.0 * k / 400.0;
+      const auto n = [&](double intensity, float sigma, double be) {
+        return intensity / static_cast<double>(sigma) * std::pow(1486.6 - be - phiAt, -x);
+      };
+      densest = std::max(densest, Percent({n(2000, 8.52f, 1071.8), n(1000, 2.93f, 532.9), n(200, 0.817f, 103.4)})[1]);
+    }
+  }
+  EXPECT_GE(o.high, densest - 1e-9);
+  EXPECT_LT(o.high - densest, 1e-4);
+}
+
+// Wagner's factors hold T ∝ 1/E; under FAT the instrument's own exponent x
+// counts past it, n ∝ I/(S·E^(x+1)).
+TEST(CompositionBand, VariesTheFatExponentUnderWagnersFactors) {
+  constexpr const char* kRows = "ELEM\nC;1s;;292.5;0.25;2\nF;1s;;689;1;2\nINTE\n300;2400\n";
+  const auto compose = [&](const char* transmission, std::optional<double> exponent) {
+    CompositionOptions options;
+    options.instrument.fatExponent = exponent;
+    return Compose(WithParameters(std::string("EXCI;Al\nCROS;Wagner\nIMFP;None\nANGL;None\n") + transmission +
+                                      "\nCONT;None\n",
+                                  kRows),
+                   options);
+  };
+  const Composition none = compose("TRAN;None", std::nullopt);
+  const Composition assumed = compose("TRAN;FAT", std::nullopt);
+  const Composition minusOne = compose("TRAN;FAT", -1.0);
+  const Composition given = compose("TRAN;FAT", -0.7);
+  for (const Composition* c : {&none, &assumed, &minusOne, &given}) {
+    ASSERT_TRUE(c->Calculable()) << Reasons(c->notCalculable);
+    ASSERT_TRUE(c->experiments.at(0).Calculable()) << Reasons(c->experiments[0].notCalculable);
+    EXPECT_TRUE(c->unused.empty());
+  }
+  // At −1, as assumed or given, the values are those of n ∝ I/S to the bit.
+  const double carbon = *none.experiments[0].atomicPercent[0];
+  EXPECT_NEAR(carbon, 100.0 * (300 / 0.25) / (300 / 0.25 + 2400 / 1.0), 1e-12);
+  EXPECT_EQ(*assumed.experiments[0].atomicPercent[0], carbon);
+  EXPECT_EQ(*minusOne.experiments[0].atomicPercent[0], carbon);
+  EXPECT_TRUE(minusOne.varied.empty());
+  EXPECT_FALSE(minusOne.experiments[0].band[0]);
+  // Assumed, it spans −1 to −0.5 and φ over 0 to 5 eV; C is highest at the
+  // −1 shown, lowest at x = −0.5 and φ = 5 eV, by hand.
+  const std::vector<Assumption> varied = {{Assumption::Kind::FatExponent, -1.0, -0.5},
+                                          {Assumption::Kind::WorkFunction, 0.0, 5.0}};
+  EXPECT_EQ(assumed.varied, varied);
+  const auto byHand = [](double x, double phi) {
+    const double c = 300 / 0.25 / std::pow(1486.6 - 292.5 - phi, x + 1.0);
+    const double f = 2400 / 1.0 / std::pow(1486.6 - 689.0 - phi, x + 1.0);
+    return 100.0 * c / (c + f);
+  };
+  const Band band = assumed.experiments[0].band[0].value();
+  EXPECT_EQ(band.high, carbon);
+  EXPECT_NEAR(band.low, byHand(-0.5, 5.0), 1e-9);
+  // Given, x applies, and φ is the one assumption left.
+  EXPECT_NEAR(*given.experiments[0].atomicPercent[0], byHand(-0.7, 0.0), 1e-9);
+  ASSERT_EQ(given.varied.size(), 1u);
+  EXPECT_EQ(given.varied[0].kind, Assumption::Kind::WorkFunction);
+  const std::vector<std::string> factors = FactorLines(given);
+  EXPECT_NE(std::find(factors.begin(), factors.end(), "T \u221D E^\u22120.7 (FAT, exponent given)"), factors.end());
 }
 
 TEST(CompositionFactors, GiveEachRowsSensitivityRelativeToTheReferenceRow) {
@@ -687,7 +908,23 @@ TEST(CompositionRatios, GiveRatiosAndFormulasWithTheirBands) {
   ASSERT_EQ(e.formula.size(), 2u);
   EXPECT_EQ(e.formula[0].symbol, "Si");
   EXPECT_EQ(e.formula[0].amount, 1.0);
+  EXPECT_FALSE(e.formula[0].band);
   EXPECT_DOUBLE_EQ(e.formula[1].amount, e.ratios[0]->value);
+  // An amount has the band of the ratio it is.
+  ASSERT_TRUE(e.formula[1].band && e.ratios[0]->band);
+  EXPECT_NEAR(e.formula[1].band->low, e.ratios[0]->band->low, 1e-12);
+  EXPECT_NEAR(e.formula[1].band->high, e.ratios[0]->band->high, 1e-12);
+  EXPECT_LT(e.formula[1].band->low, e.formula[1].band->high);
+
+  // An element measured at 0 has no atoms in the formula, but its at.% of 0.
+  const Line cl2p{"Cl", "2p", "", 199.0, 2.285, 1.0};
+  CompositionOptions perSi;
+  perSi.formulaBase = "Si";
+  const Composition withCl = Compose(forward::File(FatSiO2(-1.0), {kSi2p, kO1s, cl2p}, {{1, 2, 0}}), perSi);
+  ASSERT_TRUE(withCl.Calculable() && withCl.experiments[0].Calculable());
+  EXPECT_EQ(*withCl.experiments[0].atomicPercent[2], 0.0);
+  ASSERT_EQ(withCl.experiments[0].formula.size(), 2u);
+  EXPECT_EQ(withCl.experiments[0].formula[1].symbol, "O");
 
   // An element not measured in an experiment leaves its ratios unknown, not 0.
   CompositionOptions withOxygen;

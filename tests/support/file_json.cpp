@@ -201,14 +201,18 @@ void AddComposition(Json& file, const ReadResult& result, const Composition& com
     Json rangeBySymbol = Json::object();
     for (const ElementShare& element : shares.elements) rangeBySymbol[element.symbol] = BandJson(element.band);
     object["range_by_element"] = std::move(rangeBySymbol);
-    object["no_range"] = ReasonJson(result, shares.bandMissing);
     Json ratios = Json::array();
     for (const auto& ratio : shares.ratios) {
       ratios.push_back(ratio ? Json{{"value", Rounded(ratio->value)}, {"range", BandJson(ratio->band)}} : Json(nullptr));
     }
     object["ratios"] = std::move(ratios);
-    object["formula"] = composition.options.formulaBase && !shares.formula.empty() ? Json(FormulaText(shares.formula, '.'))
-                                                                                    : Json(nullptr);
+    const bool formula = composition.options.formulaBase && !shares.formula.empty();
+    object["formula"] = formula ? Json(FormulaText(shares.formula, '.')) : Json(nullptr);
+    Json formulaRange = formula ? Json::object() : Json(nullptr);
+    for (std::size_t k = 1; formula && k < shares.formula.size(); ++k) {
+      formulaRange[shares.formula[k].symbol] = BandJson(shares.formula[k].band);
+    }
+    object["formula_range"] = std::move(formulaRange);
   }
 }
 
