@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "errors.vlx: No experiment section (Intensity, Energy, FWHM) found\n"
                                "errors.vlx: END keyword not found\n",
                                1},
+                      // Numbers past what a single holds: the format's 0, as for a word.
+                      FileCase{"past_single.vlx", "", 0},
                       FileCase{"bad_header.vlx", "bad_header.vlx: Illegal exchange file header\n", 2},
                       FileCase{"bad_version.vlx", "bad_version.vlx: Illegal exchange file version\n", 2}),
     [](const auto& info) { return fs::path(info.param.fixture).stem().string(); });
@@ -384,6 +386,40 @@ TEST(Vlxreport, AnswersUsageVersionAndHelp) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("Usage: vlxreport [OPTIONS] FILE..."), std::string::npos);
   EXPECT_NE(help.out.find("--decimal-separator"), std::string::npos);
+}
+
+// A value past what a single holds is the file's all the same: the
+// composition and the thickness refuse it rather than leave it out and
+// renormalise the rest; the factor table says why a row has no factor.
+TEST(Vlxreport, RefusesValuesPastASingleRatherThanLeavingThemOut) {
+  const RunResult composition = Vlxreport({"--composition", "--decimal-separator=.", "past_single.vlx"});
+  EXPECT_EQ(composition.exitCode, 0) << composition.err;
+  for (const char* text :
+       {"   4 C 1s (adventit.)       \u2014     \u2014       \u2014       \u2014       \u2014       \u2014  the cross "
+        "section of row 4 (C 1s (adventit.)) is out of range: past what a single-precision number holds\n",
+        "Experiment 2   Name: b   Tilt: 45\n   NOT CALCULABLE\n   - the intensity of row 2 (Si 2p (SiO2)) is out of "
+        "range: past what a single-precision number holds\n",
+        "Experiment 3   Name: c   Tilt: 60\n   NOT CALCULABLE\n   - the cross section of row 4 (C 1s (adventit.)) is "
+        "out of range: past what a single-precision number holds\n"}) {
+    EXPECT_NE(composition.out.find(text), std::string::npos) << text << "\n" << composition.out;
+  }
+  EXPECT_EQ(composition.out.find("not a number"), std::string::npos);
+
+  const RunResult json = Vlxreport({"--json", "--composition", "past_single.vlx"});
+  EXPECT_NE(json.out.find("\"not_calculable\":[{\"kind\":\"intensity_out_of_single_range\",\"reason\":\"the intensity "
+                          "of row 2 (Si 2p (SiO2)) is out of range"),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("{\"kind\":\"cross_section_out_of_single_range\""), std::string::npos);
+
+  const RunResult thickness =
+      Vlxreport({"--thickness", "--overlayer=2", "--substrate=1", "--attenuation-length=3.5", "--bulk-ratio=0.7",
+                 "--tilt-is=emission", "--decimal-separator=.", "past_single.vlx"});
+  EXPECT_EQ(thickness.exitCode, 0) << thickness.err;
+  EXPECT_NE(thickness.out.find("b             45   NOT CALCULABLE: the intensity of row 2 (Si 2p (SiO2)) is out of "
+                               "range: past what a single-precision number holds\n"),
+            std::string::npos)
+      << thickness.out;
 }
 
 }  // namespace
