@@ -388,6 +388,41 @@ TEST(Vlxreport, AnswersUsageVersionAndHelp) {
   EXPECT_NE(help.out.find("--decimal-separator"), std::string::npos);
 }
 
+// Every number option takes a finite number only: NaN and the infinities,
+// which CLI11 reads as numbers, are usage errors in the words of one out of
+// range, as is a number past what a double holds.
+TEST(Vlxreport, RefusesNonFiniteValuesOfEveryNumberOption) {
+  struct Case {
+    const char* mode;
+    const char* flag;
+    const char* refusal;  // after the value
+  };
+  const Case options[] = {
+      {"--composition", "--angle", " not in range 0.000000 to 180.000000"},
+      {"--composition", "--angle-tolerance", " not in range 0.000000 to 90.000000"},
+      {"--composition", "--fat-exponent", " not in range -10.000000 to 10.000000"},
+      {"--composition", "--work-function", " not in range 0.000000 to 100.000000"},
+      {"--thickness", "--attenuation-length", " not a finite number"},
+      {"--thickness", "--bulk-ratio", " not a finite number"},
+  };
+  for (const Case& c : options) {
+    for (const char* value : {"nan", "inf", "-inf", "NaN", "-Infinity"}) {
+      const RunResult run = Vlxreport({c.mode, std::string(c.flag) + "=" + value, "complete.vlx"});
+      SCOPED_TRACE(std::string(c.flag) + "=" + value);
+      EXPECT_EQ(run.exitCode, 64);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, std::string(c.flag) + ": Value " + value + c.refusal + "\nRun with --help for more information.\n");
+    }
+  }
+  const RunResult overflow = Vlxreport({"--thickness", "--bulk-ratio=1e400", "complete.vlx"});
+  EXPECT_EQ(overflow.exitCode, 64);
+  EXPECT_EQ(overflow.err, "--bulk-ratio: Value 1e400 out of range\nRun with --help for more information.\n");
+  // A finite value outside the range keeps its words, and one inside passes.
+  EXPECT_EQ(Vlxreport({"--composition", "--angle=400", "complete.vlx"}).err,
+            "--angle: Value 400 not in range 0.000000 to 180.000000\nRun with --help for more information.\n");
+  EXPECT_EQ(Vlxreport({"--thickness", "--bulk-ratio=-2", "--attenuation-length=1e300", "complete.vlx"}).exitCode, 0);
+}
+
 // A value past what a single holds is the file's all the same: the
 // composition and the thickness refuse it rather than leave it out and
 // renormalise the rest; the factor table says why a row has no factor.
