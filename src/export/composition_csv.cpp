@@ -27,7 +27,7 @@ std::string CompositionCsvHeader(const CompositionOptions& options) {
   std::vector<std::string> columns = {
       "file", "experiment", "name", "time", "tilt", "temperature", "element", "symbol", "line", "state",
       "kinetic_energy", "sensitivity", "atomic_percent", "atomic_percent_min", "atomic_percent_max",
-      "element_atomic_percent", "outcome", "reason"};
+      "element_atomic_percent", "outcome", "reason", "no_range"};
   for (Option option : kCompositionOptions) {
     if (!NamesOf(option).csvColumn.empty()) columns.emplace_back(NamesOf(option).csvColumn);
   }
@@ -49,7 +49,7 @@ std::string CompositionCsvRows(std::string_view path, const ReadResult& result, 
   // The settings it was made with, in every record.
   std::vector<std::string> settings;
   for (Option option : kCompositionOptions) {
-    if (!NamesOf(option).csvColumn.empty()) settings.push_back(CompositionCsvSetting(options, option));
+    if (!NamesOf(option).csvColumn.empty()) settings.push_back(CompositionCsvSetting(result, composition, option));
   }
   for (std::size_t e = 0; e < result.experiments.size(); ++e) {
     const Experiment& experiment = result.experiments[e];
@@ -58,6 +58,9 @@ std::string CompositionCsvRows(std::string_view path, const ReadResult& result, 
     const bool calculable = shares != nullptr && shares->Calculable();
     const std::string reasons =
         RefusalsWords(result, shares == nullptr ? composition.notCalculable : shares->notCalculable);
+    // Why the experiment's values have no range though assumptions are varied.
+    const std::string noRange =
+        calculable && shares->bandMissing ? RefusalWords(result, *shares->bandMissing) : std::string();
     for (std::size_t j = 0; j < result.elements.size(); ++j) {
       const Element& element = result.elements[j];
       std::vector<std::string> record = {std::string(path), std::to_string(e + 1), Label(experiment.labels.name),
@@ -92,6 +95,7 @@ std::string CompositionCsvRows(std::string_view path, const ReadResult& result, 
       }
       record.push_back(outcome);
       record.push_back(reason);
+      record.push_back(noRange);
       record.insert(record.end(), settings.begin(), settings.end());
       for (std::size_t r = 0; r < options.ratios.size(); ++r) {
         const std::optional<RatioValue>* ratio =

@@ -58,8 +58,9 @@ inline constexpr std::string_view kSeahDenchWord = "seah-dench";
 std::string_view TiltIsWord(TiltIs tiltIs);
 std::optional<TiltIs> TiltIsOfWord(std::string_view word);
 
-// An option's value in the composition CSV's settings columns: the number
-// as given, "seah-dench", or empty.
-std::string CompositionCsvSetting(const CompositionOptions& options, Option option);
+// An option's value in the composition CSV's settings columns, for a file's
+// composition: the number or the symbols as given ("C,N"), "seah-dench",
+// the reference row as used ("1 (C 1s)"), or empty.
+std::string CompositionCsvSetting(const ReadResult& result, const Composition& composition, Option option);
 
 }  // namespace orvellan
