@@ -9,18 +9,25 @@ namespace {
 
 // By Option.
 constexpr OptionNames kOptionNames[] = {
-    {"--angle", "DEG", "Source-analyser angle in degrees, for the angular correction REIL",
+    {"--angle", "DEG",
+     "Source-analyser angle in degrees, for the angular correction REIL (not given: never assumed, REIL is not "
+     "calculable)",
      "Source\u2013analyser angle \u03B3", "\u00B0", NumberRange{0.0, 180.0}, "angle", "angle", "angle"},
-    {"--angle-tolerance", "DEG", "How far the angle may be off, in degrees: ranges over the angle +- DEG",
+    {"--angle-tolerance", "DEG",
+     "How far the angle may be off, in degrees: ranges over the angle +- DEG (not given: none, the angle is exact)",
      "Tolerance of \u03B3", "\u00B0", NumberRange{0.0, 90.0}, "angle_tolerance", "angleTolerance", "angle_tolerance"},
-    {"--fat-exponent", "X", "T ~ E^X under FAT (default: -1)", "Transmission exponent under FAT", "",
-     NumberRange{-10.0, 10.0}, "fat_exponent", "fatExponent", "fat_exponent"},
-    {"--jabl", "seah-dench", "Read IMFP JABL's class word as a class of Seah & Dench 1979",
+    {"--fat-exponent", "X", "T ~ E^X under FAT (not given: -1 assumed, and the range runs over -1 to -0.5)",
+     "Transmission exponent under FAT", "", NumberRange{-10.0, 10.0}, "fat_exponent", "fatExponent", "fat_exponent"},
+    {"--jabl", "seah-dench",
+     "Read IMFP JABL's class word as a class of Seah & Dench 1979 (their monolayer, which no file holds: 0.15 to "
+     "0.50 nm, a range)",
      "Seah & Dench for IMFP JABL", "", std::nullopt, "jabl", "seahDenchForJabl", "jabl"},
-    {"--work-function", "EV", "Spectrometer work function in eV (default: 0, ranges over 0 to 5)",
+    {"--work-function", "EV",
+     "Spectrometer work function in eV (not given: 0 assumed, and the range runs over 0 to 5 eV)",
      "Work function \u03C6", " eV", NumberRange{0.0, 100.0}, "work_function", "workFunction", "work_function"},
     {"--reference-row", "N",
-     "Element row (from 1) the sensitivity factors are relative to (default: first F 1s, else C 1s)",
+     "Element row (from 1) the sensitivity factors are relative to (not given: the first F 1s row, else C 1s, else "
+     "the first row)",
      "Reference row", "", std::nullopt, "reference_row", "", "reference_row"},
     {"--exclude", "SYMBOL", "Leave the element out of the sum (several allowed)", "Left out of the sum", "",
      std::nullopt, "exclude", "exclude", "exclude"},

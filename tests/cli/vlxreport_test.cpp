@@ -386,6 +386,13 @@ TEST(Vlxreport, AnswersUsageVersionAndHelp) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("Usage: vlxreport [OPTIONS] FILE..."), std::string::npos);
   EXPECT_NE(help.out.find("--decimal-separator"), std::string::npos);
+  // What is assumed when an option is not given, never a "default" that
+  // giving it would keep.
+  EXPECT_NE(help.out.find("  --fat-exponent X            T ~ E^X under FAT (not given: -1 assumed, and the range runs "
+                          "over -1 to -0.5)\n"),
+            std::string::npos)
+      << help.out;
+  EXPECT_EQ(help.out.find("default: -1"), std::string::npos);
 }
 
 // Every number option takes a finite number only: NaN and the infinities,
