@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <optional>
 #include <cstdio>
 #include <string>
@@ -147,11 +148,30 @@ int ReportThickness(const std::string& path, DecimalSeparator separator, const T
   });
 }
 
-// A number option of the table, checked against its range.
+// A number option of the table, checked as the table says: the value the
+// option will hold (CLI11's own reading of the text) must be finite and
+// within the range. The words are CLI11's for a range; without one, "nan"
+// and "inf", which CLI11 reads as numbers, are no finite number, and 1e400
+// is out of range.
 CLI::Option* AddNumber(CLI::App& app, const OptionNames& names, std::optional<double>& value) {
   CLI::Option* option =
       app.add_option(std::string(names.flag), value, std::string(names.help))->option_text(std::string(names.valueName));
-  if (names.range) option->check(CLI::Range(names.range->low, names.range->high));
+  const std::optional<NumberRange> range = names.range;
+  const std::string description = range ? CLI::Range(range->low, range->high).get_description() : std::string();
+  option->check(CLI::Validator(
+      [&names](std::string& text) -> std::string {
+        double number = 0.0;
+        const bool read = CLI::detail::lexical_cast(text, number);
+        if (read && names.TakesNumber(number)) return {};
+        if (names.range) {
+          return "Value " + text + " not in range " + std::to_string(names.range->low) + " to " +
+                 std::to_string(names.range->high);
+        }
+        if (!read) return {};  // no number at all: CLI11 says so as it converts
+        const bool digits = std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return "Value " + text + (std::isinf(number) && digits ? " out of range" : " not a finite number");
+      },
+      description));
   return option;
 }
 

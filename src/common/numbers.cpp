@@ -220,6 +220,12 @@ float TextToSingle(std::string_view text, bool& number) {
   return GeneralTextToSingle(trimmed, number);
 }
 
+bool PastSingleRange(std::string_view text) {
+  const std::string_view trimmed = TrimBlanks(text);
+  const auto read = ReadDecimal(trimmed, '.', ',');
+  return read && read->second == trimmed.size() && std::isinf(ToNearest<float>(read->first));
+}
+
 float TextToSingle(std::string_view text) {
   bool number;
   return TextToSingle(text, number);

@@ -23,6 +23,12 @@ float TextToSingle(std::string_view text);
 // count it. (A flag, not an optional: this is the reader's hottest call.)
 float TextToSingle(std::string_view text, bool& number);
 
+// Whether a text TextToSingle takes as no number is a number all the same,
+// one whose magnitude lies past the single range ("1e39"): a value the file
+// gives that cannot be held, never to be taken as not given. Asked only of
+// the rare text that is no number, so the hot call stays as it is.
+bool PastSingleRange(std::string_view text);
+
 // The same as a value: nothing where TextToSingle's 0 stands for no number.
 inline std::optional<float> TextToSingleIfNumber(std::string_view text) {
   bool number;

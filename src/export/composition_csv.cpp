@@ -53,7 +53,7 @@ std::string CompositionCsvRows(std::string_view path, const ReadResult& result, 
   // The settings it was made with, in every record.
   std::vector<std::string> settings;
   for (Option option : kCompositionOptions) {
-    if (!NamesOf(option).csvColumn.empty()) settings.push_back(CompositionCsvSetting(options, option));
+    if (!NamesOf(option).csvColumn.empty()) settings.push_back(CompositionCsvSetting(result, composition, option));
   }
   for (std::size_t e = 0; e < result.experiments.size(); ++e) {
     const Experiment& experiment = result.experiments[e];

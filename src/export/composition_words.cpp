@@ -32,14 +32,19 @@ constexpr std::string_view kKeys[] = {
     "excitation_missing",
     "excitation_not_positive",
     "intensity_without_row",
+    "intensity_out_of_single_range",
     "cross_section_not_a_number",
+    "cross_section_out_of_single_range",
     "cross_section_missing",
     "sensitivity_factor_not_a_number",
+    "sensitivity_factor_out_of_single_range",
     "sensitivity_factor_missing",
     "binding_energy_not_a_number",
+    "binding_energy_out_of_single_range",
     "binding_energy_missing",
     "kinetic_energy_not_positive",
     "asymmetry_not_a_number",
+    "asymmetry_out_of_single_range",
     "asymmetry_missing",
     "asymmetry_out_of_range",
     "angular_factor_zero",
@@ -65,6 +70,7 @@ constexpr std::string_view kKeys[] = {
     "tilt_not_a_number",
     "emission_angle_out_of_range",
     "thickness_intensity_missing",
+    "thickness_intensity_out_of_single_range",
     "thickness_intensity_not_positive",
     "no_experiment_for_fit",
 };
@@ -88,6 +94,11 @@ std::string Words(double value) { return NumberText(value, number_style::kWords)
 std::string Computed(double value) { return NumberText(value, number_style::kComputedWords); }
 
 std::string NotGiven(std::string_view what) { return std::string(what) + " is not given, and is never assumed"; }
+
+// A value of the file that no single holds, which is never taken as not given.
+std::string OutOfSingleRange(std::string_view what, const std::string& row) {
+  return "the " + std::string(what) + " of " + row + " is out of range: past what a single-precision number holds";
+}
 
 std::string Pair(const ReadResult& result, const Refusal& refusal) {
   return RowName(result, refusal.otherRow) + " and " + RowName(result, refusal.row);
@@ -174,18 +185,23 @@ std::string RefusalWords(const ReadResult& result, const Refusal& refusal) {
     case RefusalKind::ExcitationNotPositive: return "the excitation energy is not greater than 0";
     case RefusalKind::IntensityWithoutRow:
       return "the intensity in column " + std::to_string(refusal.row.value_or(0) + 1) + " has no element row";
+    case RefusalKind::IntensityOutOfSingleRange: return OutOfSingleRange("intensity", row);
     case RefusalKind::CrossSectionNotANumber: return row + ": the cross section is not a number";
+    case RefusalKind::CrossSectionOutOfSingleRange: return OutOfSingleRange("cross section", row);
     case RefusalKind::CrossSectionMissing: return row + ": an intensity but no positive cross section";
     case RefusalKind::SensitivityFactorNotANumber: return row + ": the sensitivity factor is not a number";
+    case RefusalKind::SensitivityFactorOutOfSingleRange: return OutOfSingleRange("sensitivity factor", row);
     case RefusalKind::SensitivityFactorMissing: return row + ": an intensity but no positive sensitivity factor";
     case RefusalKind::BindingEnergyNotANumber:
       return row + ": the binding energy, which the kinetic energy needs, is not a number";
+    case RefusalKind::BindingEnergyOutOfSingleRange: return OutOfSingleRange("binding energy", row);
     case RefusalKind::BindingEnergyMissing: return row + ": no binding energy, which the kinetic energy needs";
     case RefusalKind::KineticEnergyNotPositive:
       return row + ": the kinetic energy h\u03BD \u2212 BE \u2212 \u03C6 = " + Words(refusal.value) +
              " eV is not positive";
     case RefusalKind::AsymmetryNotANumber:
       return row + ": the asymmetry parameter \u03B2, which the Reilman correction needs, is not a number";
+    case RefusalKind::AsymmetryOutOfSingleRange: return OutOfSingleRange("asymmetry parameter \u03B2", row);
     case RefusalKind::AsymmetryMissing:
       return row + ": no asymmetry parameter \u03B2, which the Reilman correction needs";
     case RefusalKind::AsymmetryOutOfRange:
@@ -227,6 +243,7 @@ std::string RefusalWords(const ReadResult& result, const Refusal& refusal) {
     case RefusalKind::EmissionAngleOutOfRange:
       return "the emission angle \u03B8 = " + Words(refusal.value) + "\u00B0 lies outside 0 to below 90\u00B0";
     case RefusalKind::ThicknessIntensityMissing: return row + ": no intensity";
+    case RefusalKind::ThicknessIntensityOutOfSingleRange: return OutOfSingleRange("intensity", row);
     case RefusalKind::ThicknessIntensityNotPositive:
       return row + ": the intensity " + Words(refusal.value) + " is not positive";
     case RefusalKind::NoExperimentForFit: return "no experiment gives a thickness to fit";

@@ -1,6 +1,7 @@
 #include "export/option_table.h"
 
 #include "common/number_text.h"
+#include "model/names.h"
 
 namespace orvellan {
 
@@ -8,21 +9,28 @@ namespace {
 
 // By Option.
 constexpr OptionNames kOptionNames[] = {
-    {"--angle", "DEG", "Source-analyser angle in degrees, for the angular correction REIL",
+    {"--angle", "DEG",
+     "Source-analyser angle in degrees, for the angular correction REIL (not given: never assumed, REIL is not "
+     "calculable)",
      "Source\u2013analyser angle \u03B3", "\u00B0", NumberRange{0.0, 180.0}, "angle", "angle", "angle"},
-    {"--angle-tolerance", "DEG", "How far the angle may be off, in degrees: ranges over the angle +- DEG",
-     "Tolerance of \u03B3", "\u00B0", NumberRange{0.0, 90.0}, "angle_tolerance", "angleTolerance", ""},
-    {"--fat-exponent", "X", "T ~ E^X under FAT (default: -1)", "Transmission exponent under FAT", "",
-     NumberRange{-10.0, 10.0}, "fat_exponent", "fatExponent", "fat_exponent"},
-    {"--jabl", "seah-dench", "Read IMFP JABL's class word as a class of Seah & Dench 1979",
+    {"--angle-tolerance", "DEG",
+     "How far the angle may be off, in degrees: ranges over the angle +- DEG (not given: none, the angle is exact)",
+     "Tolerance of \u03B3", "\u00B0", NumberRange{0.0, 90.0}, "angle_tolerance", "angleTolerance", "angle_tolerance"},
+    {"--fat-exponent", "X", "T ~ E^X under FAT (not given: -1 assumed, and the range runs over -1 to -0.5)",
+     "Transmission exponent under FAT", "", NumberRange{-10.0, 10.0}, "fat_exponent", "fatExponent", "fat_exponent"},
+    {"--jabl", "seah-dench",
+     "Read IMFP JABL's class word as a class of Seah & Dench 1979 (their monolayer, which no file holds: 0.15 to "
+     "0.50 nm, a range)",
      "Seah & Dench for IMFP JABL", "", std::nullopt, "jabl", "seahDenchForJabl", "jabl"},
-    {"--work-function", "EV", "Spectrometer work function in eV (default: 0, ranges over 0 to 5)",
+    {"--work-function", "EV",
+     "Spectrometer work function in eV (not given: 0 assumed, and the range runs over 0 to 5 eV)",
      "Work function \u03C6", " eV", NumberRange{0.0, 100.0}, "work_function", "workFunction", "work_function"},
     {"--reference-row", "N",
-     "Element row (from 1) the sensitivity factors are relative to (default: first F 1s, else C 1s)",
-     "Reference row", "", std::nullopt, "reference_row", "", ""},
+     "Element row (from 1) the sensitivity factors are relative to (not given: the first F 1s row, else C 1s, else "
+     "the first row)",
+     "Reference row", "", std::nullopt, "reference_row", "", "reference_row"},
     {"--exclude", "SYMBOL", "Leave the element out of the sum (several allowed)", "Left out of the sum", "",
-     std::nullopt, "exclude", "exclude", ""},
+     std::nullopt, "exclude", "exclude", "exclude"},
     {"--ratio", "A/B", "Give the ratio of at.%, e.g. O/Si, O+N/Si or 3/1 (element rows; several allowed)", "Ratios",
      "", std::nullopt, "ratios", "ratios", ""},
     {"--formula", "SYMBOL", "Give each experiment's formula normalised to this element", "Formula per", "",
@@ -62,19 +70,29 @@ std::optional<TiltIs> TiltIsOfWord(std::string_view word) {
   return std::nullopt;
 }
 
-std::string CompositionCsvSetting(const CompositionOptions& options, Option option) {
+std::string CompositionCsvSetting(const ReadResult& result, const Composition& composition, Option option) {
   const auto given = [](const std::optional<double>& value) {
     return value ? NumberText(*value, number_style::kCsvExact) : std::string();
   };
-  const InstrumentSettings& instrument = options.instrument;
+  const InstrumentSettings& instrument = composition.options.instrument;
   switch (option) {
     case Option::Angle: return given(instrument.angleDegrees);
     case Option::AngleTolerance: return given(instrument.angleTolerance);
     case Option::FatExponent: return given(instrument.fatExponent);
     case Option::SeahDench: return instrument.seahDenchForJabl ? std::string(kSeahDenchWord) : std::string();
     case Option::WorkFunction: return given(instrument.workFunction);
-    case Option::ReferenceRow:
-    case Option::Exclude:
+    case Option::ReferenceRow: {
+      // As used: the user's row or the one chosen, none where no row has a factor.
+      const std::optional<std::size_t> row = composition.reference.row;
+      if (!row || *row >= result.elements.size()) return {};
+      return std::to_string(*row + 1) + " (" + ElementHeading(result.elements[*row]) + ")";
+    }
+    case Option::Exclude: {
+      // As given, in the list form --exclude takes.
+      std::string symbols;
+      for (const std::string& symbol : composition.options.exclude) symbols += (symbols.empty() ? "" : ",") + symbol;
+      return symbols;
+    }
     case Option::Ratio:
     case Option::Formula: return {};
   }

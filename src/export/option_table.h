@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,11 +14,11 @@
 // file's keys, JSON's keys and the CSV's columns, one row an option.
 namespace orvellan {
 
-// A number's accepted values, both ends in.
+// A number's accepted values, both ends in; never NaN or an infinity.
 struct NumberRange {
   double low;
   double high;
-  bool Holds(double value) const { return value >= low && value <= high; }
+  bool Holds(double value) const { return std::isfinite(value) && value >= low && value <= high; }
 };
 
 struct OptionNames {
@@ -30,6 +31,10 @@ struct OptionNames {
   std::string_view jsonKey;      // in JSON's settings or inputs
   std::string_view settingsKey;  // in the settings file; empty: not kept
   std::string_view csvColumn;    // among the composition CSV's settings; empty: not there
+
+  // Whether a number option takes the value: finite, and within its range
+  // where it has one. The one check every edge makes of a number.
+  bool TakesNumber(double value) const { return std::isfinite(value) && (!range || range->Holds(value)); }
 };
 
 // The composition's options, in the order JSON and the CSV give them.
@@ -53,8 +58,9 @@ inline constexpr std::string_view kSeahDenchWord = "seah-dench";
 std::string_view TiltIsWord(TiltIs tiltIs);
 std::optional<TiltIs> TiltIsOfWord(std::string_view word);
 
-// An option's value in the composition CSV's settings columns: the number
-// as given, "seah-dench", or empty.
-std::string CompositionCsvSetting(const CompositionOptions& options, Option option);
+// An option's value in the composition CSV's settings columns, for a file's
+// composition: the number or the symbols as given ("C,N"), "seah-dench",
+// the reference row as used ("1 (C 1s)"), or empty.
+std::string CompositionCsvSetting(const ReadResult& result, const Composition& composition, Option option);
 
 }  // namespace orvellan

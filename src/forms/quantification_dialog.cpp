@@ -307,7 +307,7 @@ bool QuantificationDialog::TakeInstrument(CompositionOptions& taken) {
     if (text.isEmpty()) {
       why = whenEmpty;
     } else if (!value) {
-      why = QStringLiteral("\u201C%1\u201D is not a number").arg(text);
+      why = NoNumberWords(text);
     } else if (!range.Holds(*value)) {
       why = QStringLiteral("%1 is outside %2").arg(text, RangeWords(range, unit));
     } else {

@@ -167,7 +167,7 @@ void ThicknessTab::Take() {
     const QString text = field->text().trimmed();
     if (text.isEmpty()) return std::nullopt;
     const std::optional<double> value = ParseUserNumber(text);
-    if (!value) problems << QStringLiteral("%1: \u201C%2\u201D is not a number, so %1 is not given.").arg(name, text);
+    if (!value) problems << QStringLiteral("%1: %2, so %1 is not given.").arg(name, NoNumberWords(text));
     return value;
   };
   inputs.attenuationLength = number(length_, QStringLiteral("L"));

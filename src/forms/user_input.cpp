@@ -20,7 +20,7 @@ QStringList SplitList(const QString& text, bool atBlanks) {
   return parts;
 }
 
-std::optional<double> ParseUserNumber(QStringView text) {
+TypedNumber ReadUserNumber(QStringView text) {
   text = text.trimmed();
   qsizetype i = 0;
   const auto at = [&](qsizetype k) { return k < text.size() ? text[k].unicode() : char16_t{0}; };
@@ -44,7 +44,7 @@ std::optional<double> ParseUserNumber(QStringView text) {
     mantissa += digits();
     ascii += '0';
   }
-  if (mantissa == 0) return std::nullopt;
+  if (mantissa == 0) return {};
   if (at(i) == u'e' || at(i) == u'E') {
     ascii += 'e';
     ++i;
@@ -52,13 +52,22 @@ std::optional<double> ParseUserNumber(QStringView text) {
       if (at(i) != u'+') ascii += '-';
       ++i;
     }
-    if (digits() == 0) return std::nullopt;
+    if (digits() == 0) return {};
   }
-  if (i != text.size()) return std::nullopt;
+  if (i != text.size()) return {};
   double value = 0;
   const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-  if (error != std::errc() || end != ascii.data() + ascii.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
+  if (end != ascii.data() + ascii.size()) return {};
+  if (error == std::errc::result_out_of_range) return {.value = std::nullopt, .outOfRange = true};
+  if (error != std::errc() || !std::isfinite(value)) return {};
+  return {.value = value};
+}
+
+std::optional<double> ParseUserNumber(QStringView text) { return ReadUserNumber(text).value; }
+
+QString NoNumberWords(const QString& text) {
+  return ReadUserNumber(text).outOfRange ? QStringLiteral("\u201C%1\u201D is out of range").arg(text)
+                                         : QStringLiteral("\u201C%1\u201D is not a number").arg(text);
 }
 
 QString EditableNumber(double value) {

@@ -18,6 +18,18 @@ QStringList SplitList(const QString& text, bool atBlanks);
 // for a value beyond a double.
 std::optional<double> ParseUserNumber(QStringView text);
 
+// The same, telling a text that is written as a number but lies past what a
+// double holds ("1e400") from one that is no number.
+struct TypedNumber {
+  std::optional<double> value;
+  bool outOfRange = false;
+};
+TypedNumber ReadUserNumber(QStringView text);
+
+// Why a typed text gives no number, quoting it: "“abc” is not a number",
+// "“1e400” is out of range".
+QString NoNumberWords(const QString& text);
+
 // A number shown in a field for the user to edit: the shortest text that
 // reads back as the value, in the locale's decimal mark when that is a
 // comma, with an ASCII sign, so that ParseUserNumber takes it again.

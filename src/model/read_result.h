@@ -67,8 +67,12 @@ struct Element {
   // Fields whose text was no number: they hold the format's 0, which is
   // not the file's value.
   std::bitset<kElementFields> notANumber{};
+  // Of those, the fields whose text was a number past what a single holds
+  // ("1e39"): a value the file gives, which nothing may take as not given.
+  std::bitset<kElementFields> outOfRange{};
 
   bool NotANumber(ElementField field) const { return notANumber[static_cast<std::size_t>(field)]; }
+  bool OutOfRange(ElementField field) const { return outOfRange[static_cast<std::size_t>(field)]; }
   friend bool operator==(const Element&, const Element&) = default;
 };
 
@@ -82,8 +86,11 @@ struct Cells {
   ElementValues values{};
   // Cells whose text was no number: they hold the format's 0.
   std::bitset<kMaxElements> notANumber{};
+  // Of those, the cells whose text was a number past what a single holds.
+  std::bitset<kMaxElements> outOfRange{};
 
   bool NotANumber(std::size_t element) const { return element < kMaxElements && notANumber[element]; }
+  bool OutOfRange(std::size_t element) const { return element < kMaxElements && outOfRange[element]; }
   friend bool operator==(const Cells&, const Cells&) = default;
 };
 

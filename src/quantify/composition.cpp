@@ -374,13 +374,17 @@ std::vector<Refusal> RowProblems(const CompositionModel& plan, const Element& el
   auto problem = [&](RefusalKind kind, double value = 0.0) {
     problems.push_back({.kind = kind, .row = row, .value = value});
   };
-  if (element.NotANumber(ElementField::CrossSection)) {
+  if (element.OutOfRange(ElementField::CrossSection)) {
+    problem(plan.Wagner() ? RefusalKind::SensitivityFactorOutOfSingleRange : RefusalKind::CrossSectionOutOfSingleRange);
+  } else if (element.NotANumber(ElementField::CrossSection)) {
     problem(plan.Wagner() ? RefusalKind::SensitivityFactorNotANumber : RefusalKind::CrossSectionNotANumber);
   } else if (!element.crossSection || !(*element.crossSection > 0.0f)) {
     problem(plan.Wagner() ? RefusalKind::SensitivityFactorMissing : RefusalKind::CrossSectionMissing);
   }
   if (plan.energyNeeded) {
-    if (!DependsOnEnergy(plan) && !GivenBindingEnergy(element)) {
+    if (element.OutOfRange(ElementField::BindingEnergy)) {
+      problem(RefusalKind::BindingEnergyOutOfSingleRange);
+    } else if (!DependsOnEnergy(plan) && !GivenBindingEnergy(element)) {
       // Wagner's factors at −1, whose FAT range needs E.
       problems.push_back({.kind = RefusalKind::BindingEnergyMissingForRange,
                           .row = row,
@@ -396,7 +400,9 @@ std::vector<Refusal> RowProblems(const CompositionModel& plan, const Element& el
     }
   }
   if (plan.reilman) {
-    if (element.NotANumber(ElementField::Asymmetry)) {
+    if (element.OutOfRange(ElementField::Asymmetry)) {
+      problem(RefusalKind::AsymmetryOutOfSingleRange);
+    } else if (element.NotANumber(ElementField::Asymmetry)) {
       problem(RefusalKind::AsymmetryNotANumber);
     } else if (!element.asymmetry) {
       problem(RefusalKind::AsymmetryMissing);
@@ -821,6 +827,13 @@ ExperimentComposition ComputeExperiment(const ReadResult& result, const Experime
       continue;
     }
     anyIntensity = true;
+    // A number too large to hold is the file's value all the same: left
+    // out, the largest signal would vanish from the sum unnoticed.
+    if (experiment.intensity.OutOfRange(i)) {
+      refuse(RefusalKind::IntensityOutOfSingleRange, i);
+      anyNonZero = true;
+      continue;
+    }
     if (experiment.intensity.NotANumber(i)) {
       outcomes[i] = RowOutcome::NotANumber;
       continue;

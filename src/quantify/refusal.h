@@ -38,14 +38,19 @@ enum class RefusalKind : std::uint8_t {
   ExcitationNotPositive,
   // One experiment.
   IntensityWithoutRow,      // row: the column
+  IntensityOutOfSingleRange,  // row
   CrossSectionNotANumber,   // row
+  CrossSectionOutOfSingleRange,  // row
   CrossSectionMissing,      // row
   SensitivityFactorNotANumber,  // row
+  SensitivityFactorOutOfSingleRange,  // row
   SensitivityFactorMissing,     // row
   BindingEnergyNotANumber,  // row
+  BindingEnergyOutOfSingleRange,  // row
   BindingEnergyMissing,     // row
   KineticEnergyNotPositive,  // row, value: E in eV
   AsymmetryNotANumber,      // row
+  AsymmetryOutOfSingleRange,  // row
   AsymmetryMissing,         // row
   AsymmetryOutOfRange,      // row, value: β
   AngularFactorZero,        // row
@@ -75,6 +80,7 @@ enum class RefusalKind : std::uint8_t {
   TiltNotANumber,           // detail: the label
   EmissionAngleOutOfRange,  // value: θ in degrees
   ThicknessIntensityMissing,      // row
+  ThicknessIntensityOutOfSingleRange,  // row
   ThicknessIntensityNotPositive,  // row, value
   NoExperimentForFit,
 };

@@ -146,7 +146,9 @@ Thickness ComputeThickness(const ReadResult& result, const ThicknessRequest& opt
     }
     for (std::size_t row : {overlayer, substrate}) {
       const std::optional<float>& intensity = experiment.intensity.values[row];
-      if (!intensity || experiment.intensity.NotANumber(row)) {
+      if (experiment.intensity.OutOfRange(row)) {
+        refusePoint(RefusalKind::ThicknessIntensityOutOfSingleRange, row);
+      } else if (!intensity || experiment.intensity.NotANumber(row)) {
         refusePoint(RefusalKind::ThicknessIntensityMissing, row);
       } else if (!(*intensity > 0.0f)) {
         refusePoint(RefusalKind::ThicknessIntensityNotPositive, row, *intensity);

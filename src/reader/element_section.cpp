@@ -37,6 +37,7 @@ Element ElementOf(LineContext& line) {
       number = value.has_value();
     }
     element.notANumber[k] = !number;
+    element.outOfRange[k] = !number && column.single != nullptr && PastSingleRange(field);
   }
   return element;
 }

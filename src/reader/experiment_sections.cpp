@@ -60,8 +60,12 @@ int ReadRow(LineContext& line, Labels& labels, Cells& row) {
     if (field.empty()) continue;
     bool number;
     cells[static_cast<std::size_t>(j)] = TextToSingle(field, number);
-    // Rare: the common row touches no bit.
-    if (!number || anyNotANumber) notANumber[static_cast<std::size_t>(j)] = !number;
+    // Rare: the common row touches no bit. A cell out of range is also
+    // not a number, so the row's bits are clear together.
+    if (!number || anyNotANumber) {
+      notANumber[static_cast<std::size_t>(j)] = !number;
+      row.outOfRange[static_cast<std::size_t>(j)] = !number && PastSingleRange(field);
+    }
   }
   return values;
 }

@@ -92,6 +92,8 @@ void ExpectSameNumbers(const std::string& path, const ReadResult& result, const 
       EXPECT_EQ(record[column["outcome"]], share.is_number() ? "ok"
                                            : experiment["not_calculable"].empty() ? "left out"
                                                                                  : "not calculable");
+      const Json reference = json["composition"].contains("reference") ? json["composition"]["reference"]["row"] : Json();
+      EXPECT_EQ(record[column["reference_row"]].substr(0, record[column["reference_row"]].find(' ')), text(reference));
       for (std::size_t r = 0; r < options.ratios.size(); ++r) {
         const Json ratio = experiment.contains("ratios") ? experiment["ratios"][r] : Json();
         EXPECT_EQ(record[column[options.ratios[r]]], ratio.is_null() ? "" : text(ratio["value"]));
@@ -132,9 +134,43 @@ TEST(CompositionCsv, QuotesWhatNeedsItAndCarriesTheSettings) {
   EXPECT_EQ(si[2], "sample \"A\"");
   EXPECT_EQ(si[9], "\"ox, 1\"");
   EXPECT_EQ((*records)[0].back(), "O+N/Si_max");
-  // angle, fat_exponent, jabl, work_function: as given, empty where assumed.
-  EXPECT_EQ(std::vector<std::string>(si.begin() + 18, si.begin() + 22),
-            (std::vector<std::string>{"54.7", "", "seah-dench", ""}));
+  // angle, angle_tolerance, fat_exponent, jabl, work_function: as given,
+  // empty where assumed; then the reference row as used and no exclusion.
+  EXPECT_EQ(std::vector<std::string>(si.begin() + 18, si.begin() + 25),
+            (std::vector<std::string>{"54.7", "", "", "seah-dench", "", "1 (Si 2p (\"ox, 1\"))", ""}));
+}
+
+// Every record carries how it was made: the angle tolerance, what was left
+// out as asked, the reference row as used, and why its experiment has no
+// range where assumptions are varied.
+TEST(CompositionCsv, SaysHowEachRecordWasMade) {
+  CompositionOptions options;
+  options.instrument.angleTolerance = 2.5;  // as given, though ANGL NONE leaves it unused
+  options.exclude = {"N", "c"};
+  MemorySource source(
+      "TANDOR;1.1\nTITL;t\nEXCI;Al\nCROS;Scofield\nIMFP;Exp;0.75\nANGL;None\nTRAN;FAT\nCONT;None\n"
+      "ELEM\nC;1s;;284.8;1\nO;1s;;533.0;2.93\nX;1s;edge;1483.6;2\nINTE\n100;200;300\n100;200;\nEND\n");
+  const ReadResult result = ReadExchange(source, '.');
+  const auto records =
+      ParseCsv(CompositionCsvHeader(options) + CompositionCsvRows("f.vlx", result, ComputeComposition(result, options)));
+  ASSERT_TRUE(records);
+  ASSERT_EQ(records->size(), 7u);
+  const std::vector<std::string> columns(records->front().begin() + 17, records->front().end());
+  EXPECT_EQ(columns, (std::vector<std::string>{"reason", "angle", "angle_tolerance", "fat_exponent", "jabl", "work_function",
+                                               "reference_row", "exclude"}));
+  const auto made = [&](std::size_t record) {
+    return std::vector<std::string>((*records)[record].begin() + 18, (*records)[record].end());
+  };
+  // The first experiment's X 1s has E = 3 eV, gone at the work functions
+  // the range runs over: refused, and says at which; the second has no X 1s
+  // intensity and its range. Every record carries the settings.
+  for (std::size_t record : {1u, 2u, 3u}) {
+    EXPECT_EQ((*records)[record][16], "not calculable");
+    EXPECT_NE((*records)[record][17].find("\u03C6 = 3 eV"), std::string::npos) << (*records)[record][17];
+  }
+  for (std::size_t record : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    EXPECT_EQ(made(record), (std::vector<std::string>{"", "2.5", "", "", "", "1 (C 1s)", "N,c"}));
+  }
 }
 
 }  // namespace

@@ -24,8 +24,9 @@ import pandas
 table = pandas.read_csv(sys.argv[1])
 expected = ["file", "experiment", "name", "time", "tilt", "temperature", "element", "symbol", "line", "state",
             "kinetic_energy", "sensitivity", "atomic_percent", "atomic_percent_min", "atomic_percent_max",
-            "element_atomic_percent", "outcome", "reason", "angle", "fat_exponent", "jabl", "work_function",
-            "O/Si", "O/Si_min", "O/Si_max", "formula", "formula_min", "formula_max"]
+            "element_atomic_percent", "outcome", "reason", "angle", "angle_tolerance", "fat_exponent",
+            "jabl", "work_function", "reference_row", "exclude", "O/Si", "O/Si_min", "O/Si_max", "formula",
+            "formula_min", "formula_max"]
 assert list(table.columns) == expected, list(table.columns)
 for column in ["kinetic_energy", "sensitivity", "atomic_percent", "atomic_percent_min", "atomic_percent_max"]:
     assert pandas.api.types.is_float_dtype(table[column]), (column, table[column].dtype)

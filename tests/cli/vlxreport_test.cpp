@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "errors.vlx: No experiment section (Intensity, Energy, FWHM) found\n"
                                "errors.vlx: END keyword not found\n",
                                1},
+                      // Numbers past what a single holds: the format's 0, as for a word.
+                      FileCase{"past_single.vlx", "", 0},
                       FileCase{"bad_header.vlx", "bad_header.vlx: Illegal exchange file header\n", 2},
                       FileCase{"bad_version.vlx", "bad_version.vlx: Illegal exchange file version\n", 2}),
     [](const auto& info) { return fs::path(info.param.fixture).stem().string(); });
@@ -428,6 +430,82 @@ TEST(Vlxreport, AnswersUsageVersionAndHelp) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.out.find("Usage: vlxreport [OPTIONS] FILE..."), std::string::npos);
   EXPECT_NE(help.out.find("--decimal-separator"), std::string::npos);
+  // What is assumed when an option is not given, never a "default" that
+  // giving it would keep.
+  EXPECT_NE(help.out.find("  --fat-exponent X            T ~ E^X under FAT (not given: -1 assumed, and the range runs "
+                          "over -1 to -0.5)\n"),
+            std::string::npos)
+      << help.out;
+  EXPECT_EQ(help.out.find("default: -1"), std::string::npos);
+}
+
+// Every number option takes a finite number only: NaN and the infinities,
+// which CLI11 reads as numbers, are usage errors in the words of one out of
+// range, as is a number past what a double holds.
+TEST(Vlxreport, RefusesNonFiniteValuesOfEveryNumberOption) {
+  struct Case {
+    const char* mode;
+    const char* flag;
+    const char* refusal;  // after the value
+  };
+  const Case options[] = {
+      {"--composition", "--angle", " not in range 0.000000 to 180.000000"},
+      {"--composition", "--angle-tolerance", " not in range 0.000000 to 90.000000"},
+      {"--composition", "--fat-exponent", " not in range -10.000000 to 10.000000"},
+      {"--composition", "--work-function", " not in range 0.000000 to 100.000000"},
+      {"--thickness", "--attenuation-length", " not a finite number"},
+      {"--thickness", "--bulk-ratio", " not a finite number"},
+  };
+  for (const Case& c : options) {
+    for (const char* value : {"nan", "inf", "-inf", "NaN", "-Infinity"}) {
+      const RunResult run = Vlxreport({c.mode, std::string(c.flag) + "=" + value, "complete.vlx"});
+      SCOPED_TRACE(std::string(c.flag) + "=" + value);
+      EXPECT_EQ(run.exitCode, 64);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, std::string(c.flag) + ": Value " + value + c.refusal + "\nRun with --help for more information.\n");
+    }
+  }
+  const RunResult overflow = Vlxreport({"--thickness", "--bulk-ratio=1e400", "complete.vlx"});
+  EXPECT_EQ(overflow.exitCode, 64);
+  EXPECT_EQ(overflow.err, "--bulk-ratio: Value 1e400 out of range\nRun with --help for more information.\n");
+  // A finite value outside the range keeps its words, and one inside passes.
+  EXPECT_EQ(Vlxreport({"--composition", "--angle=400", "complete.vlx"}).err,
+            "--angle: Value 400 not in range 0.000000 to 180.000000\nRun with --help for more information.\n");
+  EXPECT_EQ(Vlxreport({"--thickness", "--bulk-ratio=-2", "--attenuation-length=1e300", "complete.vlx"}).exitCode, 0);
+}
+
+// A value past what a single holds is the file's all the same: the
+// composition and the thickness refuse it rather than leave it out and
+// renormalise the rest; the factor table says why a row has no factor.
+TEST(Vlxreport, RefusesValuesPastASingleRatherThanLeavingThemOut) {
+  const RunResult composition = Vlxreport({"--composition", "--decimal-separator=.", "past_single.vlx"});
+  EXPECT_EQ(composition.exitCode, 0) << composition.err;
+  for (const char* text :
+       {"   4 C 1s (adventit.)       \u2014     \u2014       \u2014       \u2014       \u2014       \u2014  the cross "
+        "section of row 4 (C 1s (adventit.)) is out of range: past what a single-precision number holds\n",
+        "Experiment 2   Name: b   Tilt: 45\n   NOT CALCULABLE\n   - the intensity of row 2 (Si 2p (SiO2)) is out of "
+        "range: past what a single-precision number holds\n",
+        "Experiment 3   Name: c   Tilt: 60\n   NOT CALCULABLE\n   - the cross section of row 4 (C 1s (adventit.)) is "
+        "out of range: past what a single-precision number holds\n"}) {
+    EXPECT_NE(composition.out.find(text), std::string::npos) << text << "\n" << composition.out;
+  }
+  EXPECT_EQ(composition.out.find("not a number"), std::string::npos);
+
+  const RunResult json = Vlxreport({"--json", "--composition", "past_single.vlx"});
+  EXPECT_NE(json.out.find("\"not_calculable\":[{\"kind\":\"intensity_out_of_single_range\",\"reason\":\"the intensity "
+                          "of row 2 (Si 2p (SiO2)) is out of range"),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("{\"kind\":\"cross_section_out_of_single_range\""), std::string::npos);
+
+  const RunResult thickness =
+      Vlxreport({"--thickness", "--overlayer=2", "--substrate=1", "--attenuation-length=3.5", "--bulk-ratio=0.7",
+                 "--tilt-is=emission", "--decimal-separator=.", "past_single.vlx"});
+  EXPECT_EQ(thickness.exitCode, 0) << thickness.err;
+  EXPECT_NE(thickness.out.find("b             45   NOT CALCULABLE: the intensity of row 2 (Si 2p (SiO2)) is out of "
+                               "range: past what a single-precision number holds\n"),
+            std::string::npos)
+      << thickness.out;
 }
 
 }  // namespace

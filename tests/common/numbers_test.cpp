@@ -46,6 +46,19 @@ TEST(IfNumber, TellsTheFormatsZeroFromAZero) {
   for (const auto& [text, expected] : integers) EXPECT_EQ(TextToIntegerIfNumber(text, '.'), expected) << text;
 }
 
+// A number past the single range is told from a text that is no number,
+// under either mark, whatever its sign; an underflow is a number (its
+// nearest single), so it is neither.
+TEST(PastSingleRange, IsANumberTooLargeForASingleAndNothingElse) {
+  const std::pair<const char*, bool> cases[] = {
+      {"1e39", true},          {"-1E39", true},   {" 3.4028236E38 ", true}, {"1,5e40", true},
+      {"1e99999999999999999999", true},           {"3.4028235E38", false},  {"1e-50", false},
+      {"284.8", false},        {"n/a", false},    {"inf", false},           {"nan", false},
+      {"", false},             {"1e39x", false},  {"1,2e39,3", false},      {"0x1p200", false},
+  };
+  for (const auto& [text, past] : cases) EXPECT_EQ(PastSingleRange(text), past) << text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextToSingleTest,
     ::testing::Values(

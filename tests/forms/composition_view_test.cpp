@@ -360,6 +360,21 @@ void CompositionViewTest::userNumbersReadAsTyped() {
     const QString got = read ? QString::number(*read, 'g', 17) : QStringLiteral("nothing");
     QVERIFY2(read == c.value, qPrintable(QStringLiteral("\"%1\" read as %2").arg(text, got)));
   }
+  // A number past what a double holds is out of range, not "not a number".
+  const struct {
+    const char16_t* text;
+    const char16_t* words;
+  } noNumbers[] = {
+      {u"1e400", u"\u201C1e400\u201D is out of range"},    {u"-1,5E+400", u"\u201C-1,5E+400\u201D is out of range"},
+      {u"1e-400", u"\u201C1e-400\u201D is out of range"},  {u"1e400x", u"\u201C1e400x\u201D is not a number"},
+      {u"inf", u"\u201Cinf\u201D is not a number"},        {u"1,000.5", u"\u201C1,000.5\u201D is not a number"},
+  };
+  for (const auto& c : noNumbers) {
+    const QString text = QString::fromUtf16(c.text);
+    QCOMPARE(ReadUserNumber(text).value, std::nullopt);
+    QCOMPARE(NoNumberWords(text), QString::fromUtf16(c.words));
+  }
+  QVERIFY(!ReadUserNumber(u"54.7").outOfRange && ReadUserNumber(u"1e400").outOfRange);
 }
 
 void CompositionViewTest::typedNumbersAreUsedWhateverTheLocale() {
@@ -383,6 +398,7 @@ void CompositionViewTest::typedNumbersAreUsedWhateverTheLocale() {
       {Field::Angle, QStringLiteral("180.5"), {}, angle + QStringLiteral("180.5 is outside")},
       {Field::Angle, QStringLiteral("1,000.5"), {}, angle + QStringLiteral("\u201C1,000.5\u201D is not a number.")},
       {Field::Angle, QStringLiteral("abc"), {}, angle + QStringLiteral("\u201C""abc\u201D is not a number.")},
+      {Field::Angle, QStringLiteral("1e400"), {}, angle + QStringLiteral("\u201C""1e400\u201D is out of range.")},
       {Field::Fat, QStringLiteral("-0,75"), -0.75, {}},
       {Field::Fat, QStringLiteral("-0.75"), -0.75, {}},
       {Field::Fat, QStringLiteral("-10"), -10.0, {}},
@@ -391,6 +407,8 @@ void CompositionViewTest::typedNumbersAreUsedWhateverTheLocale() {
       {Field::WorkFunction, QStringLiteral(" 4.35 "), 4.35, {}},
       {Field::WorkFunction, QStringLiteral("100.01"), {}, phi + QStringLiteral("100.01 is outside 0 to 100 eV.")},
       {Field::WorkFunction, QStringLiteral("4.5 eV"), {}, phi + QStringLiteral("\u201C4.5 eV\u201D is not a number.")},
+      {Field::Fat, QStringLiteral("-1e400"), {}, fat + QStringLiteral("\u201C-1e400\u201D is out of range.")},
+      {Field::WorkFunction, QStringLiteral("1E999"), {}, phi + QStringLiteral("\u201C""1E999\u201D is out of range.")},
   };
   for (const QString& locale : {QStringLiteral("C"), QStringLiteral("en_US"), QStringLiteral("de_DE")}) {
     const DefaultLocale shown(locale);
@@ -855,6 +873,7 @@ void CompositionViewTest::settingsDialogReadsTheFilesChoices() {
       {Field::Tolerance, QStringLiteral("-1"), {}, tolerance + QStringLiteral("-1 is outside 0 to 90\u00B0.")},
       {Field::Tolerance, QStringLiteral("90.5"), {}, tolerance + QStringLiteral("90.5 is outside 0 to 90\u00B0.")},
       {Field::Tolerance, QStringLiteral("2\u00B0"), {}, tolerance + QStringLiteral("\u201C2\u00B0\u201D is not a number.")},
+      {Field::Tolerance, QStringLiteral("1e400"), {}, tolerance + QStringLiteral("\u201C""1e400\u201D is out of range.")},
       {Field::Exclude, QStringLiteral("C"), with([](CompositionOptions& o) { o.exclude = {"C"}; }), {}},
       {Field::Exclude, QStringLiteral("C, N;O  F"), with([](CompositionOptions& o) { o.exclude = {"C", "N", "O", "F"}; }), {}},
       {Field::Exclude, QStringLiteral("c C"), with([](CompositionOptions& o) { o.exclude = {"c"}; }), {}},

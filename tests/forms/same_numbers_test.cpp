@@ -645,7 +645,12 @@ void SameNumbersTest::compositionCsvAgrees() {
   const QAbstractItemModel& factorTable = Model(part_names::kFactorTable);
   const QStringList headings = Headings(table);
   const QStringList factorHeadings = Headings(factorTable);
-  const qsizetype firstRatio = csv->header.indexOf(QStringLiteral("work_function")) + 1;
+  // The ratios follow the settings, the last columns the option table gives.
+  qsizetype firstRatio = 0;
+  for (Option option : kCompositionOptions) {
+    const QString column = QString::fromUtf8(NamesOf(option).csvColumn);
+    if (!column.isEmpty()) firstRatio = std::max(firstRatio, csv->header.indexOf(column) + 1);
+  }
   const qsizetype ratioEnd =
       csv->header.contains(QStringLiteral("formula")) ? csv->header.indexOf(QStringLiteral("formula")) : csv->header.size();
 

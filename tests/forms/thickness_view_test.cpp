@@ -154,6 +154,14 @@ void ThicknessViewTest::nothingGivenIsNotCalculableWithTheReasons() {
   On<QComboBox>(window, part_names::kTiltIs)->setCurrentIndex(1);
   QCOMPARE(On<QLabel>(window, part_names::kThicknessProblem)->text(),
            QStringLiteral("L: \u201Cthree\u201D is not a number, so L is not given."));
+  // A number past what a double holds is out of range, in either field.
+  Type(On<QLineEdit>(window, part_names::kAttenuationLength), QStringLiteral("1e400"));
+  Type(On<QLineEdit>(window, part_names::kBulkRatio), QStringLiteral("-1,5e999"));
+  QCOMPARE(On<QLabel>(window, part_names::kThicknessProblem)->text(),
+           QStringLiteral("L: \u201C""1e400\u201D is out of range, so L is not given.\n"
+                          "R\u221E: \u201C-1,5e999\u201D is out of range, so R\u221E is not given."));
+  Type(On<QLineEdit>(window, part_names::kAttenuationLength), QStringLiteral("three"));
+  Type(On<QLineEdit>(window, part_names::kBulkRatio), QStringLiteral("-0,9"));
   QCOMPARE(On<QLabel>(window, part_names::kThicknessNote)->text(),
            QStringLiteral("NOT CALCULABLE:\n   - the overlayer and the substrate are the same row 2 (Si 2p (SiO2))\n"
                           "   - the attenuation length L is not given, and is never assumed\n"

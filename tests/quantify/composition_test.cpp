@@ -301,6 +301,21 @@ TEST(Composition, RefusesAnExperimentForEveryReasonAndComputesTheOthers) {
        K::TwoLines, 2, {}},
       {kCalculable, "ELEM\nSi;2p;ox;103.4;0.817;1\nO;1s;;532.9;2.93\nSi;2p;ox;103.4;0.817\nINTE\n1;1;-1\n1;1;1\n",
        K::ComponentTwice, 2, {}},
+      // A value past what a single holds is the file's all the same: never
+      // left out, whatever its sign.
+      {kCalculable, "ELEM\nSi;2p;;103.4;0.817\nO;1s;;532.9;2.93\nINTE\n1;1\n1;1e39\n",
+       K::IntensityOutOfSingleRange, 1, {}},
+      {kCalculable, "ELEM\nSi;2p;;103.4;0.817\nO;1s;;532.9;2.93\nINTE\n1;1\n-1e39;1\n",
+       K::IntensityOutOfSingleRange, 0, {}},
+      {kCalculable, "ELEM\nSi;2p;;103.4;0.817\nO;1s;;532.9;1e39\nINTE\n1;-1\n1;2\n",
+       K::CrossSectionOutOfSingleRange, 1, {}},
+      {"EXCI;Al\nCROS;Wagner\nIMFP;None\nANGL;None\nTRAN;None\nCONT;None\n",
+       "ELEM\nSi;2p;;103.4;0.27\nO;1s;;532.9;-4e38\nINTE\n1;-1\n1;2\n", K::SensitivityFactorOutOfSingleRange, 1, {}},
+      {kCalculable, "ELEM\nSi;2p;;103.4;0.817\nO;1s;;1e39;2.93\nINTE\n1;-1\n1;2\n",
+       K::BindingEnergyOutOfSingleRange, 1, {}},
+      {"EXCI;Al\nCROS;Scof\nIMFP;None\nANGL;Reil\nTRAN;None\nCONT;None\n",
+       "ELEM\nSi;2p;;103.4;0.817;1\nO;1s;;532.9;2.93;1,5e39\nINTE\n1;-1\n1;2\n", K::AsymmetryOutOfSingleRange, 1,
+       at90},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows);
@@ -402,6 +417,8 @@ TEST(Composition, EdgeCasesGiveTheRightNumberOrSayWhyNot) {
   constexpr const char* kSio2Rows = "ELEM\nSi;2p;;103.4;0.817;1.03\nO;1s;;532.9;2.93;2\nINTE\n";
   CompositionOptions at54;
   at54.instrument.angleDegrees = 54.7;
+  CompositionOptions excludeC;
+  excludeC.exclude = {"C"};
   const Case cases[] = {
       // A kinetic energy of exactly 0, whatever the word that gives hν.
       {"BE = hν under Al", kCalculable, "ELEM\nC;1s;;1486.6;1\nO;1s;;532.9;2.93\nINTE\n1;1\n",
@@ -442,6 +459,26 @@ TEST(Composition, EdgeCasesGiveTheRightNumberOrSayWhyNot) {
       {"binding energy n/a", kCalculable, "ELEM\nSi;2p;;n/a;0.817\nO;1s;;532.9;2.93\nINTE\n1;2\n",
        "not calculable: row 1 (Si 2p): the binding energy, which the kinetic energy needs, is not a number"},
       {"binding energy n/a, unused", kPlain, "ELEM\nSi;2p;;n/a;1\nO;1s;;532.9;1\nINTE\n1;2\n", "Si 33.33, O 66.67"},
+      // A number past what a single holds is no "not a number": the row is
+      // not left out to renormalise the rest.
+      {"intensity 1e39", kPlain, "ELEM\nSi;2p;;103.4;1\nO;1s;;532.9;1\nC;1s;;284.8;1\nINTE\n1;2;1e39\n",
+       "not calculable: the intensity of row 3 (C 1s) is out of range: past what a single-precision number holds"},
+      {"intensity 1e39 and 0 elsewhere", kPlain, "ELEM\nSi;2p;;103.4;1\nO;1s;;532.9;1\nINTE\n0;1e39\n",
+       "not calculable: the intensity of row 2 (O 1s) is out of range: past what a single-precision number holds"},
+      {"intensity 1e39, excluded", kPlain, "ELEM\nSi;2p;;103.4;1\nO;1s;;532.9;1\nC;1s;;284.8;1\nINTE\n1;2;1e39\n",
+       "Si 33.33, O 66.67; row 3 left out: excluded", excludeC},
+      {"cross section 1e39", kPlain, "ELEM\nSi;2p;;103.4;1e39\nO;1s;;532.9;1\nINTE\n1;2\n",
+       "not calculable: the cross section of row 1 (Si 2p) is out of range: past what a single-precision number "
+       "holds"},
+      {"binding energy 1e39", kCalculable, "ELEM\nSi;2p;;1e39;0.817\nO;1s;;532.9;2.93\nINTE\n1;2\n",
+       "not calculable: the binding energy of row 1 (Si 2p) is out of range: past what a single-precision number "
+       "holds"},
+      {"binding energy 1e39, unused", kPlain, "ELEM\nSi;2p;;1e39;1\nO;1s;;532.9;1\nINTE\n1;2\n", "Si 33.33, O 66.67"},
+      {"asymmetry 1e39 under REIL", "EXCI;Al\nCROS;Scofield\nIMFP;None\nANGL;Reilman\nTRAN;None\nCONT;None\n",
+       "ELEM\nSi;2p;;103.4;1;1e39\nO;1s;;532.9;1;2\nINTE\n1;2\n",
+       "not calculable: the asymmetry parameter \u03B2 of row 1 (Si 2p) is out of range: past what a single-precision "
+       "number holds",
+       at54},
       {"cross section n/a", kPlain, "ELEM\nSi;2p;;103.4;x\nO;1s;;532.9;1\nINTE\n1;2\n",
        "not calculable: row 1 (Si 2p): the cross section is not a number"},
       {"asymmetry abc under REIL", "EXCI;Al\nCROS;Scofield\nIMFP;None\nANGL;Reilman\nTRAN;None\nCONT;None\n",

@@ -106,6 +106,13 @@ TEST(Thickness, RefusesWhatItCannotTakeFromTheFileOrTheUser) {
                   ";5");
   std::string zero = good;
   zero.replace(zero.find("a0;0;"), zero.find('\n', zero.find("a0;0;")) - zero.find("a0;0;"), "a0;0;100;0");
+  const auto withFirstRow = [&good](const char* row) {
+    std::string file = good;
+    const std::size_t at = file.find("a0;0;");
+    return file.replace(at, file.find('\n', at) - at, row);
+  };
+  const std::string hugeSubstrate = withFirstRow("a0;0;1e39;100");
+  const std::string hugeOverlayer = withFirstRow("a0;0;100;-4e38");
   const Case cases[] = {
       {"no overlayer row", good, noOverlayer, RefusalKind::OverlayerRowMissing, true},
       {"no substrate row", good, noSubstrate, RefusalKind::SubstrateRowMissing, true},
@@ -123,6 +130,10 @@ TEST(Thickness, RefusesWhatItCannotTakeFromTheFileOrTheUser) {
       {"no substrate intensity", missing, Inputs(TiltIs::Emission), RefusalKind::ThicknessIntensityMissing, false},
       {"an overlayer intensity of 0", zero, Inputs(TiltIs::Emission), RefusalKind::ThicknessIntensityNotPositive,
        false},
+      {"a substrate intensity past a single", hugeSubstrate, Inputs(TiltIs::Emission),
+       RefusalKind::ThicknessIntensityOutOfSingleRange, false},
+      {"an overlayer intensity past a single", hugeOverlayer, Inputs(TiltIs::Emission),
+       RefusalKind::ThicknessIntensityOutOfSingleRange, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,6 +153,13 @@ TEST(Thickness, RefusesWhatItCannotTakeFromTheFileOrTheUser) {
       EXPECT_EQ(refused->notCalculable.front().kind, c.kind) << RefusalKey(refused->notCalculable.front().kind);
     }
   }
+  // Out of range, not missing: in words, the row named.
+  const ReadResult huge = readtest::Read(hugeSubstrate).result;
+  const Thickness hugeThickness = ComputeThickness(huge, Inputs(TiltIs::Emission));
+  ASSERT_EQ(hugeThickness.experiments.at(0).notCalculable.size(), 1u);
+  EXPECT_EQ(RefusalWords(huge, hugeThickness.experiments[0].notCalculable[0]),
+            "the intensity of row 1 (Si 2p (bulk)) is out of range: past what a single-precision number holds");
+  EXPECT_TRUE(hugeThickness.experiments.at(1).Calculable());
   // Every experiment refused: no fit, and why.
   const Thickness none = ComputeThickness(readtest::Read(good).result, Inputs(TiltIs::TakeOff));
   EXPECT_FALSE(none.experiments[0].Calculable());

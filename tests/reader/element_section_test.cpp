@@ -77,6 +77,21 @@ TEST(ElementSection, MarksFieldsThatAreNoNumber) {
   EXPECT_TRUE(e[1].notANumber.none());
 }
 
+// A number past what a single holds is told apart from a text that is no
+// number, and the report shows the format's 0 for it, byte for byte as for
+// a word. A 16-bit integer field knows no such number.
+TEST(ElementSection, MarksNumbersPastTheSingleRangeBesideNoNumber) {
+  Read huge(File({"ELEM", "B;1s;;1e39;-4e38;2;1E39;40000"}));
+  Read words(File({"ELEM", "B;1s;;x;x;2;x;x"}));
+  EXPECT_TRUE(SameBytes(huge.ReportAfterVersion(), words.ReportAfterVersion()));
+  const Element& e = huge.result.elements.at(0);
+  EXPECT_EQ(e.notANumber, std::bitset<kElementFields>("011011"));
+  EXPECT_EQ(e.outOfRange, std::bitset<kElementFields>("001011"));
+  EXPECT_TRUE(e.OutOfRange(ElementField::CrossSection));
+  EXPECT_FALSE(e.OutOfRange(ElementField::Asymmetry));
+  EXPECT_TRUE(words.result.elements.at(0).outOfRange.none());
+}
+
 TEST(ElementSection, StoresTwentyRowsAndCountsTheRest) {
   std::string bytes = File({"TITL;t", "ELEM"});
   for (int i = 1; i <= 22; ++i) bytes += "E" + std::to_string(i) + ";1s;;" + std::to_string(i) + "\r\n";

@@ -152,6 +152,19 @@ TEST(ExperimentSections, MarkCellsThatAreNoNumber) {
   EXPECT_FALSE(x[1].intensity.NotANumber(0));
 }
 
+TEST(ExperimentSections, MarkCellsPastTheSingleRangeBesideNoNumber) {
+  Read huge(File({"ELEM", "C", "O", "N", "INTE", "1e39;-3.5E38;7", "FWHM", "1;1,5e40"}));
+  Read words(File({"ELEM", "C", "O", "N", "INTE", "n/a;x;7", "FWHM", "1;x"}));
+  // The report keeps the format's 0, byte for byte as for a word.
+  EXPECT_TRUE(SameBytes(huge.report, words.report));
+  const Experiment& x = huge.result.experiments.at(0);
+  EXPECT_TRUE(x.intensity.NotANumber(0) && x.intensity.OutOfRange(0));
+  EXPECT_TRUE(x.intensity.NotANumber(1) && x.intensity.OutOfRange(1));
+  EXPECT_FALSE(x.intensity.NotANumber(2) || x.intensity.OutOfRange(2));
+  EXPECT_TRUE(x.fwhm.OutOfRange(1));
+  EXPECT_TRUE(words.result.experiments.at(0).intensity.outOfRange.none());
+}
+
 TEST(ExperimentSections, RowsBeforeTheElementSectionAreKeptWithOneError) {
   Read read(File({"INTE", "1", "2", "ELEM", "C", "ENER", "3", "FWHM", "4"}));
   EXPECT_EQ(read.LineErrors(), std::vector<std::string>{"Element section must precede experiment sections"});
@@ -192,7 +205,7 @@ TEST(ExperimentSections, RowsReadInOnePassAsFieldByField) {
   std::vector<std::string> rows = {
       "exp 1;30;1013.71;1027.41;-0,5;;7", "  exp 2 ; 60 ;1;2", "a", "a;b", "a;b;", "a;b;c;1", ";;;1", "",
       "x;y;1;2 ;3", "x;y;1; 2;3", "x;y;1e5;2", "x;y;+1;2", "x;y;1,5,3;2", "x;y;-;.", "x;y;16777217;0.00000000001",
-      "a very long label text;b;1", "x\ty\t1.5\t\t2", "x;y;1;n/a;3", "x;y;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24;25"};
+      "a very long label text;b;1", "x\ty\t1.5\t\t2", "x;y;1;n/a;3", "x;y;1;-1e39;3", "x;y;1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24;25"};
   std::mt19937 random(1013);
   const std::string labels[] = {"exp 1", "", " s ", "30", "a label longer than fifteen"};
   const std::string values[] = {"1013.71", "-0.5", "280,00", "7", "", " 3", "x", "1e2", "9."};
