@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 #include "common/text.h"
 #include "model/names.h"
+#include "quantify/thickness.h"
 
 namespace orvellan {
 
@@ -66,9 +67,9 @@ constexpr std::string_view kKeys[] = {
     "thickness_intensity_not_positive",
     "no_experiment_for_fit",
 };
-static_assert(std::size(kKeys) == static_cast<std::size_t>(RefusalKind::NoExperimentForFit) + 1);
+static_assert(std::size(kKeys) == static_cast<std::size_t>(RefusalKind::NoExperimentForMean) + 1);
 
-static_assert(std::size(kKeys) == static_cast<std::size_t>(RefusalKind::NoExperimentForFit) + 1);
+static_assert(std::size(kKeys) == static_cast<std::size_t>(RefusalKind::NoExperimentForMean) + 1);
 
 // What each method keyword names, as a missing one is reported.
 struct MethodKeyword {
@@ -218,7 +219,12 @@ std::string RefusalWords(const ReadResult& result, const Refusal& refusal) {
     case RefusalKind::ThicknessIntensityMissing: return row + ": no intensity";
     case RefusalKind::ThicknessIntensityNotPositive:
       return row + ": the intensity " + Words(refusal.value) + " is not positive";
-    case RefusalKind::NoExperimentForFit: return "no experiment gives a thickness to fit";
+    case RefusalKind::NoExperimentForMean:
+      if (refusal.value > 0.0) {
+        return "no experiment up to " + Words(kGrazingLimit) + "\u00B0 gives a thickness, and " + Words(refusal.value) +
+               (refusal.value == 1.0 ? " past it is" : " past it are") + " left out";
+      }
+      return "no experiment gives a thickness";
   }
   return std::string(RefusalKey(refusal.kind));
 }

@@ -72,7 +72,7 @@ enum class RefusalKind : std::uint8_t {
   EmissionAngleOutOfRange,  // value: θ in degrees
   ThicknessIntensityMissing,      // row
   ThicknessIntensityNotPositive,  // row, value
-  NoExperimentForFit,
+  NoExperimentForMean,      // value: the experiments left out past the grazing limit
 };
 
 // What the user could change to make a refusal go away.
