@@ -58,6 +58,7 @@ constexpr std::string_view kKeys[] = {
     "thickness_input_missing",  // how the tilt gives θ
     "thickness_row_unknown",
     "thickness_same_row",
+    "thickness_lines_differ",
     "attenuation_length_not_positive",
     "bulk_ratio_not_positive",
     "tilt_not_declared",
@@ -209,6 +210,10 @@ std::string RefusalWords(const ReadResult& result, const Refusal& refusal) {
     case RefusalKind::TiltConventionMissing: return NotGiven("how the Tilt label gives \u03B8");
     case RefusalKind::ThicknessRowUnknown: return "no element row is " + word;
     case RefusalKind::ThicknessSameRow: return "the overlayer and the substrate are the same " + row;
+    case RefusalKind::ThicknessLinesDiffer:
+      return "the overlayer's " + RowName(result, refusal.otherRow) + " and the substrate's " + row +
+             " are different lines: one attenuation length L and the bulk ratio R\u221E hold only for one core "
+             "level in two chemical states";
     case RefusalKind::AttenuationLengthNotPositive:
       return "the attenuation length " + Words(refusal.value) + " nm is not positive";
     case RefusalKind::BulkRatioNotPositive: return "the bulk ratio " + Words(refusal.value) + " is not positive";

@@ -64,6 +64,7 @@ enum class RefusalKind : std::uint8_t {
   TiltConventionMissing,
   ThicknessRowUnknown,      // detail: the row as given
   ThicknessSameRow,         // row
+  ThicknessLinesDiffer,     // otherRow: the overlayer's, row: the substrate's
   AttenuationLengthNotPositive,  // value
   BulkRatioNotPositive,     // value
   TiltNotDeclared,

@@ -35,6 +35,12 @@ bool SameName(const Element& element, const ElementRowName& name) {
          EqualIgnoringCase(TrimBlanks(Windows1252ToUtf8(element.state)), TrimBlanks(name.state));
 }
 
+// One core level: the symbol and line, whatever the state.
+bool SameLine(const Element& a, const Element& b) {
+  return EqualIgnoringCase(TrimBlanks(Windows1252ToUtf8(a.symbol)), TrimBlanks(Windows1252ToUtf8(b.symbol))) &&
+         EqualIgnoringCase(TrimBlanks(Windows1252ToUtf8(a.line)), TrimBlanks(Windows1252ToUtf8(b.line)));
+}
+
 }  // namespace
 
 ElementRowName NameOfRow(const ReadResult& result, std::size_t row) {
@@ -109,6 +115,10 @@ Thickness ComputeThickness(const ReadResult& result, const ThicknessRequest& opt
   checkRow(options.substrate, out.substrateRow, RefusalKind::SubstrateRowMissing);
   if (out.overlayerRow && out.overlayerRow == out.substrateRow) {
     out.notCalculable.push_back({.kind = RefusalKind::ThicknessSameRow, .row = out.overlayerRow});
+  } else if (out.overlayerRow && out.substrateRow &&
+             !SameLine(result.elements[*out.overlayerRow], result.elements[*out.substrateRow])) {
+    out.notCalculable.push_back(
+        {.kind = RefusalKind::ThicknessLinesDiffer, .row = out.substrateRow, .otherRow = out.overlayerRow});
   }
   if (!options.attenuationLength) {
     refuse(RefusalKind::AttenuationLengthMissing);

@@ -18,9 +18,10 @@
 // with R = I(overlayer row) / I(substrate row) in one experiment, θ the
 // emission angle from the surface normal, L the attenuation length of the
 // electrons in the overlayer and R∞ the ratio of the two bulk materials'
-// intensities. Everything the file does not hold comes from the user and
-// is never assumed; what is missing makes the file or an experiment NOT
-// CALCULABLE, with its reasons.
+// intensities. One L and one R∞ hold for one core level in two chemical
+// states, so both rows must be of one line. Everything the file does not
+// hold comes from the user and is never assumed; what is missing makes the
+// file or an experiment NOT CALCULABLE, with its reasons.
 namespace orvellan {
 
 // Past this emission angle (degrees) elastic scattering makes the

@@ -83,6 +83,14 @@ TEST(ThicknessText, JsonNamesTheEstimateAndTheLimit) {
     EXPECT_NEAR(json["experiments"][3]["thickness"].get<double>(), 104.9774, 1e-4);
     EXPECT_TRUE(json["no_estimate"].is_null());
   }
+  // Rows of two lines: the file is refused, with its key.
+  const ReadResult twoLines = ReadBytes(
+      "TANDOR;1.1\nLABE;Tilt\nELEM\nSi;2p;bulk;99.3;1\nO;1s;SiO2;532.9;2.9\nINTE\n0;1000;500\nEND\n");
+  const Json json = Json::parse(testing_support::WrittenText([&](BufferedOutput& out) {
+    WriteThicknessJson(out, "two.vlx", twoLines, ComputeThickness(twoLines, Request()), Request());
+  }))["thickness"];
+  EXPECT_EQ(json["not_calculable"][0]["kind"], "thickness_lines_differ");
+  EXPECT_TRUE(json["estimate"].is_null());
 }
 
 }  // namespace

@@ -264,6 +264,37 @@ TEST(Thickness, RefusesWhatItCannotTakeFromTheFileOrTheUser) {
   EXPECT_EQ(noMean.noMean->kind, RefusalKind::NoExperimentForMean);
 }
 
+// One L and one R∞ hold for one core level in two chemical states: rows of
+// two lines are refused, whatever the case of their names.
+TEST(Thickness, RefusesRowsOfTwoLines) {
+  const ReadResult result = readtest::Read(
+      "TANDOR;1.1\nLABE;Tilt\nELEM\nSi;2p;bulk;99.3;1\nSi;2p;SiO2;103.3;1\nO;1s;SiO2;532.9;2.9\n"
+      "si;2P;oxide;103.9;1\nSi;2s;SiO2;154.8;1\nGe;2p;oxide;1220;1\nINTE\n0;1000;500;900;400;300;200\nEND\n").result;
+  const struct {
+    std::size_t overlayer;
+    bool refused;
+  } cases[] = {{1, false}, {3, false}, {2, true}, {4, true}, {5, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.overlayer + 1);
+    ThicknessRequest request = Inputs(TiltIs::Emission);
+    request.overlayer = {.number = c.overlayer};
+    const Thickness t = ComputeThickness(result, request);
+    if (!c.refused) {
+      EXPECT_TRUE(t.Calculable()) << RefusalsWords(result, t.notCalculable);
+      continue;
+    }
+    ASSERT_EQ(t.notCalculable.size(), 1u);
+    EXPECT_EQ(t.notCalculable[0].kind, RefusalKind::ThicknessLinesDiffer);
+    EXPECT_EQ(t.notCalculable[0].otherRow, c.overlayer);
+    EXPECT_EQ(t.notCalculable[0].row, 0u);
+  }
+  ThicknessRequest oxygen = Inputs(TiltIs::Emission);
+  oxygen.overlayer = {.number = 2};
+  EXPECT_EQ(RefusalsWords(result, ComputeThickness(result, oxygen).notCalculable),
+            "the overlayer's row 3 (O 1s (SiO2)) and the substrate's row 1 (Si 2p (bulk)) are different lines: one "
+            "attenuation length L and the bulk ratio R\u221E hold only for one core level in two chemical states");
+}
+
 TEST(Thickness, FindsRowsByNumberOrBySymbolLineAndState) {
   const ReadResult result =
       readtest::Read("TANDOR;1.1\nELEM\nSi;2p;bulk;99.3;1\nSi;2p;SiO2;103.3;1\nO;1s;;532.9;2.9\nEND\n").result;
