@@ -6,7 +6,7 @@
 // with the Thickness tab's inputs given as a user gives them (rows by their
 // number from 1; the tilt 1 emission, 2 take-off):
 //   orvellan_screenshot --tables EXAMPLE.vlx OUT.png [TAB [--overlayer=N] [--substrate=N]
-//                       [--attenuation-length=NM] [--bulk-ratio=R] [--tilt-is=1|2]]
+//                       [--attenuation-length=NM] [--bulk-ratio=R] [--tilt-is=1|2] [--include-grazing]]
 //   orvellan_screenshot --plot EXAMPLE.vlx OUT.png [Y [log] [the Thickness tab's inputs]]
 // or the Compare window over files, on its Plot or Summary page (settings:
 // C left out, the ratio O/Si):
@@ -76,6 +76,12 @@ bool GiveThicknessInputs(QWidget& tables, const QStringList& options) {
   for (const QString& option : options) {
     const QString name = option.section(QLatin1Char('='), 0, 0);
     const QString value = option.section(QLatin1Char('='), 1);
+    if (name == QStringLiteral("--include-grazing")) {
+      auto* box = tables.findChild<QCheckBox*>(names::kIncludeGrazing);
+      if (box == nullptr) return false;
+      box->setChecked(true);
+      continue;
+    }
     if (name == QStringLiteral("--attenuation-length") || name == QStringLiteral("--bulk-ratio")) {
       auto* field = tables.findChild<QLineEdit*>(name == QStringLiteral("--bulk-ratio") ? names::kBulkRatio
                                                                                           : names::kAttenuationLength);

@@ -67,6 +67,7 @@ class JsonWriter {
 
   void Key(std::string_view utf8) { String(utf8); }
   void Null() { writer_.Null(); }
+  void Bool(bool value) { writer_.Bool(value); }
   void Integer(long long value) { writer_.Int64(value); }
   // A number as it is; a computed one rounded to four decimals, since the
   // file's singles carry no more. A value that is no finite number is null.

@@ -267,6 +267,8 @@ int main(int argc, char** argv) {
   AddText(app, NamesOf(ThicknessInput::TiltIs), tiltIs)
       ->check(CLI::IsMember({std::string(TiltIsWord(TiltIs::Emission)), std::string(TiltIsWord(TiltIs::TakeOff))}))
       ->needs(thicknessFlag);
+  const OptionNames& grazing = NamesOf(ThicknessInput::IncludeGrazing);
+  app.add_flag(std::string(grazing.flag), thickness.includeGrazing, std::string(grazing.help))->needs(thicknessFlag);
   app.add_option("FILE", paths, "Exchange files to read")->required();
   app.set_version_flag("--version", std::string("vlxreport ") + kVersionText);
 

@@ -21,9 +21,15 @@ std::string RowShown(const ReadResult& result, const ElementRowName& name, const
   return QuotedWord(ElementRowNameText(name)) + " (not in this file)";
 }
 
-void Pad(std::string& out, const std::string& text, std::size_t width, bool right) {
+// The characters of a UTF-8 text, as a fixed-pitch terminal gives them a cell each.
+std::size_t Width(std::string_view text) {
   std::size_t used = 0;
   for (char c : text) used += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return used;
+}
+
+void Pad(std::string& out, const std::string& text, std::size_t width, bool right) {
+  const std::size_t used = Width(text);
   if (right && used < width) out.append(width - used, ' ');
   out += text;
   if (!right && used < width) out.append(width - used, ' ');
@@ -66,33 +72,48 @@ std::string ThicknessText(const ReadResult& result, const Thickness& thickness, 
     for (const Refusal& refusal : thickness.notCalculable) out += "- " + RefusalText(result, refusal) + '\n';
     return out;
   }
-  // The viewer's table, laid out in columns: θ, R and d as it shows them.
+  // The viewer's table in columns, each as wide as its widest text and
+  // two blanks apart: the name or number, then Tilt, θ, R and d to the
+  // right, then whether it is in the mean. A row not calculable says why
+  // after its Tilt.
   const TextTable table = ThicknessTable(result, thickness, separator);
   const std::size_t named = result.labelsDeclared.name ? 1 : 0;
-  std::size_t nameWidth = 10;
-  for (const Experiment& e : result.experiments) {
-    nameWidth = std::max(nameWidth, e.labels.name ? Windows1252ToUtf8(*e.labels.name).size() + 2 : 0);
+  const std::size_t why = table.header.size() - 1;
+  const auto shownName = [&](std::size_t i) {
+    return result.experiments[i].labels.name ? table.rows[i][1].text : table.rows[i][0].text;
+  };
+  std::vector<std::size_t> widths = {Width("Experiment")};
+  for (std::size_t c = 1; c <= 4; ++c) widths.push_back(Width(table.header[c + named]));
+  for (std::size_t i = 0; i < table.rows.size(); ++i) {
+    widths[0] = std::max(widths[0], Width(shownName(i)));
+    widths[1] = std::max(widths[1], Width(table.rows[i][1 + named].text));
+    if (!thickness.experiments[i].Calculable()) continue;
+    for (std::size_t c = 2; c <= 4; ++c) widths[c] = std::max(widths[c], Width(table.rows[i][c + named].text));
   }
+  const auto line = [&](const std::string& first, const std::vector<std::string>& numbers, const std::string& last) {
+    Pad(out, first, widths[0], false);
+    for (std::size_t c = 0; c < numbers.size(); ++c) {
+      out += "  ";
+      Pad(out, numbers[c], widths[c + 1], true);
+    }
+    if (!last.empty()) out += "  " + last;
+    out += '\n';
+  };
   out += '\n';
-  Pad(out, "Experiment", nameWidth, false);
-  out += "  Tilt     \u03B8 (\u00B0)       R   d (nm)\n";
+  const std::vector<std::string>& h = table.header;
+  line("Experiment", {h[1 + named], h[2 + named], h[3 + named], h[4 + named]}, h[5 + named]);
   for (std::size_t i = 0; i < table.rows.size(); ++i) {
     const std::vector<TableCell>& row = table.rows[i];
-    const Experiment& experiment = result.experiments[i];
-    Pad(out, experiment.labels.name ? row[1].text : row[0].text, nameWidth, false);
-    Pad(out, row[1 + named].text, 6, true);
     if (!thickness.experiments[i].Calculable()) {
-      out += "   NOT CALCULABLE: " + row.back().text + '\n';
+      line(shownName(i), {row[1 + named].text}, "NOT CALCULABLE: " + row[why].text);
       continue;
     }
-    Pad(out, row[2 + named].text, 9, true);
-    Pad(out, row[3 + named].text, 8, true);
-    Pad(out, row[4 + named].text, 9, true);
-    out += '\n';
+    line(shownName(i), {row[1 + named].text, row[2 + named].text, row[3 + named].text, row[4 + named].text},
+         row[5 + named].text);
   }
   out += '\n';
-  const std::string fit = FitSentence(result, thickness, separator);
-  if (!fit.empty()) out += fit + '\n';
+  const std::string mean = MeanSentence(result, thickness, separator);
+  if (!mean.empty()) out += mean + '\n';
   return out;
 }
 
@@ -120,6 +141,8 @@ void WriteThicknessJson(BufferedOutput& out, const std::string& path, const Read
   } else {
     w.Null();
   }
+  w.Key(NamesOf(ThicknessInput::IncludeGrazing).jsonKey);
+  w.Bool(request.includeGrazing);
   w.EndObject();
   w.Key("not_calculable");
   WriteReasons(w, result, thickness.notCalculable);
@@ -133,25 +156,54 @@ void WriteThicknessJson(BufferedOutput& out, const std::string& path, const Read
     w.Optional(point.Calculable() ? std::optional(point.ratio) : std::nullopt);
     w.Key("thickness");
     w.Optional(point.Calculable() ? std::optional(point.thickness) : std::nullopt, JsonWriter::kRounded);
+    w.Key("grazing");
+    w.Bool(point.grazing);
+    w.Key("in_mean");
+    w.Bool(point.inMean);
     w.Key("not_calculable");
     WriteReasons(w, result, point.notCalculable);
     w.EndObject();
   }
   w.EndArray();
-  w.Key("fit");
-  if (thickness.fitThickness) {
+  w.Key("estimate");
+  if (thickness.mean) {
+    const ThicknessMean& mean = *thickness.mean;
     w.StartObject();
+    w.Key("method");
+    w.String("mean");
+    w.Key("experiments");
+    w.Integer(static_cast<long long>(mean.experiments));
     w.Key("thickness");
-    w.Rounded(*thickness.fitThickness);
-    w.Key("largest_residual");
-    w.Rounded(thickness.largestResidual.value_or(0.0));
+    w.Rounded(mean.thickness);
+    w.Key("standard_deviation");
+    w.Optional(mean.standardDeviation, JsonWriter::kRounded);
+    w.Key("standard_error");
+    w.Optional(mean.standardError, JsonWriter::kRounded);
+    w.Key("largest_deviation");
+    w.Optional(mean.largestDeviation, JsonWriter::kRounded);
+    w.Key("largest_deviation_experiment");
+    if (mean.largestDeviation) {
+      w.Integer(static_cast<long long>(mean.largestDeviationExperiment + 1));
+    } else {
+      w.Null();
+    }
+    w.Key("angle_limit");
+    if (request.includeGrazing) {
+      w.Null();
+    } else {
+      w.Number(kGrazingLimit);
+    }
+    w.Key("grazing_left_out");
+    w.Integer(static_cast<long long>(mean.grazingLeftOut));
+    w.Key("description");
+    w.String(MeanName(mean));
     w.EndObject();
   } else {
     w.Null();
   }
-  w.Key("no_fit");
-  if (thickness.noFit) {
-    WriteReason(w, result, *thickness.noFit);
+  w.Key("no_estimate");
+  if (thickness.noMean) {
+    WriteReason(w, result, *thickness.noMean);
   } else {
     w.Null();
   }

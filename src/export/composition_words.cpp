@@ -3,6 +3,7 @@
 #include "common/number_text.h"
 #include "common/text.h"
 #include "model/names.h"
+#include "quantify/thickness.h"
 
 namespace orvellan {
 
@@ -64,6 +65,7 @@ constexpr std::string_view kKeys[] = {
     "thickness_input_missing",  // how the tilt gives θ
     "thickness_row_unknown",
     "thickness_same_row",
+    "thickness_lines_differ",
     "attenuation_length_not_positive",
     "bulk_ratio_not_positive",
     "tilt_not_declared",
@@ -74,7 +76,7 @@ constexpr std::string_view kKeys[] = {
     "thickness_intensity_not_positive",
     "no_experiment_for_fit",
 };
-static_assert(std::size(kKeys) == static_cast<std::size_t>(RefusalKind::NoExperimentForFit) + 1);
+static_assert(std::size(kKeys) == static_cast<std::size_t>(RefusalKind::NoExperimentForMean) + 1);
 
 // What each method keyword names, as a missing one is reported.
 struct MethodKeyword {
@@ -235,6 +237,10 @@ std::string RefusalWords(const ReadResult& result, const Refusal& refusal) {
     case RefusalKind::TiltConventionMissing: return NotGiven("how the Tilt label gives \u03B8");
     case RefusalKind::ThicknessRowUnknown: return "no element row is " + word;
     case RefusalKind::ThicknessSameRow: return "the overlayer and the substrate are the same " + row;
+    case RefusalKind::ThicknessLinesDiffer:
+      return "the overlayer's " + RowName(result, refusal.otherRow) + " and the substrate's " + row +
+             " are different lines: one attenuation length L and the bulk ratio R\u221E hold only for one core "
+             "level in two chemical states";
     case RefusalKind::AttenuationLengthNotPositive:
       return "the attenuation length " + Words(refusal.value) + " nm is not positive";
     case RefusalKind::BulkRatioNotPositive: return "the bulk ratio " + Words(refusal.value) + " is not positive";
@@ -246,7 +252,12 @@ std::string RefusalWords(const ReadResult& result, const Refusal& refusal) {
     case RefusalKind::ThicknessIntensityOutOfSingleRange: return OutOfSingleRange("intensity", row);
     case RefusalKind::ThicknessIntensityNotPositive:
       return row + ": the intensity " + Words(refusal.value) + " is not positive";
-    case RefusalKind::NoExperimentForFit: return "no experiment gives a thickness to fit";
+    case RefusalKind::NoExperimentForMean:
+      if (refusal.value > 0.0) {
+        return "no experiment up to " + Words(kGrazingLimit) + "\u00B0 gives a thickness, and " + Words(refusal.value) +
+               (refusal.value == 1.0 ? " past it is" : " past it are") + " left out";
+      }
+      return "no experiment gives a thickness";
   }
   return std::string(RefusalKey(refusal.kind));
 }

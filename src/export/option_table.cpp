@@ -50,8 +50,11 @@ constexpr OptionNames kThicknessNames[] = {
      std::nullopt, "bulk_ratio", "bulkRatio", "bulk_ratio"},
     {"--tilt-is", "emission|take-off", "How the Tilt label gives the emission angle", "\u03B8 from Tilt", "",
      std::nullopt, "tilt_is", "tiltIs", "tilt_is"},
+    {"--include-grazing", "", "Take the experiments past 60 degrees into the mean too",
+     "Include experiments past 60\u00B0", "", std::nullopt, "include_grazing", "includeGrazing", "include_grazing"},
 };
 static_assert(std::size(kThicknessNames) == std::size(kThicknessInputs));
+static_assert(kGrazingLimit == 60.0, "--include-grazing's help and label name the limit");
 
 constexpr std::string_view kTiltIsWords[] = {"emission", "take-off"};  // by TiltIs
 

@@ -44,10 +44,10 @@ inline constexpr Option kCompositionOptions[] = {Option::Angle,      Option::Ang
 const OptionNames& NamesOf(Option option);
 
 // The thickness's inputs, in the order JSON and the CSV give them.
-enum class ThicknessInput { Overlayer, Substrate, AttenuationLength, BulkRatio, TiltIs };
-inline constexpr ThicknessInput kThicknessInputs[] = {ThicknessInput::Overlayer, ThicknessInput::Substrate,
-                                                      ThicknessInput::AttenuationLength, ThicknessInput::BulkRatio,
-                                                      ThicknessInput::TiltIs};
+enum class ThicknessInput { Overlayer, Substrate, AttenuationLength, BulkRatio, TiltIs, IncludeGrazing };
+inline constexpr ThicknessInput kThicknessInputs[] = {
+    ThicknessInput::Overlayer, ThicknessInput::Substrate, ThicknessInput::AttenuationLength,
+    ThicknessInput::BulkRatio, ThicknessInput::TiltIs,    ThicknessInput::IncludeGrazing};
 const OptionNames& NamesOf(ThicknessInput input);
 
 // The word --jabl takes, and JSON and the CSV write, for Seah & Dench.

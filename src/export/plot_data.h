@@ -40,6 +40,7 @@ struct PlotData {
   // 1, 2, ... (its name where it has one).
   std::vector<std::string> categories;
   std::vector<Series> series;
+  std::optional<std::size_t> level;  // a series that is a level across the others, not measurements
   bool Empty() const;
 };
 

@@ -57,9 +57,10 @@ inline constexpr QLatin1StringView kSubstrateRow("substrateRow");
 inline constexpr QLatin1StringView kAttenuationLength("attenuationLength");
 inline constexpr QLatin1StringView kBulkRatio("bulkRatio");
 inline constexpr QLatin1StringView kTiltIs("tiltIs");
+inline constexpr QLatin1StringView kIncludeGrazing("includeGrazing");
 inline constexpr QLatin1StringView kThicknessProblem("thicknessProblem");  // a field that is no number
 inline constexpr QLatin1StringView kThicknessNote("thicknessNote");        // why the file is not calculable
-inline constexpr QLatin1StringView kThicknessFit("thicknessFit");
+inline constexpr QLatin1StringView kThicknessMean("thicknessMean");
 inline constexpr QLatin1StringView kThicknessTable("thicknessTable");
 inline constexpr QLatin1StringView kSaveCsv("saveCsv");
 inline constexpr QLatin1StringView kPrintTable("printTable");

@@ -313,7 +313,8 @@ QChart* PlotWindow::BuildChart(int* leftOut, bool onScreen) {
     auto* series = new QLineSeries;
     series->setName(Utf8(data.name));
     chart_style::SeriesStyle style = chart_style::StyleOf(static_cast<int>(s));
-    if (thickness_ && s == 1) style.dash = Qt::DashLine;
+    const bool level = plot_.level == s;
+    if (level) style.dash = Qt::DashLine;
     chart_style::ApplyStyle(*series, style);
     std::vector<int> pointOf;  // the data point of each drawn point
     for (std::size_t p = 0; p < data.points.size(); ++p) {
@@ -335,7 +336,7 @@ QChart* PlotWindow::BuildChart(int* leftOut, bool onScreen) {
     const PlotLine line = LineOf(s);
     const bool shown = std::find(hidden_.begin(), hidden_.end(), line) == hidden_.end();
     series->setVisible(shown);
-    if (thickness_ && s == 1) {  // the fit's level: a line, not a measurement
+    if (level) {  // a line, not a measurement
       series->setLightMarker(QImage());
       series->setPointsVisible(false);
     } else if (!onScreen) {

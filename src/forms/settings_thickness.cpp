@@ -69,6 +69,9 @@ void SettingsStore::LoadThickness() {
   lastThickness_.attenuationLength = Positive(settings, Key(ThicknessInput::AttenuationLength));
   lastThickness_.bulkRatio = Positive(settings, Key(ThicknessInput::BulkRatio));
   lastThickness_.tiltIs = TiltIsOfWord(settings.value(Key(ThicknessInput::TiltIs)).toString().trimmed().toStdString());
+  // Only a kept "true" takes them in: anything else leaves the limit on.
+  lastThickness_.includeGrazing =
+      settings.value(Key(ThicknessInput::IncludeGrazing)).toString().trimmed() == QStringLiteral("true");
   settings.endGroup();
 }
 
@@ -82,6 +85,8 @@ std::optional<QString> SettingsStore::KeepThicknessInputs(const ThicknessRequest
   settings_->setValue(Key(ThicknessInput::BulkRatio), Stored(inputs.bulkRatio));
   settings_->setValue(Key(ThicknessInput::TiltIs),
                       inputs.tiltIs ? QString::fromLatin1(TiltIsWord(*inputs.tiltIs)) : QString());
+  settings_->setValue(Key(ThicknessInput::IncludeGrazing),
+                      inputs.includeGrazing ? QStringLiteral("true") : QStringLiteral("false"));
   settings_->endGroup();
   return Sync();
 }

@@ -1,5 +1,6 @@
 #include "forms/thickness_tab.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -15,6 +16,7 @@
 #include "forms/user_input.h"
 #include "model/names.h"
 #include "export/composition_words.h"
+#include "export/option_table.h"
 #include "export/thickness_table.h"
 
 namespace orvellan::forms {
@@ -57,6 +59,13 @@ ThicknessTab::ThicknessTab(QWidget* parent) : QWidget(parent) {
                      QStringLiteral("not given: from the literature for your system"));
   bulk_ = newField(part_names::kBulkRatio, QStringLiteral("Bulk ratio R\u221E"),
                    QStringLiteral("not given: of the two bulk materials, from the literature"));
+  const QString grazing = Utf8(std::string(NamesOf(ThicknessInput::IncludeGrazing).label));
+  includeGrazing_ = new QCheckBox(QStringLiteral("&") + grazing, this);
+  includeGrazing_->setObjectName(part_names::kIncludeGrazing);
+  includeGrazing_->setAccessibleName(grazing);
+  includeGrazing_->setToolTip(QStringLiteral("Off: experiments with ") + Utf8(GrazingWords()) +
+                              QStringLiteral(", are shown but left out of the mean."));
+  connect(includeGrazing_, &QCheckBox::toggled, this, &ThicknessTab::Take);
 
   auto* model = new QLabel(QStringLiteral("Uniform overlayer: ") + Utf8(ThicknessModelSentence()) +
                                QStringLiteral(". \u03B8 from the surface normal; L of the electrons in the overlayer; "
@@ -68,7 +77,7 @@ ThicknessTab::ThicknessTab(QWidget* parent) : QWidget(parent) {
   problem_ = NewNote(part_names::kThicknessProblem, this);
   problem_->hide();
   note_ = NewNote(part_names::kThicknessNote, this);
-  fit_ = NewNote(part_names::kThicknessFit, this);
+  mean_ = NewNote(part_names::kThicknessMean, this);
 
   model_ = new TextTableModel(this);
   view_ = new QTableView(this);
@@ -92,13 +101,14 @@ ThicknessTab::ThicknessTab(QWidget* parent) : QWidget(parent) {
   inputs->addWidget(bulk_, 1, 3);
   inputs->addWidget(new QLabel(QStringLiteral("\u03B8 from Tilt:"), this), 2, 0);
   inputs->addWidget(tiltIs_.Box(), 2, 1, 1, 3, Qt::AlignLeft);
+  inputs->addWidget(includeGrazing_, 3, 1, 1, 3, Qt::AlignLeft);
   inputs->setColumnStretch(3, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(model);
   layout->addLayout(inputs);
   layout->addWidget(problem_);
   layout->addWidget(note_);
-  layout->addWidget(fit_);
+  layout->addWidget(mean_);
   layout->addWidget(view_, 1);
 }
 
@@ -136,6 +146,10 @@ void ThicknessTab::Follow(std::shared_ptr<const ReadShown> shown) {
     const QSignalBlocker blocker(tiltIs_.Box());
     tiltIs_.Choose(inputs.tiltIs);
   }
+  {
+    const QSignalBlocker blocker(includeGrazing_);
+    includeGrazing_->setChecked(inputs.includeGrazing);
+  }
 
   const bool read = shown_->result && shown_->result->status == ReadStatus::Read && shown_->thickness;
   static const ReadResult kNothing;
@@ -151,10 +165,12 @@ void ThicknessTab::Follow(std::shared_ptr<const ReadShown> shown) {
   }
   note_->setText(note);
   note_->setVisible(!note.isEmpty());
-  fit_->setText(Utf8(FitSentence(result, thickness, shown_->separator)));
-  fit_->setVisible(!fit_->text().isEmpty());
-  // Numbers right-aligned from the Tilt on.
-  model_->SetTable(ThicknessTable(result, thickness, shown_->separator), result.labelsDeclared.name ? 2 : 1);
+  mean_->setText(Utf8(MeanSentence(result, thickness, shown_->separator)));
+  mean_->setVisible(!mean_->text().isEmpty());
+  // Numbers right-aligned, words (whether in the mean, why not) left.
+  TextTable table = ThicknessTable(result, thickness, shown_->separator);
+  const auto columns = static_cast<int>(table.header.size());
+  model_->SetTable(std::move(table), columns);
   view_->resizeColumnsToContents();
 }
 
@@ -173,6 +189,7 @@ void ThicknessTab::Take() {
   inputs.attenuationLength = number(length_, QStringLiteral("L"));
   inputs.bulkRatio = number(bulk_, QStringLiteral("R\u221E"));
   inputs.tiltIs = tiltIs_.Current().value_or(std::nullopt);
+  inputs.includeGrazing = includeGrazing_->isChecked();
   problem_->setText(problems.join(QLatin1Char('\n')));
   problem_->setVisible(!problems.isEmpty());
   if (inputs != shown_->thicknessInputs) emit inputsChanged(inputs);

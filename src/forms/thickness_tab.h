@@ -7,6 +7,7 @@
 #include "forms/read_shown.h"
 #include "forms/typed_choice.h"
 
+class QCheckBox;
 class QComboBox;
 class QItemSelectionModel;
 class QLabel;
@@ -19,7 +20,7 @@ class TextTableModel;
 
 // Tables > Thickness: the inputs of an overlayer's thickness, none of them
 // assumed, and per experiment θ, R and d as the engine gives them (or why
-// not), with the fit over all of them.
+// not), with their mean.
 class ThicknessTab : public QWidget {
   Q_OBJECT
 
@@ -47,9 +48,10 @@ class ThicknessTab : public QWidget {
   QLineEdit* length_;
   QLineEdit* bulk_;
   TypedChoice<std::optional<TiltIs>> tiltIs_;
+  QCheckBox* includeGrazing_;
   QLabel* problem_;
   QLabel* note_;
-  QLabel* fit_;
+  QLabel* mean_;
   TextTableModel* model_;
   QTableView* view_;
 };

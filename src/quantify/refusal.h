@@ -73,6 +73,7 @@ enum class RefusalKind : std::uint8_t {
   TiltConventionMissing,
   ThicknessRowUnknown,      // detail: the row as given
   ThicknessSameRow,         // row
+  ThicknessLinesDiffer,     // otherRow: the overlayer's, row: the substrate's
   AttenuationLengthNotPositive,  // value
   BulkRatioNotPositive,     // value
   TiltNotDeclared,
@@ -82,7 +83,7 @@ enum class RefusalKind : std::uint8_t {
   ThicknessIntensityMissing,      // row
   ThicknessIntensityOutOfSingleRange,  // row
   ThicknessIntensityNotPositive,  // row, value
-  NoExperimentForFit,
+  NoExperimentForMean,      // value: the experiments left out past the grazing limit
 };
 
 // What the user could change to make a refusal go away.

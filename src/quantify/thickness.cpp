@@ -35,6 +35,12 @@ bool SameName(const Element& element, const ElementRowName& name) {
          EqualIgnoringCase(TrimBlanks(Windows1252ToUtf8(element.state)), TrimBlanks(name.state));
 }
 
+// One core level: the symbol and line, whatever the state.
+bool SameLine(const Element& a, const Element& b) {
+  return EqualIgnoringCase(TrimBlanks(Windows1252ToUtf8(a.symbol)), TrimBlanks(Windows1252ToUtf8(b.symbol))) &&
+         EqualIgnoringCase(TrimBlanks(Windows1252ToUtf8(a.line)), TrimBlanks(Windows1252ToUtf8(b.line)));
+}
+
 }  // namespace
 
 ElementRowName NameOfRow(const ReadResult& result, std::size_t row) {
@@ -109,6 +115,10 @@ Thickness ComputeThickness(const ReadResult& result, const ThicknessRequest& opt
   checkRow(options.substrate, out.substrateRow, RefusalKind::SubstrateRowMissing);
   if (out.overlayerRow && out.overlayerRow == out.substrateRow) {
     out.notCalculable.push_back({.kind = RefusalKind::ThicknessSameRow, .row = out.overlayerRow});
+  } else if (out.overlayerRow && out.substrateRow &&
+             !SameLine(result.elements[*out.overlayerRow], result.elements[*out.substrateRow])) {
+    out.notCalculable.push_back(
+        {.kind = RefusalKind::ThicknessLinesDiffer, .row = out.substrateRow, .otherRow = out.overlayerRow});
   }
   if (!options.attenuationLength) {
     refuse(RefusalKind::AttenuationLengthMissing);
@@ -126,10 +136,6 @@ Thickness ComputeThickness(const ReadResult& result, const ThicknessRequest& opt
 
   const std::size_t overlayer = *out.overlayerRow;
   const std::size_t substrate = *out.substrateRow;
-  const double length = *options.attenuationLength;
-  const double bulk = *options.bulkRatio;
-  double sumXY = 0.0;
-  double sumXX = 0.0;
   for (const Experiment& experiment : result.experiments) {
     ThicknessPoint& point = out.experiments.emplace_back();
     const auto refusePoint = [&](RefusalKind kind, std::optional<std::size_t> row = std::nullopt, double value = 0.0,
@@ -158,30 +164,59 @@ Thickness ComputeThickness(const ReadResult& result, const ThicknessRequest& opt
     // The file's decimals, not the single's binary expansion.
     point.ratio = ShortestDecimalValue(*experiment.intensity.values[overlayer]) /
                   ShortestDecimalValue(*experiment.intensity.values[substrate]);
-    const double cosine = std::cos(point.theta * std::numbers::pi / 180.0);
-    const double y = std::log1p(point.ratio / bulk);
-    point.thickness = length * cosine * y;
+  }
+  EstimateThickness(out, *options.attenuationLength, *options.bulkRatio, options.includeGrazing);
+  return out;
+}
+
+void EstimateThickness(Thickness& thickness, double attenuationLength, double bulkRatio, bool includeGrazing) {
+  ThicknessMean mean;
+  double sum = 0.0;
+  for (ThicknessPoint& point : thickness.experiments) {
+    if (!point.Calculable()) continue;
+    point.thickness = attenuationLength * std::cos(point.theta * std::numbers::pi / 180.0) *
+                      std::log1p(point.ratio / bulkRatio);
     if (!std::isfinite(point.thickness)) {
-      refusePoint(RefusalKind::OutsideComputable);
+      point.notCalculable.push_back({.kind = RefusalKind::OutsideComputable});
       continue;
     }
-    const double x = 1.0 / cosine;
-    sumXY += x * y;
-    sumXX += x * x;
+    point.grazing = point.theta > kGrazingLimit;
+    point.inMean = !point.grazing || includeGrazing;
+    if (!point.inMean) {
+      ++mean.grazingLeftOut;
+      continue;
+    }
+    ++mean.experiments;
+    if (point.grazing) ++mean.grazingCounted;
+    sum += point.thickness;
   }
-  if (!(sumXX > 0.0)) {
-    out.noFit = Refusal{.kind = RefusalKind::NoExperimentForFit};
-    return out;
+  thickness.mean.reset();
+  thickness.noMean.reset();
+  if (mean.experiments == 0) {
+    thickness.noMean =
+        Refusal{.kind = RefusalKind::NoExperimentForMean, .value = static_cast<double>(mean.grazingLeftOut)};
+    return;
   }
-  const double slope = sumXY / sumXX;
-  out.fitSlope = slope;
-  out.fitThickness = length * slope;
-  double largest = 0.0;
-  for (const ThicknessPoint& point : out.experiments) {
-    if (point.Calculable()) largest = std::max(largest, std::abs(point.thickness - *out.fitThickness));
+  const auto n = static_cast<double>(mean.experiments);
+  mean.thickness = sum / n;
+  if (mean.experiments >= 2) {
+    double squares = 0.0;
+    double largest = -1.0;
+    for (std::size_t e = 0; e < thickness.experiments.size(); ++e) {
+      const ThicknessPoint& point = thickness.experiments[e];
+      if (!point.inMean) continue;
+      const double deviation = point.thickness - mean.thickness;
+      squares += deviation * deviation;
+      if (std::abs(deviation) > largest) {
+        largest = std::abs(deviation);
+        mean.largestDeviation = deviation;
+        mean.largestDeviationExperiment = e;
+      }
+    }
+    mean.standardDeviation = std::sqrt(squares / (n - 1.0));
+    mean.standardError = *mean.standardDeviation / std::sqrt(n);
   }
-  out.largestResidual = largest;
-  return out;
+  thickness.mean = mean;
 }
 
 }  // namespace orvellan

@@ -18,10 +18,18 @@
 // with R = I(overlayer row) / I(substrate row) in one experiment, θ the
 // emission angle from the surface normal, L the attenuation length of the
 // electrons in the overlayer and R∞ the ratio of the two bulk materials'
-// intensities. Everything the file does not hold comes from the user and
-// is never assumed; what is missing makes the file or an experiment NOT
-// CALCULABLE, with its reasons.
+// intensities. One L and one R∞ hold for one core level in two chemical
+// states, so both rows must be of one line. Everything the file does not
+// hold comes from the user and is never assumed; what is missing makes the
+// file or an experiment NOT CALCULABLE, with its reasons.
 namespace orvellan {
+
+// Past this emission angle (degrees) elastic scattering makes the
+// attenuation length depend on the angle, so the one-L model no longer
+// holds: Jablonski and Powell, Surf. Sci. Rep. 47 (2002) 33, find the
+// attenuation length for overlayer thickness practically constant only up
+// to about 60°. There an error in θ also costs most (δd/d = tan θ·δθ).
+inline constexpr double kGrazingLimit = 60.0;
 
 // How the file's Tilt label gives θ.
 enum class TiltIs { Emission, TakeOff };  // θ = tilt; θ = 90° − tilt
@@ -64,6 +72,7 @@ struct ThicknessRequest {
   std::optional<double> attenuationLength{};  // L in nm
   std::optional<double> bulkRatio{};          // R∞
   std::optional<TiltIs> tiltIs{};
+  bool includeGrazing = false;  // experiments past kGrazingLimit count in the mean too
   friend bool operator==(const ThicknessRequest&, const ThicknessRequest&) = default;
 };
 
@@ -72,7 +81,25 @@ struct ThicknessPoint {
   double theta = 0.0;                  // degrees
   double ratio = 0.0;                  // R
   double thickness = 0.0;              // d in nm
+  bool grazing = false;                // calculable, with θ past kGrazingLimit
+  bool inMean = false;                 // calculable and counted in the mean
   bool Calculable() const { return notCalculable.empty(); }
+};
+
+// The estimate of d: the arithmetic mean of the experiments' d, with the
+// experimental standard deviation s and that of the mean, s/√n (JCGM
+// 100:2008, GUM, 4.2.1 to 4.2.3). Each experiment is one observation of d;
+// a fit of ln(1 + R/R∞) against 1/cos θ would weight it by 1/cos²θ and so
+// hand the mean to the grazing angles, where the model holds least.
+struct ThicknessMean {
+  std::size_t experiments = 0;               // n, the experiments in it
+  double thickness = 0.0;                    // d̄ in nm
+  std::optional<double> standardDeviation;   // s in nm; n ≥ 2
+  std::optional<double> standardError;       // s/√n in nm; n ≥ 2
+  std::optional<double> largestDeviation;    // d − d̄ of the experiment furthest from d̄, in nm; n ≥ 2
+  std::size_t largestDeviationExperiment = 0;  // that experiment, from 0
+  std::size_t grazingCounted = 0;            // of the n, those past kGrazingLimit, as asked
+  std::size_t grazingLeftOut = 0;            // calculable experiments past kGrazingLimit not in it
 };
 
 struct Thickness {
@@ -81,15 +108,16 @@ struct Thickness {
   std::optional<std::size_t> substrateRow;
   std::vector<Refusal> notCalculable;       // the file's reasons; empty when calculable
   std::vector<ThicknessPoint> experiments;  // per stored experiment, when the file is calculable
-  // ln(1 + R/R∞) against 1/cos θ through the origin: slope d/L. Its d, and
-  // the largest |d − d of the fit| of an experiment, in nm.
-  std::optional<double> fitSlope;  // d/L
-  std::optional<double> fitThickness;
-  std::optional<double> largestResidual;
-  std::optional<Refusal> noFit;
+  std::optional<ThicknessMean> mean;
+  std::optional<Refusal> noMean;  // why there is no mean, when the file is calculable
   bool Calculable() const { return notCalculable.empty(); }
 };
 
 Thickness ComputeThickness(const ReadResult& result, const ThicknessRequest& request);
+
+// ComputeThickness's last step, for experiments however their θ and R were
+// read: d of each calculable one, which of them the mean takes, and the
+// mean or why there is none.
+void EstimateThickness(Thickness& thickness, double attenuationLength, double bulkRatio, bool includeGrazing);
 
 }  // namespace orvellan

@@ -278,15 +278,28 @@ TEST(Vlxreport, ComputesTheCompositionWithTheOptionsGiven) {
 
 TEST(Vlxreport, GivesTheOverlayerThicknessFromTheUsersInputsOnly) {
   const std::string series = "angle_resolved_sio2_on_si.vlx";
-  const RunResult given = testing_support::Run(
-      VLXREPORT_PATH,
-      {"--thickness", "--overlayer=Si 2p SiO2", "--substrate=1", "--attenuation-length=3", "--bulk-ratio=0.9",
-       "--tilt-is=emission", "--decimal-separator=.", series},
-      kExamples);
-  EXPECT_EQ(given.exitCode, 0) << given.err;
-  EXPECT_NE(given.out.find("Overlayer row 2 (Si 2p (SiO2))\nSubstrate row 1 (Si 2p (bulk))\n"), std::string::npos)
-      << given.out;
-  EXPECT_NE(given.out.find("\nFit of ln(1 + R/R\u221E) against 1/cos \u03B8 through the origin: d = "), std::string::npos);
+  const std::vector<std::string> inputs = {"--thickness",         "--overlayer=Si 2p SiO2", "--substrate=1",
+                                           "--attenuation-length=3", "--bulk-ratio=0.9",   "--tilt-is=emission",
+                                           "--decimal-separator=."};
+  // The text, JSON and CSV of the example, each byte for byte.
+  for (const auto& [form, golden] : {std::pair<std::string, const char*>{"", ".thickness"},
+                                     {"--json", ".thickness.json"},
+                                     {"--csv", ".thickness.csv"}}) {
+    SCOPED_TRACE(golden);
+    std::vector<std::string> arguments = inputs;
+    if (!form.empty()) arguments.push_back(form);
+    arguments.push_back(series);
+    const RunResult given = testing_support::Run(VLXREPORT_PATH, arguments, kExamples);
+    EXPECT_EQ(given.exitCode, 0) << given.err;
+    const fs::path path = kGolden / (fs::path(series).stem().string() + golden);
+    EXPECT_TRUE(SameBytes(GoldenReport(path, given.out), given.out));
+  }
+  std::vector<std::string> grazing = inputs;
+  grazing.insert(grazing.end(), {"--include-grazing", series});
+  const RunResult included = testing_support::Run(VLXREPORT_PATH, grazing, kExamples);
+  EXPECT_NE(included.out.find("\nMean of d over 5 experiments, 1 of them past 60\u00B0 as asked: d = 1.206 nm, "),
+            std::string::npos)
+      << included.out;
 
   // Nothing assumed: each missing input and an unknown row is a reason.
   const RunResult missing = testing_support::Run(
@@ -297,7 +310,7 @@ TEST(Vlxreport, GivesTheOverlayerThicknessFromTheUsersInputsOnly) {
                              "how the Tilt label gives \u03B8 is not given"}) {
     EXPECT_NE(missing.out.find(reason), std::string::npos) << reason << "\n" << missing.out;
   }
-  EXPECT_NE(missing.out.find("\"fit\":null"), std::string::npos);
+  EXPECT_NE(missing.out.find("\"estimate\":null"), std::string::npos);
 }
 
 // Well-formed UTF-8, nothing below a blank but line ends and tabs: no byte
@@ -411,6 +424,7 @@ TEST(Vlxreport, AnswersUsageVersionAndHelp) {
       {{"--thickness", "--composition", "complete.vlx"}, 64},
       {{"--thickness", "--tilt-is=sideways", "complete.vlx"}, 64},
       {{"--overlayer=1", "complete.vlx"}, 64},
+      {{"--include-grazing", "complete.vlx"}, 64},
       {{"--angle=45", "complete.vlx"}, 64},  // composition options need --composition
       {{"--composition", "--angle=200", "complete.vlx"}, 64},
       {{"--composition", "--jabl=other", "complete.vlx"}, 64},
@@ -502,7 +516,7 @@ TEST(Vlxreport, RefusesValuesPastASingleRatherThanLeavingThemOut) {
       Vlxreport({"--thickness", "--overlayer=2", "--substrate=1", "--attenuation-length=3.5", "--bulk-ratio=0.7",
                  "--tilt-is=emission", "--decimal-separator=.", "past_single.vlx"});
   EXPECT_EQ(thickness.exitCode, 0) << thickness.err;
-  EXPECT_NE(thickness.out.find("b             45   NOT CALCULABLE: the intensity of row 2 (Si 2p (SiO2)) is out of "
+  EXPECT_NE(thickness.out.find("b             45  NOT CALCULABLE: the intensity of row 2 (Si 2p (SiO2)) is out of "
                                "range: past what a single-precision number holds\n"),
             std::string::npos)
       << thickness.out;

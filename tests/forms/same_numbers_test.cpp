@@ -760,11 +760,11 @@ void SameNumbersTest::thicknessAgrees() {
   tables_->Follow(Shown(run, ThicknessAsked()));
   Disagreements found(run.Name() + QStringLiteral(", thickness ") + kThicknessFlags.mid(1).join(QLatin1Char(' ')));
 
-  // vlxreport: the inputs, then why not, or the table and the fit.
+  // vlxreport: the inputs, then why not, or the table and the mean.
   QStringList reasons;
   QString header;
   QStringList rows;
-  QString fit;
+  QString mean;
   const QStringList lines = text->split(QLatin1Char('\n'));
   for (qsizetype i = 0; i < lines.size(); ++i) {
     if (lines[i] == QLatin1String("NOT CALCULABLE")) {
@@ -773,7 +773,7 @@ void SameNumbersTest::thicknessAgrees() {
       header = lines[i];
       while (++i < lines.size() && !lines[i].isEmpty()) rows << lines[i];
     } else if (!header.isEmpty() && !lines[i].isEmpty()) {
-      fit = lines[i];
+      mean = lines[i];
     }
   }
 
@@ -796,7 +796,7 @@ void SameNumbersTest::thicknessAgrees() {
   QList<qsizetype> ends;
   static const QRegularExpression kHeading(QStringLiteral("\\S+( \\S+)*"));
   for (auto match = kHeading.globalMatch(header); match.hasNext();) ends << match.next().capturedEnd();
-  found.SameLines(QStringLiteral("the table's headings"), QStringList{headings[0]} + headings.mid(1 + named, 4),
+  found.SameLines(QStringLiteral("the table's headings"), QStringList{headings[0]} + headings.mid(1 + named, 5),
                   Fields(header));
   found.SameCount(QStringLiteral("the table's rows"), table.rowCount(), rows.size());
   for (int e = 0; e < std::min<int>(table.rowCount(), static_cast<int>(rows.size())); ++e) {
@@ -815,9 +815,11 @@ void SameNumbersTest::thicknessAgrees() {
       found.Same(At(e + 1, headings[c + named]), Text(table, e, c + named),
                  row.mid(ends.value(c - 1), ends.value(c) - ends.value(c - 1)).trimmed());
     }
+    // Whether it is in the mean: the rest of the line.
+    found.Same(At(e + 1, headings[5 + named]), Text(table, e, 5 + named), row.mid(ends.value(4)).trimmed());
     found.Same(At(e + 1, QStringLiteral("Not calculable")), Text(table, e, why), QString());
   }
-  found.Same(QStringLiteral("the fit"), Note(part_names::kThicknessFit), fit);
+  found.Same(QStringLiteral("the mean"), Note(part_names::kThicknessMean), mean);
   QVERIFY2(found.None(), qPrintable(found.Text()));
 }
 

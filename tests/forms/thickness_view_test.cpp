@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -144,7 +145,7 @@ void ThicknessViewTest::nothingGivenIsNotCalculableWithTheReasons() {
   QCOMPARE(Column(table, QStringLiteral("Tilt")), (QStringList{"0", "30", "45", "60", "75"}));
   QCOMPARE(Column(table, QStringLiteral("d (nm)")), QStringList(5, QStringLiteral("NOT CALCULABLE")));
   QCOMPARE(Column(table, QStringLiteral("Not calculable")), QStringList(5, reasons));
-  QVERIFY(!On<QLabel>(window, part_names::kThicknessFit)->isVisibleTo(window.Tables()));
+  QVERIFY(!On<QLabel>(window, part_names::kThicknessMean)->isVisibleTo(window.Tables()));
 
   // Each input given takes its reason away; a text that is no number is not given, and says so.
   Choose(On<QComboBox>(window, part_names::kOverlayerRow), QStringLiteral("2  Si 2p (SiO2)"));
@@ -208,10 +209,32 @@ void ThicknessViewTest::givesBackTheThicknessOfAModelledLayer() {
   QCOMPARE(Column(table, QStringLiteral("\u03B8 (\u00B0)")), expectedTheta);
   QCOMPARE(Column(table, QStringLiteral("d (nm)")), QStringList(4, QString::number(d, 'f', 2)));
   QCOMPARE(Column(table, QStringLiteral("Name")), (QStringList{"a1", "a2", "a3", "a4"}));
-  QCOMPARE(On<QLabel>(window, part_names::kThicknessFit)->text(),
-           QStringLiteral("Fit of ln(1 + R/R\u221E) against 1/cos \u03B8 through the origin: d = %1 nm, slope d/L = %2, "
-                          "largest residual 0.00 nm")
-               .arg(QString::number(d, 'f', 2), QString::number(d / 3.0, 'f', 4)));
+  // 60.5° is past the limit: shown, and left out of the mean with the reason.
+  const QString why =
+      QStringLiteral("\u03B8 past 60\u00B0, where elastic scattering makes the attenuation depend on the angle");
+  QCOMPARE(Column(table, QStringLiteral("In the mean")),
+           (QStringList{"yes", "yes", "yes", QStringLiteral("left out: ") + why}));
+  auto* mean = On<QLabel>(window, part_names::kThicknessMean);
+  const QString dText = QString::number(d, 'f', 3);
+  QVERIFY2(mean->text().startsWith(
+               QStringLiteral("Mean of d over 3 experiments with \u03B8 \u2264 60\u00B0 (1 past 60\u00B0 left out): "
+                              "d = %1 nm, standard deviation 0.000 nm, standard deviation of the mean 0.000 nm, "
+                              "largest deviation from the mean ").arg(dText)),
+           qPrintable(mean->text()));
+
+  // Ticked as a user does, with its key: the 60.5° experiment counts too, and says so.
+  auto* grazing = On<QCheckBox>(window, part_names::kIncludeGrazing);
+  QCOMPARE(grazing->text(), QStringLiteral("&Include experiments past 60\u00B0"));
+  QVERIFY(!grazing->isChecked());
+  FindPart<QTabWidget>(*window.Tables(), part_names::kTabs)->setCurrentWidget(TabOf(window));
+  QVERIFY(QTest::qWaitForWindowActive(window.Tables()));
+  QTest::keyClick(window.Tables(), Qt::Key_I, Qt::AltModifier);
+  QTRY_VERIFY(grazing->isChecked());  // the box shows itself pressed first
+  QVERIFY(window.Shown()->thicknessInputs.includeGrazing);
+  QCOMPARE(Column(TableOf(window), QStringLiteral("In the mean")).value(3), QStringLiteral("yes, as asked; ") + why);
+  QVERIFY2(mean->text().startsWith(QStringLiteral("Mean of d over 4 experiments, 1 of them past 60\u00B0 as asked: "
+                                                  "d = %1 nm, ").arg(dText)),
+           qPrintable(mean->text()));
   QVERIFY(dialogs.messages.empty());
 }
 
@@ -225,6 +248,7 @@ void ThicknessViewTest::inputsSurviveARestartAndRowsGoByName() {
     window.ReadFile(LayerFile(dir, QStringLiteral("first.vlx"), 2.0, 3.0, 0.9, kEmission));
     window.ShowTables();
     GiveInputs(window, QStringLiteral("3"), QStringLiteral("0.9"), 1);
+    On<QCheckBox>(window, part_names::kIncludeGrazing)->click();
     QVERIFY(dialogs.messages.empty());
   }
   {
@@ -239,6 +263,7 @@ void ThicknessViewTest::inputsSurviveARestartAndRowsGoByName() {
     QCOMPARE(On<QLineEdit>(window, part_names::kAttenuationLength)->text(), QStringLiteral("3"));
     QCOMPARE(On<QLineEdit>(window, part_names::kBulkRatio)->text(), QStringLiteral("0.9"));
     QCOMPARE(On<QComboBox>(window, part_names::kTiltIs)->currentIndex(), 1);
+    QVERIFY(On<QCheckBox>(window, part_names::kIncludeGrazing)->isChecked());
     QCOMPARE(Column(TableOf(window), QStringLiteral("d (nm)")).value(0), QStringLiteral("1.50"));
 
     // A file without the row keeps the choice for the next, and says what is missing.
@@ -256,12 +281,14 @@ void ThicknessViewTest::inputsSurviveARestartAndRowsGoByName() {
     edit.setValue(QStringLiteral("thickness/attenuationLength"), QStringLiteral("-3"));
     edit.setValue(QStringLiteral("thickness/bulkRatio"), QStringLiteral("about 1"));
     edit.setValue(QStringLiteral("thickness/tiltIs"), QStringLiteral("sideways"));
+    QCOMPARE(edit.value(QStringLiteral("thickness/includeGrazing")).toString(), QStringLiteral("true"));
+    edit.setValue(QStringLiteral("thickness/includeGrazing"), QStringLiteral("1"));
   }
   SettingsStore store(settings);
   const ThicknessRequest kept = store.LastThicknessInputs();
   QCOMPARE(QString::fromStdString(ElementRowNameText(kept.overlayer)), QStringLiteral("Si 2p SiO2"));
   QCOMPARE(QString::fromStdString(ElementRowNameText(kept.substrate)), QStringLiteral("Si 2p bulk"));
-  QVERIFY(!kept.attenuationLength && !kept.bulkRatio && !kept.tiltIs);
+  QVERIFY(!kept.attenuationLength && !kept.bulkRatio && !kept.tiltIs && !kept.includeGrazing);
 }
 
 void ThicknessViewTest::thePlotDrawsDAgainstThetaOnceGiven() {
@@ -280,22 +307,30 @@ void ThicknessViewTest::thePlotDrawsDAgainstThetaOnceGiven() {
   QVERIFY(window.Plot()->ShowsChart());
   QVERIFY(!FindPart<QComboBox>(*window.Plot(), part_names::kXChoice)->isEnabled());
   const QList<QAbstractSeries*> series = ChartOf(*window.Plot())->series();
-  QCOMPARE(series.size(), 2);
-  // A point per calculable experiment, at its θ: the one whose tilt is no number has none.
-  const QList<QPointF> points = static_cast<QLineSeries*>(series[0])->points();
-  QCOMPARE(points.size(), 4);
-  const double thetas[] = {0, 25, 45, 60.5};
+  QCOMPARE(series.size(), 3);
+  // A point per experiment in the mean, at its θ: the one whose tilt is no
+  // number has none, and the one past 60° is a series of its own.
+  const auto pointsOf = [&series](int s) { return static_cast<QLineSeries*>(series[s])->points(); };
+  QCOMPARE(series[0]->name(), QStringLiteral("d in the mean"));
+  const QList<QPointF> points = pointsOf(0);
+  QCOMPARE(points.size(), 3);
+  const double thetas[] = {0, 25, 45};
   for (qsizetype i = 0; i < points.size(); ++i) {
     QCOMPARE(points[i].x(), thetas[i]);
     QVERIFY2(std::abs(points[i].y() - 2.0) < 0.005, qPrintable(QString::number(points[i].y())));
   }
-  // The fit's d, level across the same θ.
-  const QList<QPointF> fit = static_cast<QLineSeries*>(series[1])->points();
-  QCOMPARE(fit.size(), 2);
-  QCOMPARE(fit[0].x(), 0.0);
-  QCOMPARE(fit[1].x(), 60.5);
-  QCOMPARE(fit[0].y(), fit[1].y());
-  QVERIFY(std::abs(fit[0].y() - 2.0) < 0.005);
+  QCOMPARE(series[2]->name(), QStringLiteral("d past 60\u00B0, left out"));
+  QCOMPARE(pointsOf(2).size(), 1);
+  QCOMPARE(pointsOf(2)[0].x(), 60.5);
+  // The mean, named, a dashed level across every θ drawn.
+  QCOMPARE(series[1]->name(), QStringLiteral("Mean of d (n = 3, \u03B8 \u2264 60\u00B0)"));
+  QCOMPARE(static_cast<QLineSeries*>(series[1])->pen().style(), Qt::DashLine);
+  const QList<QPointF> level = pointsOf(1);
+  QCOMPARE(level.size(), 2);
+  QCOMPARE(level[0].x(), 0.0);
+  QCOMPARE(level[1].x(), 60.5);
+  QCOMPARE(level[0].y(), level[1].y());
+  QVERIFY(std::abs(level[0].y() - 2.0) < 0.005);
 
   // A saved image says what it shows, and from which inputs.
   const QString image = dir.filePath(QStringLiteral("d.png"));
@@ -305,7 +340,7 @@ void ThicknessViewTest::thePlotDrawsDAgainstThetaOnceGiven() {
               .startsWith(QStringLiteral("Thickness d (nm) against the emission angle \u03B8 of layer.vlx")));
   QVERIFY(QImage(image).text(QStringLiteral("Description"))
               .endsWith(QStringLiteral("inputs: overlayer Si 2p SiO2, substrate Si 2p bulk, L = 3 nm, R\u221E = 0.9, "
-                                       "\u03B8 = tilt.")));
+                                       "\u03B8 = tilt, experiments past 60\u00B0 left out of the mean.")));
 
   // One change, one read published, which the Tables and Plot follow: the
   // same read and composition, and a thickness computed once, for the new L.
@@ -356,24 +391,51 @@ void ThicknessViewTest::savesTheThicknessAsCsvWithItsInputs() {
   QCOMPARE(saved, vlxreport.readAllStandardOutput());
   const std::optional<std::vector<std::vector<std::string>>> records = testing_support::ParseCsv(saved.toStdString());
   QVERIFY(records && records->size() == 6);
-  const std::vector<std::string> header = {"file", "experiment", "name", "tilt", "theta", "ratio", "thickness",
-                                           "outcome", "reason", "overlayer_row", "substrate_row",
-                                           "attenuation_length", "bulk_ratio", "tilt_is", "fit_thickness",
-                                           "fit_slope", "largest_residual"};
+  const std::vector<std::string> header = {"file",
+                                           "experiment",
+                                           "name",
+                                           "tilt",
+                                           "theta",
+                                           "ratio",
+                                           "thickness",
+                                           "outcome",
+                                           "reason",
+                                           "overlayer_row",
+                                           "substrate_row",
+                                           "attenuation_length",
+                                           "bulk_ratio",
+                                           "tilt_is",
+                                           "include_grazing",
+                                           "mean_thickness",
+                                           "mean_experiments",
+                                           "standard_deviation",
+                                           "standard_error",
+                                           "largest_deviation",
+                                           "largest_deviation_experiment",
+                                           "angle_limit"};
   QVERIFY((*records)[0] == header);
   for (std::size_t r = 1; r < records->size(); ++r) {
     const std::vector<std::string>& record = (*records)[r];
     QCOMPARE(QString::fromStdString(record[0]), read);
-    // Every record carries the inputs it was computed with, and the fit.
-    QVERIFY((std::vector<std::string>(record.begin() + 9, record.begin() + 14)) ==
-            (std::vector<std::string>{"Si 2p SiO2", "Si 2p bulk", "3", "0.9", "emission"}));
-    QVERIFY(std::abs(std::stod(record[14]) - 2.0) < 0.005);
+    // Every record carries the inputs it was computed with, and the mean.
+    QVERIFY((std::vector<std::string>(record.begin() + 9, record.begin() + 15)) ==
+            (std::vector<std::string>{"Si 2p SiO2", "Si 2p bulk", "3", "0.9", "emission", "false"}));
+    QVERIFY(std::abs(std::stod(record[15]) - 2.0) < 0.005);
+    QCOMPARE(record[16], std::string("3"));
+    QVERIFY(std::stod(record[17]) < 0.005 && std::stod(record[18]) < 0.005);
+    QCOMPARE(record[21], std::string("60"));
     if (record[3] == "n/a") {
       QVERIFY((std::vector<std::string>(record.begin() + 4, record.begin() + 9)) ==
               (std::vector<std::string>{"", "", "", "not calculable", "the Tilt label \u201Cn/a\u201D is not a number"}));
+      continue;
+    }
+    QVERIFY(std::abs(std::stod(record[6]) - 2.0) < 0.005);
+    if (record[3] == "60,5") {
+      QCOMPARE(record[7], std::string("left out"));
+      QCOMPARE(record[8],
+               std::string("\u03B8 past 60\u00B0, where elastic scattering makes the attenuation depend on the angle"));
     } else {
       QCOMPARE(record[7], std::string("ok"));
-      QVERIFY(std::abs(std::stod(record[6]) - 2.0) < 0.005);
     }
   }
   QVERIFY(dialogs.messages.empty());

@@ -9,6 +9,7 @@
 
 #include "../reader/read_helper.h"
 #include "export/composition_words.h"
+#include "export/thickness_table.h"
 
 namespace orvellan {
 namespace {
@@ -49,24 +50,135 @@ TEST(Thickness, GivesBackTheThicknessOfForwardModelledLayers) {
         ASSERT_TRUE(t.experiments[i].Calculable());
         EXPECT_NEAR(t.experiments[i].theta, thetas[i], 1e-9);
         EXPECT_NEAR(t.experiments[i].thickness, d, 0.01);
+        EXPECT_EQ(t.experiments[i].grazing, thetas[i] > 60.0);
+        EXPECT_EQ(t.experiments[i].inMean, thetas[i] <= 60.0);
       }
-      ASSERT_TRUE(t.fitThickness && t.fitSlope);
-      EXPECT_NEAR(*t.fitThickness, d, 0.01);
-      EXPECT_NEAR(*t.fitSlope, d / 3.0, 0.01 / 3.0);
-      EXPECT_LT(*t.largestResidual, 0.01);  // a uniform layer: the model holds
+      ASSERT_TRUE(t.mean && t.mean->standardDeviation);
+      EXPECT_EQ(t.mean->experiments, 5u);
+      EXPECT_EQ(t.mean->grazingLeftOut, 1u);
+      EXPECT_NEAR(t.mean->thickness, d, 0.01);
+      EXPECT_LT(*t.mean->standardDeviation, 0.01);  // a uniform layer: the model holds
     }
   }
 }
 
-TEST(Thickness, TheResidualShowsWhereTheUniformLayerModelFails) {
+// R made from the physics, R = R∞·(exp(d/(L·cos θ)) − 1), for d = 1.20 nm,
+// L = 3 nm and R∞ = 0.9, at the true θ; the estimate is given the θ read.
+struct Reading {
+  double read;
+  double truth;
+};
+Thickness Estimated(const std::vector<Reading>& readings, bool includeGrazing) {
+  Thickness t;
+  for (const Reading& r : readings) {
+    const double ratio = 0.9 * (std::exp(1.20 / (3.0 * std::cos(r.truth * std::numbers::pi / 180.0))) - 1.0);
+    ThicknessPoint& point = t.experiments.emplace_back();
+    point.theta = r.read;
+    point.ratio = ratio;
+  }
+  EstimateThickness(t, 3.0, 0.9, includeGrazing);
+  return t;
+}
+
+TEST(Thickness, TheMeanOfExactDataIsTheLayersThickness) {
+  const std::vector<Reading> exact = {{0, 0}, {30, 30}, {45, 45}, {60, 60}, {80, 80}};
+  for (bool includeGrazing : {false, true}) {
+    SCOPED_TRACE(includeGrazing ? "past 60 included" : "past 60 left out");
+    const Thickness t = Estimated(exact, includeGrazing);
+    for (const ThicknessPoint& point : t.experiments) EXPECT_NEAR(point.thickness, 1.20, 1e-9);
+    ASSERT_TRUE(t.mean && t.mean->standardDeviation && t.mean->standardError && t.mean->largestDeviation);
+    EXPECT_NEAR(t.mean->thickness, 1.20, 1e-9);
+    EXPECT_EQ(t.mean->experiments, includeGrazing ? 5u : 4u);
+    EXPECT_EQ(t.mean->grazingCounted, includeGrazing ? 1u : 0u);
+    EXPECT_EQ(t.mean->grazingLeftOut, includeGrazing ? 0u : 1u);
+    EXPECT_LT(*t.mean->standardDeviation, 1e-9);
+    EXPECT_LT(std::abs(*t.mean->largestDeviation), 1e-9);
+  }
+}
+
+// An angle read 1° off where it costs most (δd/d = tan θ·δθ): the fit
+// through the origin, weighting 80° by 1/cos²θ, was 9 % off and blamed the
+// four good experiments.
+TEST(Thickness, AGrazingAngleReadOffNeitherDominatesNorHidesFromTheMean) {
+  const std::vector<Reading> off = {{0, 0}, {30, 30}, {45, 45}, {60, 60}, {80, 81}};
+  const Thickness included = Estimated(off, true);
+  ASSERT_TRUE(included.mean && included.mean->largestDeviation);
+  EXPECT_EQ(included.mean->experiments, 5u);
+  EXPECT_LT(std::abs(included.mean->thickness - 1.20) / 1.20, 0.025) << included.mean->thickness;
+  EXPECT_EQ(included.mean->largestDeviationExperiment, 4u);  // the 80° one, not a good one
+  EXPECT_GT(*included.mean->largestDeviation, 0.1);
+
+  const Thickness limited = Estimated(off, false);
+  ASSERT_TRUE(limited.mean);
+  EXPECT_NEAR(limited.mean->thickness, 1.20, 1e-9);
+  EXPECT_FALSE(limited.experiments[4].inMean);
+  EXPECT_GT(limited.experiments[4].thickness, 1.3);  // still given
+
+  // 89.9° (its R made at 89.8°), which 1/cos²θ would weight 3·10^5 times 0°.
+  const Thickness nearlyFlat = Estimated({{0, 0}, {30, 30}, {45, 45}, {60, 60}, {89.9, 89.8}}, false);
+  ASSERT_TRUE(nearlyFlat.mean);
+  EXPECT_TRUE(nearlyFlat.experiments[4].Calculable() && nearlyFlat.experiments[4].grazing);
+  EXPECT_FALSE(nearlyFlat.experiments[4].inMean);
+  EXPECT_NEAR(nearlyFlat.mean->thickness, 1.20, 1e-9);
+
+  // The same series from a file: the 80° row is shown, and says why it is
+  // not in the mean.
+  std::string file = LayerFile(1.20, 3.0, 0.9, TiltIs::Emission, {0, 30, 45, 60, 81});
+  file.replace(file.find("a4;81;"), 6, "a4;80;");
+  const ReadResult result = readtest::Read(file).result;
+  const Thickness t = ComputeThickness(result, Inputs(TiltIs::Emission));
+  ASSERT_TRUE(t.mean);
+  EXPECT_NEAR(t.mean->thickness, 1.20, 1e-6);  // the file's singles
+  const TextTable table = ThicknessTable(result, t, '.');
+  ASSERT_EQ(table.rows.size(), 5u);
+  EXPECT_EQ(table.header[6], "In the mean");
+  EXPECT_EQ(table.rows[0][6].text, "yes");
+  EXPECT_EQ(table.rows[4][5].text, "1.33");
+  EXPECT_EQ(table.rows[4][6].text,
+            "left out: \u03B8 past 60\u00B0, where elastic scattering makes the attenuation depend on the angle");
+}
+
+TEST(Thickness, TheLargestDeviationShowsWhereTheUniformLayerModelFails) {
   // Two thicknesses in one series: no single d fits it.
   std::string file = LayerFile(1.0, 3.0, 0.9, TiltIs::Emission, {0, 30});
-  const std::string thick = LayerFile(4.0, 3.0, 0.9, TiltIs::Emission, {60, 70});
+  const std::string thick = LayerFile(4.0, 3.0, 0.9, TiltIs::Emission, {45, 60});
   file.erase(file.find("END\n"));
   file += thick.substr(thick.find("INTE\n") + 5);
   const Thickness t = ComputeThickness(readtest::Read(file).result, Inputs(TiltIs::Emission));
-  ASSERT_TRUE(t.fitThickness);
-  EXPECT_GT(*t.largestResidual, 1.0);
+  ASSERT_TRUE(t.mean && t.mean->standardDeviation && t.mean->standardError && t.mean->largestDeviation);
+  EXPECT_NEAR(t.mean->thickness, 2.5, 1e-4);
+  EXPECT_NEAR(*t.mean->standardDeviation, std::sqrt(3.0), 1e-4);  // four deviations of 1.5, n − 1 = 3
+  EXPECT_NEAR(*t.mean->standardError, std::sqrt(3.0) / 2.0, 1e-4);
+  EXPECT_NEAR(std::abs(*t.mean->largestDeviation), 1.5, 1e-4);
+}
+
+TEST(Thickness, SaysTheEstimatorAndWhatItTook) {
+  struct Case {
+    const char* name;
+    std::vector<double> thetas;
+    bool includeGrazing;
+    const char* sentence;
+  };
+  const Case cases[] = {
+      {"one experiment", {0, 70}, false,
+       "Mean of d over 1 experiment with \u03B8 \u2264 60\u00B0 (1 past 60\u00B0 left out): d = 2.000 nm, no "
+       "standard deviation from one experiment"},
+      {"past 60 as asked", {0, 70}, true,
+       "Mean of d over 2 experiments, 1 of them past 60\u00B0 as asked: d = 2.000 nm, standard deviation 0.000 nm, "
+       "standard deviation of the mean 0.000 nm, largest deviation from the mean"},
+      {"all past 60", {70, 80}, false,
+       "No mean: no experiment up to 60\u00B0 gives a thickness, and 2 past it are left out"},
+      {"none calculable", {90, 95}, false, "No mean: no experiment gives a thickness"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReadResult result = readtest::Read(LayerFile(2.0, 3.0, 0.9, TiltIs::Emission, c.thetas)).result;
+    ThicknessRequest request = Inputs(TiltIs::Emission);
+    request.includeGrazing = c.includeGrazing;
+    const Thickness t = ComputeThickness(result, request);
+    EXPECT_EQ(MeanSentence(result, t, '.').substr(0, std::string_view(c.sentence).size()), c.sentence);
+    EXPECT_EQ(t.noMean.has_value(), !t.mean.has_value());
+  }
 }
 
 TEST(Thickness, RefusesWhatItCannotTakeFromTheFileOrTheUser) {
@@ -142,7 +254,7 @@ TEST(Thickness, RefusesWhatItCannotTakeFromTheFileOrTheUser) {
     if (c.wholeFile) {
       ASSERT_FALSE(t.Calculable());
       EXPECT_EQ(t.notCalculable.front().kind, c.kind);
-      EXPECT_FALSE(t.fitThickness);
+      EXPECT_FALSE(t.mean);
       EXPECT_FALSE(RefusalWords(result, t.notCalculable.front()).empty());
     } else {
       ASSERT_TRUE(t.Calculable());
@@ -160,14 +272,45 @@ TEST(Thickness, RefusesWhatItCannotTakeFromTheFileOrTheUser) {
   EXPECT_EQ(RefusalWords(huge, hugeThickness.experiments[0].notCalculable[0]),
             "the intensity of row 1 (Si 2p (bulk)) is out of range: past what a single-precision number holds");
   EXPECT_TRUE(hugeThickness.experiments.at(1).Calculable());
-  // Every experiment refused: no fit, and why.
+  // Every experiment refused: no mean, and why.
   const Thickness none = ComputeThickness(readtest::Read(good).result, Inputs(TiltIs::TakeOff));
   EXPECT_FALSE(none.experiments[0].Calculable());
   EXPECT_TRUE(none.experiments[1].Calculable());  // 90 - 45
   std::string allRefused = LayerFile(2.0, 3.0, 0.9, TiltIs::Emission, {90, 95});
-  const Thickness noFit = ComputeThickness(readtest::Read(allRefused).result, Inputs(TiltIs::Emission));
-  ASSERT_TRUE(noFit.noFit);
-  EXPECT_EQ(noFit.noFit->kind, RefusalKind::NoExperimentForFit);
+  const Thickness noMean = ComputeThickness(readtest::Read(allRefused).result, Inputs(TiltIs::Emission));
+  ASSERT_TRUE(noMean.noMean);
+  EXPECT_EQ(noMean.noMean->kind, RefusalKind::NoExperimentForMean);
+}
+
+// One L and one R∞ hold for one core level in two chemical states: rows of
+// two lines are refused, whatever the case of their names.
+TEST(Thickness, RefusesRowsOfTwoLines) {
+  const ReadResult result = readtest::Read(
+      "TANDOR;1.1\nLABE;Tilt\nELEM\nSi;2p;bulk;99.3;1\nSi;2p;SiO2;103.3;1\nO;1s;SiO2;532.9;2.9\n"
+      "si;2P;oxide;103.9;1\nSi;2s;SiO2;154.8;1\nGe;2p;oxide;1220;1\nINTE\n0;1000;500;900;400;300;200\nEND\n").result;
+  const struct {
+    std::size_t overlayer;
+    bool refused;
+  } cases[] = {{1, false}, {3, false}, {2, true}, {4, true}, {5, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.overlayer + 1);
+    ThicknessRequest request = Inputs(TiltIs::Emission);
+    request.overlayer = {.number = c.overlayer};
+    const Thickness t = ComputeThickness(result, request);
+    if (!c.refused) {
+      EXPECT_TRUE(t.Calculable()) << RefusalsWords(result, t.notCalculable);
+      continue;
+    }
+    ASSERT_EQ(t.notCalculable.size(), 1u);
+    EXPECT_EQ(t.notCalculable[0].kind, RefusalKind::ThicknessLinesDiffer);
+    EXPECT_EQ(t.notCalculable[0].otherRow, c.overlayer);
+    EXPECT_EQ(t.notCalculable[0].row, 0u);
+  }
+  ThicknessRequest oxygen = Inputs(TiltIs::Emission);
+  oxygen.overlayer = {.number = 2};
+  EXPECT_EQ(RefusalsWords(result, ComputeThickness(result, oxygen).notCalculable),
+            "the overlayer's row 3 (O 1s (SiO2)) and the substrate's row 1 (Si 2p (bulk)) are different lines: one "
+            "attenuation length L and the bulk ratio R\u221E hold only for one core level in two chemical states");
 }
 
 TEST(Thickness, FindsRowsByNumberOrBySymbolLineAndState) {
