@@ -254,6 +254,7 @@ ComparedFile KeepForComparison(std::string path, std::string name, const ReadRes
   const std::size_t symbolCount = symbols.size();
   const std::size_t ratioCount = composition.ratios.size();
   kept->percent.assign(kept->composed * symbolCount, std::numeric_limits<double>::quiet_NaN());
+  kept->bands.assign(kept->composed * symbolCount, std::nullopt);
   kept->leftOut.assign(kept->composed * symbolCount, -1);
   kept->ratioValues.assign(kept->composed * ratioCount, std::numeric_limits<double>::quiet_NaN());
   for (std::size_t e = 0; e < kept->composed; ++e) {
@@ -267,6 +268,7 @@ ComparedFile KeepForComparison(std::string path, std::string name, const ReadRes
                                       [&](const ElementShare& s) { return EqualIgnoringCase(s.symbol, symbols[k]); });
       if (share != experiment.elements.end()) {
         kept->percent[e * symbolCount + k] = share->atomicPercent;
+        kept->bands[e * symbolCount + k] = share->band;
         continue;
       }
       for (std::size_t j = 0; j < rows && j < experiment.outcomes.size(); ++j) {
@@ -349,6 +351,12 @@ std::vector<LabelKind> CommonNumericLabelKinds(const std::vector<ComparedFile>& 
   return common;
 }
 
+std::vector<LabelKind> CommonNumericLabelKinds(const std::vector<ComparedFile>& files, const CompareQuantity& quantity) {
+  std::vector<ComparedFile> drawing;
+  for (std::size_t place : MakeComparePlot(files, quantity, std::nullopt).places) drawing.push_back(files[place]);
+  return CommonNumericLabelKinds(drawing);
+}
+
 std::size_t FilesHaving(const std::vector<ComparedFile>& files, const CompareQuantity& quantity) {
   return static_cast<std::size_t>(std::count_if(files.begin(), files.end(), [&](const ComparedFile& file) {
     if (!file.Read()) return false;
@@ -424,21 +432,28 @@ ComparePlot MakeComparePlot(const std::vector<ComparedFile>& files, const Compar
         continue;
       }
       std::string firstWhy;
+      std::string leftOutWhy;  // the element's rows left out, as by an exclusion
       for (std::size_t e = 0; e < composed.composed; ++e) {
         const std::string* why = file.ExperimentWhy(e);
         if (why != nullptr && firstWhy.empty()) firstWhy = *why;
         const std::optional<double> at = XOf(file, e, x);
-        if (!at || why != nullptr) continue;
+        if (why != nullptr) continue;
         const std::optional<double> value =
             ratio ? Known(composed.ratioValues[e * ratios + *ratio]) : SymbolPercent(file, e, *symbol);
-        if (value) series.points.emplace_back(*at, *value);
+        if (!value && !ratio && leftOutWhy.empty()) leftOutWhy = EmptyCellWhy(file, e, *symbol, quantity.subject);
+        if (at && value) series.points.emplace_back(*at, *value);
       }
-      if (series.points.empty()) {
+      if (series.points.empty() && !leftOutWhy.empty()) {
+        out.withoutValue.push_back(names[f] + ": " + leftOutWhy);
+      } else if (series.points.empty()) {
         out.withoutValue.push_back(names[f] + ": no experiment gives a value" +
                                    (firstWhy.empty() ? std::string() : " (" + firstWhy + ")"));
       }
     }
-    if (!series.points.empty()) out.plot.series.push_back(std::move(series));
+    if (!series.points.empty()) {
+      out.plot.series.push_back(std::move(series));
+      out.places.push_back(f);
+    }
   }
   if (!x) {
     for (std::size_t i = 0; i < mostExperiments; ++i) out.plot.categories.push_back(std::to_string(i + 1));
@@ -456,7 +471,7 @@ CompareSummary::CompareSummary(const std::vector<ComparedFile>& files, DecimalSe
   }
   header_ = {"File", "Title", "Experiment"};
   for (LabelKind kind : kinds_) header_.emplace_back(LabelKindTitle(kind));
-  header_.insert(header_.end(), symbols_.begin(), symbols_.end());
+  for (const std::string& symbol : symbols_) header_.push_back(symbol + " (at.%)");
   header_.emplace_back("Reason");
   rowsBefore_.push_back(0);
   for (const ComparedFile& file : files) {
@@ -501,7 +516,8 @@ std::vector<TableCell> CompareSummary::Row(std::size_t at) const {
     if (!symbol) {
       absent.push_back(symbols_[s]);
     } else if (const std::optional<double> percent = SymbolPercent(file, e, *symbol)) {
-      row[firstSymbol + s] = TableCell(NumberText(*percent, number_style::kPercent, separator_), *percent);
+      const std::optional<Band>& band = file.composition->bands[e * file.Layout().symbols.size() + *symbol];
+      row[firstSymbol + s] = ValueWithBandCell(*percent, band, number_style::kPercent, separator_);
     } else {
       leftOut.push_back(EmptyCellWhy(file, e, *symbol, symbols_[s]));
     }

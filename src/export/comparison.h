@@ -68,13 +68,15 @@ struct ComparedLayout {
 // The composition of a calculable file as a comparison keeps it: per ratio
 // asked, why it cannot be given (empty when it can); the experiments that
 // have a composition, those not calculable with their reasons; per
-// experiment and symbol the at.%, or the outcome of the symbol's first row
-// where it has none; per experiment and ratio its value. NaN: none.
+// experiment and symbol the at.% and its band, or the outcome of the
+// symbol's first row where it has none; per experiment and ratio its value.
+// NaN: none.
 struct ComparedComposition {
   std::vector<std::string> ratioProblems;
   std::size_t composed = 0;
   std::vector<std::pair<std::size_t, std::string>> experimentsNotCalculable;
   std::vector<double> percent;
+  std::vector<std::optional<Band>> bands;  // as percent
   std::vector<std::int8_t> leftOut;  // a RowOutcome, or -1 for no row
   std::vector<double> ratioValues;
 };
@@ -152,8 +154,13 @@ struct CompareQuantity {
   std::string subject;
 };
 
+// The same for the files that draw a line for the quantity: those that
+// draw nothing take no label kind away.
+std::vector<LabelKind> CommonNumericLabelKinds(const std::vector<ComparedFile>& files, const CompareQuantity& quantity);
+
 struct ComparePlot {
   PlotData plot;                         // a series per file with points, named as in LegendNames
+  std::vector<std::size_t> places;       // per series, its file's place in the set: its style whatever is drawn
   std::vector<std::string> lacking;      // files read without the row, the element or the ratio's rows
   std::vector<std::string> withoutValue; // "NAME: why" for files that have it but give no point
 };
@@ -171,7 +178,8 @@ ComparePlot MakeComparePlot(const std::vector<ComparedFile>& files, const Compar
 // One row per file and stored experiment, one for a file not read or
 // without experiments: "File", "Title", "Experiment", the label kinds any
 // file read declares, the at.% of every element of ComparedSymbols with two
-// decimals, and "Reason", which says why cells are empty. Stable: the
+// decimals and its band where the composition gives one, headed "Si
+// (at.%)", and "Reason", which says why cells are empty. Stable: the
 // columns follow the files' order. A row is made when asked for, so that a
 // window shows a summary of thousands of files without holding its texts.
 class CompareSummary {

@@ -100,6 +100,7 @@ TEST(Comparison, DrawsTheRowOfEveryFileThatHasIt) {
   EXPECT_EQ(byTilt.plot.series[0].points, (Points{{0.0, 200.0}, {30.0, 201.0}}));  // the second row
   EXPECT_EQ(byTilt.plot.series[1].name, "Two");
   EXPECT_EQ(byTilt.plot.series[1].points, (Points{{0.0, 200.0}, {45.5, 201.0}, {60.0, 202.0}}));
+  EXPECT_EQ(byTilt.places, (std::vector<std::size_t>{0, 1}));
   EXPECT_EQ(byTilt.lacking, std::vector<std::string>{"Three"});
   EXPECT_TRUE(byTilt.withoutValue.empty());
 
@@ -110,11 +111,20 @@ TEST(Comparison, DrawsTheRowOfEveryFileThatHasIt) {
   EXPECT_EQ(byExperiment.withoutValue,
             (std::vector<std::string>{"One: no experiment gives a value", "Three: no experiment gives a value"}));
   EXPECT_EQ(byExperiment.lacking, std::vector<std::string>{"Two"});
+  // Each line keeps its file's place, whichever files draw none.
+  const ComparePlot oxygen = MakeComparePlot(files, {CompareY::Intensity, "O 1s (SiO2)"}, std::nullopt);
+  ASSERT_EQ(oxygen.plot.series.size(), 2u);
+  EXPECT_EQ(oxygen.plot.series[1].name, "Three");
+  EXPECT_EQ(oxygen.places, (std::vector<std::size_t>{1, 2}));
 
   // A label that is a name in one file is no common axis.
   std::vector<ComparedFile> named = files;
   named[1] = Made("/a/two.vlx", "Two", {kO, kSiOxide}, {"0", "steep", "60"});
   EXPECT_TRUE(CommonNumericLabelKinds(named).empty());
+  // Unless that file draws nothing for the y chosen.
+  EXPECT_EQ(CommonNumericLabelKinds(named, {CompareY::Intensity, "Si 2p (bulk)"}), std::vector<LabelKind>{LabelKind::Tilt});
+  EXPECT_TRUE(CommonNumericLabelKinds(named, {CompareY::Intensity, "Si 2p (SiO2)"}).empty());
+  EXPECT_TRUE(CommonNumericLabelKinds(named, {CompareY::Energy, "Si 2p (bulk)"}).empty());  // no file draws
 }
 
 // The at.% and ratios are the engine's own, matched by symbol whatever its
@@ -175,8 +185,8 @@ TEST(Comparison, SummarisesEveryFileAndExperimentWithWhyACellIsEmpty) {
   files.push_back(NotRead("/a/gone.vlx", ReadStatus::Failed, "could not be read (No such file or directory, error 2)"));
 
   const TextTable table = CompareSummaryTable(files, ',');
-  EXPECT_EQ(table.header, (std::vector<std::string>{"File", "Title", "Experiment", "Name", "Time", "C", "O", "Si",
-                                                    "Reason"}));
+  EXPECT_EQ(table.header, (std::vector<std::string>{"File", "Title", "Experiment", "Name", "Time", "C (at.%)", "O (at.%)",
+                                                    "Si (at.%)", "Reason"}));
   const std::size_t experiments = reads[0].experiments.size() + reads[1].experiments.size();
   ASSERT_EQ(table.rows.size(), experiments + 1);
 
@@ -193,8 +203,24 @@ TEST(Comparison, SummarisesEveryFileAndExperimentWithWhyACellIsEmpty) {
     const std::size_t column = share.symbol == "O" ? 6 : 7;
     EXPECT_EQ(table.rows[0][column].number, share.atomicPercent) << share.symbol;
   }
-  EXPECT_EQ(first[6], "66,18");  // O of 50.30 and Si of 25.70, the C 1s row left out
-  EXPECT_EQ(first[7], "33,82");
+  // O of 50.30 and Si of 25.70, the C 1s row left out; each with its range,
+  // as the Tables window shows the file's totals.
+  EXPECT_EQ(first[6], "66,18 (66,18\u201370,22)");
+  EXPECT_EQ(first[7], "33,82 (29,78\u201333,82)");
+  const TextTable own_table = CompositionTable(reads[0], own, ',');
+  const auto total = [&](const char* heading) {
+    const auto at = std::find(own_table.header.begin(), own_table.header.end(), heading);
+    return at == own_table.header.end() ? std::string("no column") : own_table.rows[0][static_cast<std::size_t>(at - own_table.header.begin())].text;
+  };
+  EXPECT_EQ(first[6], total("O total (at.%)"));
+  EXPECT_EQ(first[7], total("Si total (at.%)"));
+  EXPECT_EQ(table.rows[0][6].copied.size(), 3u);  // a copy takes the value and the ends as columns
+
+  // The element left out says so where the plot lists the files without a value.
+  const ComparePlot carbon = MakeComparePlot(files, {CompareY::AtomicPercent, "C"}, std::nullopt);
+  EXPECT_TRUE(carbon.plot.series.empty());
+  ASSERT_EQ(carbon.withoutValue.size(), 2u);
+  EXPECT_EQ(carbon.withoutValue[0], LegendNames(files)[0] + ": C left out: excluded");
   // A file that is not calculable: its rows, empty, each with the reason.
   const std::vector<std::string> wafer = testing_support::Texts(table.rows[reads[0].experiments.size()]);
   EXPECT_EQ(wafer[0], "si_wafer_native_oxide.vlx");
