@@ -38,6 +38,7 @@
 #include "export/composition_plot.h"
 #include "export/composition_words.h"
 #include "export/thickness_table.h"
+#include "forms/chart_image.h"
 #include "forms/companion_window.h"
 #include "forms/part_names.h"
 #include "forms/save_file.h"
@@ -49,11 +50,6 @@ namespace orvellan::forms {
 namespace {
 
 QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-// In the order of ImageFormat.
-const QStringList kImageFilters = {QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)"),
-                                   QStringLiteral("PDF document (*.pdf)")};
-enum class ImageFormat { Png, Svg, Pdf };
 
 // The choices as the combo box offers them; the share's own words say what it is.
 QString YChoiceText(PlotY y) {
@@ -488,95 +484,17 @@ void PlotWindow::Render(QPainter& painter, QSizeF size) {
     if (auto* from = qobject_cast<QValueAxis*>(shown.constFirst())) drawn.constFirst()->setRange(from->min(), from->max());
     if (auto* from = qobject_cast<QLogValueAxis*>(shown.constFirst())) drawn.constFirst()->setRange(from->min(), from->max());
   }
-  // In pixels of the logical size: a point size would grow again with the image's resolution.
-  QFont legendFont = font();
-  legendFont.setPixelSize(std::max(1, qRound(font().pointSizeF() * logicalDpiY() / 72.0)));
-  // The chart keeps most of the width: a long legend gets a smaller type.
-  double legendWidth = chart_style::LegendWidth(entries_, size.height(), legendFont);
-  while (legendWidth > size.width() * 0.4 && legendFont.pixelSize() > 6) {
-    legendFont.setPixelSize(legendFont.pixelSize() - 1);
-    legendWidth = chart_style::LegendWidth(entries_, size.height(), legendFont);
-  }
-  const QSizeF chartSize(std::max(1.0, size.width() - legendWidth), size.height());
-  QGraphicsScene scene;
-  scene.addItem(chart);  // owned by the scene from here on
-  chart->setGeometry(QRectF(QPointF(0, 0), chartSize));
-  chart->layout()->activate();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
-  scene.render(&painter, QRectF(QPointF(0, 0), chartSize), QRectF(QPointF(0, 0), chartSize));
-  chart_style::PaintLegend(painter, QRectF(QPointF(chartSize.width(), 0), QSizeF(legendWidth, size.height())), entries_,
-                           legendFont);
+  chart_image::RenderWithLegend(painter, size, chart, entries_, font(), logicalDpiY());
 }
 
 void PlotWindow::SaveImage() {
   if (!ShowsChart()) return;
   const QFileInfo read(shown_->path);
   const QString suggested = read.dir().filePath(read.completeBaseName() + QStringLiteral(".png"));
-  const std::optional<SaveChoice> chosen = ChooseSaveTarget(dialogs_, this, QStringLiteral("Save image"), kImageFilters, suggested);
-  if (!chosen) return;
-  // SVG and PDF at the size on screen; PNG as asked.
-  const QSizeF screen = chartPage_->size();
-  // Drawn in memory first: the file is only written once the whole image is made.
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  QString failure;
-  const ImageFormat format = static_cast<ImageFormat>(chosen->filter);
-  if (format == ImageFormat::Svg) {
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(screen.toSize());
-    svg.setViewBox(QRectF(QPointF(0, 0), screen));
-    // Written into the XML as given: escaped here, so a name with "&" or "<" keeps it whole.
-    svg.setTitle(read.fileName().toHtmlEscaped());
-    svg.setDescription(ImageDescription().toHtmlEscaped());
-    QPainter painter;
-    if (!painter.begin(&svg)) {
-      failure = QStringLiteral("The SVG image could not be drawn");
-    } else {
-      Render(painter, screen);
-      if (!painter.end()) failure = QStringLiteral("The SVG image could not be drawn");
-    }
-  } else if (format == ImageFormat::Pdf) {
-    QPdfWriter pdf(&buffer);
-    pdf.setCreator(QStringLiteral("Orvellan %1").arg(QCoreApplication::applicationVersion()));
-    pdf.setTitle(read.fileName());
-    pdf.setResolution(96);  // one unit a screen pixel: the page is the chart's size on screen
-    pdf.setPageSize(QPageSize(screen * 72.0 / 96.0, QPageSize::Point, QString(), QPageSize::ExactMatch));
-    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter;
-    if (!painter.begin(&pdf)) {
-      failure = QStringLiteral("The PDF document could not be drawn");
-    } else {
-      Render(painter, screen);
-      if (!painter.end()) failure = QStringLiteral("The PDF document could not be drawn");
-    }
-  } else {
-    const ImageSize suggestedSize =
-        imageSize_.value_or(ImageSize{static_cast<int>(screen.width()), static_cast<int>(screen.height()), 96});
-    const std::optional<ImageSize> size = dialogs_.AskImageSize(this, suggestedSize);
-    if (!size) return;
-    imageSize_ = size;
-    QImage image(size->width, size->height, QImage::Format_ARGB32_Premultiplied);
-    const int dotsPerMeter = static_cast<int>(std::lround(size->dpi / 0.0254));
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    image.setText(QStringLiteral("Description"), ImageDescription());
-    {
-      QPainter painter(&image);
-      const double scale = size->dpi / 96.0;  // text and lines at the resolution's scale
-      painter.scale(scale, scale);
-      Render(painter, QSizeF(size->width / scale, size->height / scale));
-    }
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) failure = writer.errorString();
-  }
-  if (!failure.isEmpty()) {
-    dialogs_.ShowMessage(this, MessageIcon::Critical, SaveFailureText(chosen->path, failure));
-    return;
-  }
-  const QByteArray& bytes = buffer.data();
-  SaveBytes(dialogs_, this, chosen->path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  chart_image::SaveImage(
+      dialogs_, this, suggested, chartPage_->size(), imageSize_,
+      [this, &read] { return chart_image::ImageWords{read.fileName(), ImageDescription()}; },
+      [this](QPainter& painter, QSizeF size) { Render(painter, size); });
 }
 
 }  // namespace orvellan::forms

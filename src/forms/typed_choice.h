@@ -26,7 +26,9 @@ class TypedChoice {
     values_.clear();
     box_->clear();
   }
-  void Add(const QString& text, Value value) {
+  // Not inlined: GCC 12 at -O2 takes a moved variant's string alternative
+  // for uninitialised where it sees another alternative made.
+  [[gnu::noinline]] void Add(const QString& text, Value value) {
     values_.push_back(std::move(value));
     box_->addItem(text);
   }
