@@ -257,6 +257,7 @@ ComparedFile KeepForComparison(std::string path, std::string name, const ReadRes
   kept->bands.assign(kept->composed * symbolCount, std::nullopt);
   kept->leftOut.assign(kept->composed * symbolCount, -1);
   kept->ratioValues.assign(kept->composed * ratioCount, std::numeric_limits<double>::quiet_NaN());
+  kept->ratioLeftOut.assign(ratioCount, std::string());
   for (std::size_t e = 0; e < kept->composed; ++e) {
     const ExperimentComposition& experiment = composition.experiments[e];
     if (!experiment.Calculable()) {
@@ -279,7 +280,21 @@ ComparedFile KeepForComparison(std::string path, std::string name, const ReadRes
       }
     }
     for (std::size_t r = 0; r < ratioCount && r < experiment.ratios.size(); ++r) {
-      if (experiment.ratios[r]) kept->ratioValues[e * ratioCount + r] = experiment.ratios[r]->value;
+      if (experiment.ratios[r]) {
+        kept->ratioValues[e * ratioCount + r] = experiment.ratios[r]->value;
+        continue;
+      }
+      const RatioDefinition& ratio = composition.ratios[r];
+      for (const auto* terms : {&ratio.numerator, &ratio.denominator}) {
+        for (const std::vector<std::size_t>& term : *terms) {
+          const bool leftOut = !term.empty() && std::all_of(term.begin(), term.end(), [&](std::size_t j) {
+            return j < rows && j < experiment.outcomes.size() && experiment.outcomes[j] != RowOutcome::Included;
+          });
+          if (!leftOut || !kept->ratioLeftOut[r].empty()) continue;
+          kept->ratioLeftOut[r] = Windows1252ToUtf8(result.elements[term.front()].symbol) + " left out: " +
+                                  std::string(OutcomeReason(experiment.outcomes[term.front()]));
+        }
+      }
     }
   }
   file.composition = std::move(kept);
@@ -352,9 +367,18 @@ std::vector<LabelKind> CommonNumericLabelKinds(const std::vector<ComparedFile>& 
 }
 
 std::vector<LabelKind> CommonNumericLabelKinds(const std::vector<ComparedFile>& files, const CompareQuantity& quantity) {
-  std::vector<ComparedFile> drawing;
-  for (std::size_t place : MakeComparePlot(files, quantity, std::nullopt).places) drawing.push_back(files[place]);
-  return CommonNumericLabelKinds(drawing);
+  std::vector<LabelKind> common;
+  bool first = true;
+  for (std::size_t place : MakeComparePlot(files, quantity, std::nullopt).places) {
+    const std::vector<LabelKind>& kinds = files[place].Layout().numericLabels;
+    if (first) {
+      common = kinds;
+      first = false;
+    } else {
+      std::erase_if(common, [&](LabelKind k) { return std::find(kinds.begin(), kinds.end(), k) == kinds.end(); });
+    }
+  }
+  return common;
 }
 
 std::size_t FilesHaving(const std::vector<ComparedFile>& files, const CompareQuantity& quantity) {
@@ -440,7 +464,9 @@ ComparePlot MakeComparePlot(const std::vector<ComparedFile>& files, const Compar
         if (why != nullptr) continue;
         const std::optional<double> value =
             ratio ? Known(composed.ratioValues[e * ratios + *ratio]) : SymbolPercent(file, e, *symbol);
-        if (!value && !ratio && leftOutWhy.empty()) leftOutWhy = EmptyCellWhy(file, e, *symbol, quantity.subject);
+        if (!value && leftOutWhy.empty()) {
+          leftOutWhy = ratio ? composed.ratioLeftOut[*ratio] : EmptyCellWhy(file, e, *symbol, quantity.subject);
+        }
         if (at && value) series.points.emplace_back(*at, *value);
       }
       if (series.points.empty() && !leftOutWhy.empty()) {

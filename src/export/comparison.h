@@ -79,6 +79,9 @@ struct ComparedComposition {
   std::vector<std::optional<Band>> bands;  // as percent
   std::vector<std::int8_t> leftOut;  // a RowOutcome, or -1 for no row
   std::vector<double> ratioValues;
+  // Per ratio, why an experiment gives none where a term's rows are all
+  // left out ("C left out: excluded"); empty when none is.
+  std::vector<std::string> ratioLeftOut;
 };
 
 // What a comparison keeps of a file: what Compare draws and tabulates of

@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -31,12 +33,14 @@
 #include <utility>
 
 #include "export/composition_csv.h"
+#include "forms/chart_image.h"
 #include "forms/chart_style.h"
 #include "forms/companion_window.h"
 #include "forms/note_label.h"
 #include "forms/part_names.h"
 #include "forms/save_file.h"
 #include "forms/set_reader.h"
+#include "forms/shortcuts.h"
 #include "forms/table_models.h"
 #include "forms/user_dialogs.h"
 #include "model/names.h"
@@ -87,9 +91,11 @@ class LineBundle : public QGraphicsObject {
     ends_.reserve(lines);
     points_.reserve(points);
   }
-  void Add(const std::vector<std::pair<double, double>>& points) {
+  // A line in the style of its file's place.
+  void Add(const std::vector<std::pair<double, double>>& points, std::size_t place) {
     for (const auto& [px, py] : points) points_.push_back({static_cast<float>(px), static_cast<float>(py)});
     ends_.push_back(static_cast<std::uint32_t>(points_.size()));
+    places_.push_back(static_cast<std::uint32_t>(place));
   }
   QRectF boundingRect() const override { return chart_->plotArea(); }
   void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
@@ -100,7 +106,7 @@ class LineBundle : public QGraphicsObject {
     QPolygonF line;
     std::size_t begin = 0;
     for (std::size_t i = 0; i < ends_.size(); ++i) {
-      const chart_style::SeriesStyle style = chart_style::StyleOf(static_cast<int>(i));
+      const chart_style::SeriesStyle style = chart_style::StyleOf(static_cast<int>(places_[i]));
       painter->setPen(QPen(style.colour, 1.0, style.dash));
       line.clear();
       for (std::size_t p = begin; p < ends_[i]; ++p) {
@@ -118,18 +124,19 @@ class LineBundle : public QGraphicsObject {
   const QValueAxis* y_;
   std::vector<std::pair<float, float>> points_;
   std::vector<std::uint32_t> ends_;  // of each line's points
+  std::vector<std::uint32_t> places_;  // of each line's file
 };
 
-// The chart of a comparison: a line with markers per series, the legend
-// under the plot (titles are long); past kMostSeries lines, a bundle, the
-// plot's points let go of as they go into it. Everything the chart looks
-// like is decided here.
-QChart* NewCompareChart(PlotData plot) {
+// The chart of a comparison: a line with markers per series, each in the
+// style of its file's place, hidden as the legend beside the chart asks;
+// past kMostSeries lines, a bundle, the plot's points let go of as they go
+// into it. For an image, the markers are shapes. Everything the chart
+// looks like is decided here.
+QChart* NewCompareChart(PlotData plot, const std::vector<std::size_t>& places, const std::vector<bool>& hidden,
+                        bool forImage) {
   auto* chart = new QChart;
   const bool bundled = plot.series.size() > kMostSeries;
-  chart->legend()->setVisible(plot.series.size() <= kMostInLegend);
-  chart->legend()->setAlignment(Qt::AlignBottom);
-  chart->legend()->setShowToolTips(true);  // a name cut short shows whole under the pointer
+  chart->legend()->hide();  // the legend beside the chart shows each line's marker and dash
   double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
   bool first = true;
   for (const PlotData::Series& data : plot.series) {
@@ -148,12 +155,14 @@ QChart* NewCompareChart(PlotData plot) {
     auto* series = new QLineSeries;
     series->setName(Utf8(data.name));
     // The Plot window's colours, dashes and markers, told apart without colour too.
-    const chart_style::SeriesStyle style = chart_style::StyleOf(static_cast<int>(s));
+    const chart_style::SeriesStyle style = chart_style::StyleOf(static_cast<int>(places[s]));
     QImage& marker = markers[{style.colour.rgb(), static_cast<int>(style.marker)}];
     if (marker.isNull()) marker = chart_style::MarkerImage(style);
     chart_style::ApplyStyle(*series, style, marker);
     for (const auto& [px, py] : data.points) series->append(px, py);
+    series->setVisible(places[s] >= hidden.size() || !hidden[places[s]]);
     chart->addSeries(series);
+    if (forImage) chart->addSeries(chart_style::VectorMarkers(*series, style));
   }
   QValueAxis* xAxis = nullptr;
   if (plot.categories.empty()) {
@@ -186,9 +195,9 @@ QChart* NewCompareChart(PlotData plot) {
     std::size_t points = 0;
     for (const PlotData::Series& data : plot.series) points += data.points.size();
     bundle->Reserve(plot.series.size(), points);
-    for (PlotData::Series& data : plot.series) {
-      bundle->Add(data.points);
-      data = {};
+    for (std::size_t s = 0; s < plot.series.size(); ++s) {
+      bundle->Add(plot.series[s].points, places[s]);
+      plot.series[s] = {};
     }
   }
   return chart;
@@ -267,13 +276,24 @@ CompareWindow::CompareWindow(UserDialogs& dialogs, SetReader& reader, QWidget* p
   plotNote_->setAlignment(Qt::AlignCenter);
   plotNote_->setWordWrap(true);
   plotNote_->setTextFormat(Qt::PlainText);
+  chartPage_ = new QWidget(plotPage);
   chart_ = new QChart;  // replaced, and deleted, by each Redraw
-  view_ = new QChartView(chart_, plotPage);
+  view_ = new QChartView(chart_, chartPage_);
   view_->setObjectName(part_names::kChartView);
   view_->setRenderHint(QPainter::Antialiasing);
+  legend_ = new chart_style::Legend(chartPage_);
+  legend_->setObjectName(part_names::kPlotLegend);
+  legend_->setAccessibleName(QStringLiteral("Legend"));
+  auto* chartLayout = new QHBoxLayout(chartPage_);
+  chartLayout->setContentsMargins(0, 0, 0, 0);
+  chartLayout->setSpacing(0);
+  chartLayout->addWidget(view_, 1);
+  chartLayout->addWidget(legend_);
   pages_ = new QStackedWidget(plotPage);
   pages_->addWidget(plotNote_);
-  pages_->addWidget(view_);
+  pages_->addWidget(chartPage_);
+  saveImage_ = new QPushButton(QStringLiteral("Save image..."), plotPage);
+  saveImage_->setObjectName(part_names::kSaveImage);
   lacking_ = NewNote(part_names::kLackingNote, plotPage);
   auto* choices = new QHBoxLayout;
   choices->addWidget(new QLabel(QStringLiteral("y:"), plotPage));
@@ -283,6 +303,7 @@ CompareWindow::CompareWindow(UserDialogs& dialogs, SetReader& reader, QWidget* p
   choices->addWidget(new QLabel(QStringLiteral("x:"), plotPage));
   choices->addWidget(xChoice_.Box());
   choices->addStretch(1);
+  choices->addWidget(saveImage_);
   auto* plotLayout = new QVBoxLayout(plotPage);
   plotLayout->addLayout(choices);
   plotLayout->addWidget(pages_, 1);
@@ -310,9 +331,12 @@ CompareWindow::CompareWindow(UserDialogs& dialogs, SetReader& reader, QWidget* p
   summaryLayout->addLayout(buttons);
   tabs_->addTab(summaryPage, QStringLiteral("Summary"));
 
+  settingsNote_ = NewNote(part_names::kCompareSettingsNote, this);
+
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(note_);
   layout->addWidget(notRead_);
+  layout->addWidget(settingsNote_);
   layout->addWidget(tabs_, 1);
 
   connect(saveCsv_, &QPushButton::clicked, this, &CompareWindow::SaveCsv);
@@ -326,12 +350,39 @@ CompareWindow::CompareWindow(UserDialogs& dialogs, SetReader& reader, QWidget* p
   copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   connect(copy, &QAction::triggered, this, &CompareWindow::CopySelection);
   addAction(copy);
+  // Tabs switch from anywhere in the window, not only from inside the tabs.
+  const auto switchTab = [this](Command command, int step) {
+    auto* action = new QAction(this);
+    action->setShortcuts(KeysOf(command));
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this,
+            [this, step] { tabs_->setCurrentIndex((tabs_->currentIndex() + step + tabs_->count()) % tabs_->count()); });
+    addAction(action);
+  };
+  switchTab(Command::NextTab, 1);
+  switchTab(Command::PreviousTab, -1);
+  connect(saveImage_, &QPushButton::clicked, this, &CompareWindow::SaveImage);
+  legend_->onToggle = [this](int index, bool shown) {
+    const auto line = static_cast<std::size_t>(index);
+    if (line >= entries_.size() || line >= drawnPlaces_.size()) return;
+    entries_[line].shown = shown;
+    hidden_[drawnPlaces_[line]] = !shown;
+    const QList<QAbstractSeries*> series = chart_->series();
+    if (index < series.size()) series[index]->setVisible(shown);
+  };
   connect(quantityChoice_.Box(), &QComboBox::currentIndexChanged, this, [this] {
     OfferSubjects();
+    OfferX();
     Redraw();
   });
-  connect(subjectChoice_.Box(), &QComboBox::currentIndexChanged, this, &CompareWindow::Redraw);
-  connect(xChoice_.Box(), &QComboBox::currentIndexChanged, this, &CompareWindow::Redraw);
+  connect(subjectChoice_.Box(), &QComboBox::currentIndexChanged, this, [this] {
+    OfferX();
+    Redraw();
+  });
+  connect(xChoice_.Box(), &QComboBox::currentIndexChanged, this, [this] {
+    xChosen_ = xChoice_.Current();
+    Redraw();
+  });
   connect(reader_, &SetReader::fileRead, this, [this](SetNeed need, const QString& path, const SetFileRead& read) {
     if (need == SetNeed::Comparison && read.compared && reading_) {
       for (int place : places_.values(path)) {
@@ -370,7 +421,22 @@ void CompareWindow::SetFiles(const QStringList& paths, DecimalSeparator separato
   paths_ = paths;
   places_.clear();
   for (int i = 0; i < paths.size(); ++i) places_.insert(paths[i], i);
+  hidden_.assign(files_.size(), false);
   notRead_->hide();
+  // The choices that change what every file gives, as the set is read with them.
+  QStringList settings;
+  const auto joined = [](const std::vector<std::string>& items) {
+    QStringList texts;
+    for (const std::string& item : items) texts << Utf8(item);
+    return texts.join(QStringLiteral(", "));
+  };
+  if (!options.exclude.empty()) settings << joined(options.exclude) + QStringLiteral(" excluded");
+  if (!options.ratios.empty()) {
+    settings << (options.ratios.size() == 1 ? QStringLiteral("ratio ") : QStringLiteral("ratios ")) + joined(options.ratios);
+  }
+  if (options.formulaBase) settings << QStringLiteral("formula per ") + Utf8(*options.formulaBase);
+  settingsNote_->setText(settings.isEmpty() ? QString() : QStringLiteral("For every file: ") + settings.join(QStringLiteral("; ")));
+  settingsNote_->setVisible(!settings.isEmpty());
   Redraw();
   EnableSave();
   ShowProgress(0, static_cast<int>(paths.size()));
@@ -420,14 +486,9 @@ void CompareWindow::ShowFiles() {
       quantityChoice_.Add(QString::fromLatin1(choice.text), choice.y);
     }
     if (!before || !quantityChoice_.Choose(*before)) quantityChoice_.Box()->setCurrentIndex(0);
-    const QSignalBlocker xBlocker(xChoice_.Box());
-    const std::optional<std::optional<LabelKind>> x = xChoice_.Current();
-    xChoice_.Clear();
-    for (LabelKind kind : CommonNumericLabelKinds(files_)) xChoice_.Add(Utf8(LabelKindTitle(kind)), kind);
-    xChoice_.Add(QStringLiteral("Experiment"), std::nullopt);
-    if (!x || !xChoice_.Choose(*x)) xChoice_.Box()->setCurrentIndex(0);
   }
   OfferSubjects();
+  OfferX();
   summaryModel_->SetSummary(std::make_unique<const CompareSummary>(files_, separator_));
   summaryView_->resizeColumnsToContents();
   // Names and titles repeat down the rows: the at.% keep the room.
@@ -471,9 +532,29 @@ void CompareWindow::OfferSubjects() {
   if (!before || !subjectChoice_.Choose(*before)) subjectChoice_.Box()->setCurrentIndex(mostAt);
 }
 
+void CompareWindow::OfferX() {
+  const QSignalBlocker blocker(xChoice_.Box());
+  xChoice_.Clear();
+  const std::optional<std::string> subject = subjectChoice_.Current();
+  const std::vector<LabelKind> kinds =
+      subject ? CommonNumericLabelKinds(files_, {quantityChoice_.Current().value_or(CompareY::Intensity), *subject})
+              : CommonNumericLabelKinds(files_);
+  for (LabelKind kind : kinds) xChoice_.Add(Utf8(LabelKindTitle(kind)), kind);
+  xChoice_.Add(QStringLiteral("Experiment"), std::nullopt);
+  if (!xChosen_ || !xChoice_.Choose(*xChosen_)) xChoice_.Box()->setCurrentIndex(0);
+}
+
+ComparePlot CompareWindow::PlotChosen() const {
+  const CompareY y = quantityChoice_.Current().value_or(CompareY::Intensity);
+  const std::optional<LabelKind> against = xChoice_.Current().value_or(std::nullopt);
+  const std::string subject = subjectChoice_.Current().value_or(std::string());
+  return MakeComparePlot(files_, {y, subject}, against);
+}
+
 void CompareWindow::Redraw() {
   QChart* old = chart_;
   PlotData plot;
+  std::vector<std::size_t> places;
   QString note;
   QStringList lacking;
   if (reading_ || files_.empty()) {
@@ -482,10 +563,9 @@ void CompareWindow::Redraw() {
     note = QStringLiteral("Nothing to plot: no file read gives %1.").arg(quantityChoice_.Box()->currentText());
   } else {
     const CompareY y = quantityChoice_.Current().value_or(CompareY::Intensity);
-    const std::optional<LabelKind> against = xChoice_.Current().value_or(std::nullopt);
-    const std::string subject = subjectChoice_.Current().value_or(std::string());
-    ComparePlot compared = MakeComparePlot(files_, {y, subject}, against);
+    ComparePlot compared = PlotChosen();
     plot = std::move(compared.plot);
+    places = std::move(compared.places);
     if (!compared.lacking.empty()) {
       QStringList names;
       for (std::size_t i = 0; i < compared.lacking.size() && i < kMostNamed; ++i) names << Utf8(compared.lacking[i]);
@@ -509,13 +589,45 @@ void CompareWindow::Redraw() {
       note = QStringLiteral("Nothing to plot: no file gives %1.").arg(Utf8(plot.yTitle));
     }
   }
-  chart_ = note.isEmpty() ? NewCompareChart(std::move(plot)) : new QChart;
+  entries_.clear();
+  for (std::size_t s = 0; note.isEmpty() && plot.series.size() <= kMostInLegend && s < plot.series.size(); ++s) {
+    entries_.push_back({Utf8(plot.series[s].name), chart_style::StyleOf(static_cast<int>(places[s])), !hidden_[places[s]]});
+  }
+  drawnPlaces_ = places;
+  chart_ = note.isEmpty() ? NewCompareChart(std::move(plot), places, hidden_, false) : new QChart;
   view_->setChart(chart_);
   delete old;
+  legend_->SetEntries(entries_);
   plotNote_->setText(note);
-  pages_->setCurrentWidget(note.isEmpty() ? static_cast<QWidget*>(view_) : plotNote_);
+  pages_->setCurrentWidget(note.isEmpty() ? chartPage_ : static_cast<QWidget*>(plotNote_));
+  saveImage_->setEnabled(note.isEmpty());
   lacking_->setText(lacking.join(QLatin1Char('\n')));
   lacking_->setVisible(!lacking.isEmpty());
+}
+
+QString CompareWindow::ImageDescription() const {
+  QString description = QStringLiteral("%1 against %2 of %3 files, plotted by Orvellan %4.")
+                            .arg(subjectChoice_.Empty() ? QString() : Utf8(PlotChosen().plot.yTitle), xChoice_.Box()->currentText())
+                            .arg(files_.size())
+                            .arg(QCoreApplication::applicationVersion());
+  if (!settingsNote_->text().isEmpty()) description += QLatin1Char(' ') + settingsNote_->text() + QLatin1Char('.');
+  return description;
+}
+
+void CompareWindow::Render(QPainter& painter, QSizeF size) {
+  ComparePlot compared = PlotChosen();
+  // A chart of its own at the image's size, its markers shapes: the one on screen keeps its layout.
+  QChart* chart = NewCompareChart(std::move(compared.plot), compared.places, hidden_, true);
+  chart_image::RenderWithLegend(painter, size, chart, entries_, font(), logicalDpiY());
+}
+
+void CompareWindow::SaveImage() {
+  if (pages_->currentWidget() != chartPage_ || files_.empty()) return;
+  const QString folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(files_.front().path))).dir().path();
+  chart_image::SaveImage(
+      dialogs_, this, QDir(folder).filePath(QStringLiteral("compared_plot.png")), chartPage_->size(), imageSize_,
+      [this] { return chart_image::ImageWords{Utf8(PlotChosen().plot.yTitle), ImageDescription()}; },
+      [this](QPainter& painter, QSizeF size) { Render(painter, size); });
 }
 
 void CompareWindow::SaveCsv() {

@@ -11,13 +11,16 @@
 
 #include "common/numbers.h"
 #include "export/comparison.h"
+#include "forms/chart_style.h"
 #include "forms/typed_choice.h"
+#include "forms/user_dialogs.h"
 #include "quantify/composition.h"
 
 class QAction;
 class QChart;
 class QChartView;
 class QLabel;
+class QPainter;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
@@ -35,7 +38,10 @@ class UserDialogs;
 // file; Summary tabulates the at.% of every file and experiment. The files
 // are read in the background by the set's reader, which the Files window
 // shares; the window keeps only what it draws of each (ComparedFile). A
-// file refused or not read is listed with why and drawn nowhere.
+// file refused or not read is listed with why and drawn nowhere. A file
+// keeps its line's style by its place in the set, whatever y shows; the
+// legend beside the chart hides and shows a file's line. Ctrl+Tab and
+// Ctrl+Shift+Tab switch the tabs wherever the focus is.
 class CompareWindow : public QWidget {
   Q_OBJECT
 
@@ -54,6 +60,9 @@ class CompareWindow : public QWidget {
   void SaveCsv();
   // Ctrl+C: the summary's selected cells, with their headings.
   void CopySelection();
+  // Save image...: the chart with its legend as PNG at a size and
+  // resolution asked for, SVG or PDF, as the Plot window saves it.
+  void SaveImage();
 
  signals:
   void FilesShown();
@@ -66,7 +75,13 @@ class CompareWindow : public QWidget {
   void SaveCsvRead(const QStringList& notRead);
   void EnableSave();
   void OfferSubjects();
+  // The label kinds every file that draws the y chosen has, and the
+  // experiment; the x last chosen stays where offered.
+  void OfferX();
+  ComparePlot PlotChosen() const;
   void Redraw();
+  void Render(QPainter& painter, QSizeF size);
+  QString ImageDescription() const;
 
   UserDialogs& dialogs_;
   QPointer<SetReader> reader_;
@@ -90,10 +105,19 @@ class CompareWindow : public QWidget {
   TypedChoice<CompareY> quantityChoice_;
   TypedChoice<std::string> subjectChoice_;  // a row heading, an element symbol or a ratio as asked
   TypedChoice<std::optional<LabelKind>> xChoice_;  // none: the experiment
+  std::optional<std::optional<LabelKind>> xChosen_;  // as the user last chose it
   QStackedWidget* pages_;
   QLabel* plotNote_;
+  QWidget* chartPage_;  // the chart and its legend
   QChartView* view_;
   QChart* chart_ = nullptr;
+  chart_style::Legend* legend_;
+  std::vector<chart_style::Legend::Entry> entries_;  // per line drawn; none past kMostInLegend lines
+  std::vector<std::size_t> drawnPlaces_;             // per line drawn, its file's place
+  std::vector<bool> hidden_;                         // by place: lines hidden from the legend, for this set
+  QPushButton* saveImage_;
+  std::optional<ImageSize> imageSize_;  // as last asked
+  QLabel* settingsNote_;
   QLabel* lacking_;
   CompareSummaryModel* summaryModel_;
   QTableView* summaryView_;

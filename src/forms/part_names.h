@@ -80,7 +80,7 @@ inline constexpr QLatin1StringView kPlotLegend("legend");   // an entry per line
 inline constexpr QLatin1StringView kLogY("logY");           // the check box
 inline constexpr QLatin1StringView kLogNote("logNote");     // the values a log axis leaves out
 
-// CompareWindow (with kXChoice, kPlotNote, kChartView and kSaveCsv as above)
+// CompareWindow (with kXChoice, kPlotNote, kChartView, kPlotLegend, kSaveImage and kSaveCsv as above)
 inline constexpr QLatin1StringView kCompareNote("compareNote");    // reading, or no files
 inline constexpr QLatin1StringView kNotReadNote("notReadNote");    // the files not read, and why
 inline constexpr QLatin1StringView kCompareTabs("compareTabs");    // Plot, Summary
@@ -89,6 +89,7 @@ inline constexpr QLatin1StringView kSubjectChoice("subjectChoice");  // the elem
 inline constexpr QLatin1StringView kLackingNote("lackingNote");    // the files that draw no line, and why
 inline constexpr QLatin1StringView kSummaryTable("summaryTable");
 inline constexpr QLatin1StringView kLineBundle("lineBundle");      // in the chart: the lines of a large set
+inline constexpr QLatin1StringView kCompareSettingsNote("compareSettingsNote");  // the settings every file is read with
 
 // QuantificationDialog
 inline constexpr QLatin1StringView kPreset("preset");

@@ -175,6 +175,7 @@ TEST(Comparison, DrawsTheEnginesAtomicPercentAndRatios) {
 TEST(Comparison, SummarisesEveryFileAndExperimentWithWhyACellIsEmpty) {
   CompositionOptions options;
   options.exclude = {"C"};
+  options.ratios = {"C/Si", "O/Si"};
   std::vector<ComparedFile> files;
   std::vector<ReadResult> reads;
   for (const char* name : {"sio2_on_si_depth_profile.vlx", "si_wafer_native_oxide.vlx"}) {
@@ -221,6 +222,12 @@ TEST(Comparison, SummarisesEveryFileAndExperimentWithWhyACellIsEmpty) {
   EXPECT_TRUE(carbon.plot.series.empty());
   ASSERT_EQ(carbon.withoutValue.size(), 2u);
   EXPECT_EQ(carbon.withoutValue[0], LegendNames(files)[0] + ": C left out: excluded");
+  // And the ratio of a term left out; the other ratio is drawn.
+  const ComparePlot carbonRatio = MakeComparePlot(files, {CompareY::Ratio, "C/Si"}, std::nullopt);
+  EXPECT_TRUE(carbonRatio.plot.series.empty());
+  ASSERT_FALSE(carbonRatio.withoutValue.empty());
+  EXPECT_EQ(carbonRatio.withoutValue[0], LegendNames(files)[0] + ": C left out: excluded");
+  EXPECT_EQ(MakeComparePlot(files, {CompareY::Ratio, "O/Si"}, std::nullopt).plot.series.size(), 1u);
   // A file that is not calculable: its rows, empty, each with the reason.
   const std::vector<std::string> wafer = testing_support::Texts(table.rows[reads[0].experiments.size()]);
   EXPECT_EQ(wafer[0], "si_wafer_native_oxide.vlx");

@@ -1,4 +1,5 @@
 #include <QAbstractItemModel>
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -6,10 +7,14 @@
 #include <QGraphicsObject>
 #include <QFile>
 #include <QLabel>
+#include <QImage>
 #include <QLineSeries>
+#include <QListWidget>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -24,6 +29,7 @@
 #include "file_size_limit.h"
 #include "find_part.h"
 #include "test_files.h"
+#include "forms/chart_style.h"
 #include "forms/compare_window.h"
 #include "forms/files_window.h"
 #include "forms/part_names.h"
@@ -127,6 +133,15 @@ void Choose(const CompareWindow& window, QLatin1StringView name, const QString& 
   choice->setCurrentIndex(at);
 }
 
+// The line of that legend name.
+QLineSeries* LineNamed(const CompareWindow& window, const QString& name) {
+  for (QAbstractSeries* series : FindPart<QChartView>(window, part_names::kChartView)->chart()->series()) {
+    auto* line = qobject_cast<QLineSeries*>(series);
+    if (line != nullptr && line->name() == name) return line;
+  }
+  return nullptr;
+}
+
 QStringList AllExamples() {
   QStringList paths;
   for (const QString& name : QDir(kExamples).entryList({QStringLiteral("*.vlx")}, QDir::Files, QDir::Name)) {
@@ -155,6 +170,14 @@ class CompareWindowTest : public QObject {
   void savesTheCsvThatVlxreportWrites();
   void keepsTheOldCsvWhenTheSaveFails();
   void neverWaitsForAFileBeingRead();
+  void keepsAFilesStyleWhateverIsDrawn();
+  void legendShowsEachLinesMarkerAndDash();
+  void offersXFromTheFilesThatDraw();
+  void summaryShowsRangesAndUnits();
+  void saysWhyASettingLeavesNoValue();
+  void ctrlTabSwitchesTabsFromAnywhere();
+  void savesTheChartAsAnImage();
+  void keepsTheOldImageWhenTheSaveFails();
 };
 
 // The Si 2p (SiO2) row is in three examples; two copies of one share a
@@ -215,7 +238,8 @@ void CompareWindowTest::keepsItsChoicesWhereTheNewSetOffersThem() {
     QString x;
   } cases[] = {
       {{copy, profile}, QStringLiteral("O 1s (SiO2)"), QStringLiteral("Time")},
-      {{Example("si_wafer_native_oxide.vlx"), profile}, QStringLiteral("O 1s (SiO2)"), QStringLiteral("Experiment")},
+      // The wafer draws no O 1s (SiO2): Time stays.
+      {{Example("si_wafer_native_oxide.vlx"), profile}, QStringLiteral("O 1s (SiO2)"), QStringLiteral("Time")},
       {{Example("si_wafer_native_oxide.vlx")}, QStringLiteral("C 1s (C-C)"), QStringLiteral("Experiment")},
   };
   for (const auto& c : cases) {
@@ -314,9 +338,9 @@ void CompareWindowTest::summarisesEveryFileAndExperiment() {
   const QAbstractItemModel& model = *FindPart<QTableView>(window, part_names::kSummaryTable)->model();
   const int reason = model.columnCount() - 1;
   QCOMPARE(model.headerData(reason, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Reason"));
-  const int si = Column(model, QStringLiteral("Si"));
-  const int ti = Column(model, QStringLiteral("Ti"));
-  const int carbon = Column(model, QStringLiteral("C"));
+  const int si = Column(model, QStringLiteral("Si (at.%)"));
+  const int ti = Column(model, QStringLiteral("Ti (at.%)"));
+  const int carbon = Column(model, QStringLiteral("C (at.%)"));
   QVERIFY(si > 0 && ti > si && carbon > 0 && carbon < si);
 
   // Each file's experiments, numbered from 1 in file order; one row for the refused file.
@@ -485,6 +509,244 @@ void CompareWindowTest::neverWaitsForAFileBeingRead() {
   reader.reset();
   reads.LetGo(true);
   QTRY_COMPARE(reads.Holding(), 0);
+}
+
+// A file keeps its colour, dash and marker while y changes, though other
+// files come and go from the lines drawn.
+void CompareWindowTest::keepsAFilesStyleWhateverIsDrawn() {
+  FakeDialogs dialogs;
+  SetReader reader;
+  CompareWindow window(dialogs, reader, nullptr);
+  QVERIFY(Show(window, {Example("si_wafer_native_oxide.vlx"), Example("sio2_on_si_depth_profile.vlx")}));
+  Choose(window, part_names::kQuantityChoice, QStringLiteral("Intensity"));
+  Choose(window, part_names::kSubjectChoice, QStringLiteral("Si 2p (SiO2)"));
+  QCOMPARE(Lines(window).size(), 2);
+  const QPen wafer = LineNamed(window, kWaferTitle)->pen();
+  const QPen profile = LineNamed(window, kProfileTitle)->pen();
+  QVERIFY(wafer.color() != profile.color());
+  // The wafer has no O 1s (SiO2) row: the profile is the only line.
+  Choose(window, part_names::kSubjectChoice, QStringLiteral("O 1s (SiO2)"));
+  QCOMPARE(Lines(window).keys(), QStringList{kProfileTitle});
+  QCOMPARE(LineNamed(window, kProfileTitle)->pen().color(), profile.color());
+  QCOMPARE(LineNamed(window, kProfileTitle)->pen().style(), profile.style());
+  Choose(window, part_names::kQuantityChoice, QStringLiteral("Peak energy (eV)"));
+  Choose(window, part_names::kSubjectChoice, QStringLiteral("Si 2p (SiO2)"));
+  QCOMPARE(LineNamed(window, kProfileTitle)->pen().color(), profile.color());
+  QCOMPARE(LineNamed(window, kWaferTitle)->pen().color(), wafer.color());
+}
+
+// Each entry shows its line's marker and dash, not a square of colour.
+void CompareWindowTest::legendShowsEachLinesMarkerAndDash() {
+  FakeDialogs dialogs;
+  SetReader reader;
+  CompareWindow window(dialogs, reader, nullptr);
+  window.show();
+  QVERIFY(Show(window, AllExamples()));
+  Choose(window, part_names::kQuantityChoice, QStringLiteral("Intensity"));
+  Choose(window, part_names::kSubjectChoice, QStringLiteral("O 1s (SiO2)"));
+  Choose(window, part_names::kXChoice, QStringLiteral("Experiment"));
+  QVERIFY(!FindPart<QChartView>(window, part_names::kChartView)->chart()->legend()->isVisible());
+  auto* legend = FindPart<QListWidget>(window, part_names::kPlotLegend);
+  QCOMPARE(legend->count(), 2);
+  QStringList markers;
+  for (int i = 0; i < legend->count(); ++i) {
+    QLineSeries* line = LineNamed(window, legend->item(i)->text());
+    QVERIFY2(line != nullptr, qPrintable(legend->item(i)->text()));
+    QVERIFY(!line->lightMarker().isNull());
+    // The entry's picture is the line's sample: its colour, dash and marker.
+    const QImage shown = legend->item(i)->icon().pixmap(legend->iconSize(), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    bool found = false;
+    for (int s = 0; s < 24 && !found; ++s) {
+      const chart_style::SeriesStyle style = chart_style::StyleOf(s);
+      if (style.colour != line->pen().color() || style.dash != line->pen().style()) continue;
+      QImage sample(shown.size(), QImage::Format_ARGB32_Premultiplied);
+      sample.fill(Qt::transparent);
+      QPainter painter(&sample);
+      chart_style::PaintSample(painter, QRectF(QPointF(1, 0), QSizeF(shown.size()) - QSizeF(2, 0)), style, true);
+      painter.end();
+      found = sample.convertToFormat(QImage::Format_ARGB32) == shown;
+      if (found) markers << QString::number(static_cast<int>(style.marker));
+    }
+    QVERIFY2(found, qPrintable(legend->item(i)->text()));
+  }
+  QVERIFY(markers[0] != markers[1]);  // two files, two shapes
+  // A click hides the line, another brings it back.
+  const QRect entry = legend->visualItemRect(legend->item(1));
+  QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, QPoint(entry.left() + legend->iconSize().width(), entry.center().y()));
+  QVERIFY(!LineNamed(window, legend->item(1)->text())->isVisible());
+  QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, QPoint(entry.left() + legend->iconSize().width(), entry.center().y()));
+  QVERIFY(LineNamed(window, legend->item(1)->text())->isVisible());
+}
+
+// x offers a label kind that every file drawing the chosen y has, whatever
+// the files that draw nothing for it lack.
+void CompareWindowTest::offersXFromTheFilesThatDraw() {
+  FakeDialogs dialogs;
+  SetReader reader;
+  CompareWindow window(dialogs, reader, nullptr);
+  QVERIFY(Show(window, {Example("si_wafer_native_oxide.vlx"), Example("sio2_on_si_depth_profile.vlx")}));
+  auto* x = FindPart<QComboBox>(window, part_names::kXChoice);
+  const auto offered = [x] {
+    QStringList texts;
+    for (int i = 0; i < x->count(); ++i) texts << x->itemText(i);
+    return texts;
+  };
+  Choose(window, part_names::kQuantityChoice, QStringLiteral("Intensity"));
+  Choose(window, part_names::kSubjectChoice, QStringLiteral("Si 2p (SiO2)"));
+  QCOMPARE(offered(), QStringList{QStringLiteral("Experiment")});
+  Choose(window, part_names::kSubjectChoice, QStringLiteral("O 1s (SiO2)"));  // the profile's alone
+  QCOMPARE(offered(), (QStringList{QStringLiteral("Time"), QStringLiteral("Experiment")}));
+  Choose(window, part_names::kXChoice, QStringLiteral("Time"));
+  const QChart* chart = FindPart<QChartView>(window, part_names::kChartView)->chart();
+  QCOMPARE(chart->axes(Qt::Horizontal).value(0)->titleText(), QStringLiteral("Time"));
+  QCOMPARE(Lines(window).value(kProfileTitle), 10);  // the last experiment has no O 1s intensity
+  // Back to a row both have: Time goes, and x is the experiment again.
+  Choose(window, part_names::kSubjectChoice, QStringLiteral("Si 2p (SiO2)"));
+  QCOMPARE(offered(), QStringList{QStringLiteral("Experiment")});
+  QCOMPARE(FindPart<QChartView>(window, part_names::kChartView)->chart()->axes(Qt::Horizontal).value(0)->titleText(),
+           QStringLiteral("Experiment"));
+}
+
+// Each at.% with its range where the composition gives one, the unit in the heading.
+void CompareWindowTest::summaryShowsRangesAndUnits() {
+  FakeDialogs dialogs;
+  SetReader reader;
+  CompareWindow window(dialogs, reader, nullptr);
+  QVERIFY(Show(window, {Example("sio2_on_si_depth_profile.vlx")}));
+  const QAbstractItemModel& model = *FindPart<QTableView>(window, part_names::kSummaryTable)->model();
+  const int oxygen = Column(model, QStringLiteral("O (at.%)"));
+  const int si = Column(model, QStringLiteral("Si (at.%)"));
+  QVERIFY(oxygen > 0 && si > oxygen);
+  QCOMPARE(Column(model, QStringLiteral("Si")), -1);
+  QCOMPARE(Cell(model, 0, oxygen), QStringLiteral("50.30 (50.29\u201354.08)"));
+  QCOMPARE(Cell(model, 0, si), QStringLiteral("25.70 (22.94\u201325.71)"));
+  QCOMPARE(model.data(model.index(0, si), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight, Qt::AlignRight);
+}
+
+// An element excluded by the settings, or a ratio its terms cannot give,
+// says so where the plot lists the files without a value.
+void CompareWindowTest::saysWhyASettingLeavesNoValue() {
+  FakeDialogs dialogs;
+  SetReader reader;
+  CompareWindow window(dialogs, reader, nullptr);
+  CompositionOptions options;
+  options.exclude = {"C"};
+  options.ratios = {"C/Si"};
+  QVERIFY(Show(window, {Example("sio2_on_si_depth_profile.vlx")}, options));
+  auto* lacking = FindPart<QLabel>(window, part_names::kLackingNote);
+  Choose(window, part_names::kQuantityChoice, QStringLiteral("Atomic %"));
+  Choose(window, part_names::kSubjectChoice, QStringLiteral("C"));
+  QCOMPARE(lacking->text(), QStringLiteral("No value from ") + kProfileTitle + QStringLiteral(": C left out: excluded"));
+  QCOMPARE(FindPart<QLabel>(window, part_names::kPlotNote)->text(), QStringLiteral("Nothing to plot: no file gives Atomic % of C."));
+  Choose(window, part_names::kQuantityChoice, QStringLiteral("Ratio"));
+  QCOMPARE(lacking->text(), QStringLiteral("No value from ") + kProfileTitle + QStringLiteral(": C left out: excluded"));
+  // The settings in force, shown for the whole set.
+  auto* settings = FindPart<QLabel>(window, part_names::kCompareSettingsNote);
+  QVERIFY(settings->isVisibleTo(&window));
+  QCOMPARE(settings->text(), QStringLiteral("For every file: C excluded; ratio C/Si"));
+  QVERIFY(Show(window, {Example("sio2_on_si_depth_profile.vlx")}));
+  QVERIFY(!settings->isVisibleTo(&window));
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab switch the tabs wherever the focus is.
+void CompareWindowTest::ctrlTabSwitchesTabsFromAnywhere() {
+  FakeDialogs dialogs;
+  SetReader reader;
+  CompareWindow window(dialogs, reader, nullptr);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  QVERIFY(Show(window, {Example("sio2_on_si_depth_profile.vlx")}));
+  auto* tabs = FindPart<QTabWidget>(window, part_names::kCompareTabs);
+  QCOMPARE(tabs->currentIndex(), 0);
+  auto* chart = FindPart<QChartView>(window, part_names::kChartView);
+  chart->setFocus();
+  QTest::keyClick(chart, Qt::Key_Tab, Qt::ControlModifier);
+  QCOMPARE(tabs->currentIndex(), 1);
+  auto* summary = FindPart<QTableView>(window, part_names::kSummaryTable);
+  summary->setFocus();
+  summary->setCurrentIndex(summary->model()->index(0, 0));
+  QTest::keyClick(summary, Qt::Key_Tab, Qt::ControlModifier);
+  QCOMPARE(tabs->currentIndex(), 0);  // round to the first
+  QTest::keyClick(&window, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(tabs->currentIndex(), 1);
+  QTest::keyClick(&window, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(tabs->currentIndex(), 0);
+}
+
+// PNG at the size and resolution asked for, SVG and PDF: each whole, and
+// each of the chart with its legend.
+void CompareWindowTest::savesTheChartAsAnImage() {
+  QTemporaryDir dir;
+  FakeDialogs dialogs;
+  SetReader reader;
+  CompareWindow window(dialogs, reader, nullptr);
+  window.resize(900, 600);
+  window.show();
+  QVERIFY(Show(window, {Example("si_wafer_native_oxide.vlx"), Example("sio2_on_si_depth_profile.vlx")}));
+  Choose(window, part_names::kQuantityChoice, QStringLiteral("Intensity"));
+  Choose(window, part_names::kSubjectChoice, QStringLiteral("Si 2p (SiO2)"));
+  auto* save = FindPart<QPushButton>(window, part_names::kSaveImage);
+  QVERIFY(save->isEnabled());
+
+  const QString png = dir.filePath(QStringLiteral("compared.png"));
+  dialogs.saveAnswers.push_back({png, 0});
+  dialogs.sizeAnswers.push_back(ImageSize{640, 400, 192});
+  save->click();
+  QCOMPARE(dialogs.saveTitle, QStringLiteral("Save image"));
+  QCOMPARE(dialogs.saveFilters, (QStringList{QStringLiteral("PNG image (*.png)"), QStringLiteral("SVG image (*.svg)"),
+                                             QStringLiteral("PDF document (*.pdf)")}));
+  QVERIFY(dialogs.messages.empty());
+  const QImage image(png);
+  QCOMPARE(image.size(), QSize(640, 400));
+  QCOMPARE(image.dotsPerMeterX(), 7559);  // 192 dpi
+  QVERIFY(image.text(QStringLiteral("Description")).contains(QStringLiteral("Intensity of Si 2p (SiO2)")));
+  // The lines' colours are in it: the image is the chart, not an empty page.
+  QSet<QRgb> colours;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) colours << (image.pixel(x, y) & 0xFFFFFFu);
+  }
+  QVERIFY(colours.contains(LineNamed(window, kWaferTitle)->pen().color().rgb() & 0xFFFFFFu));
+  QVERIFY(colours.contains(LineNamed(window, kProfileTitle)->pen().color().rgb() & 0xFFFFFFu));
+
+  const QString svg = dir.filePath(QStringLiteral("compared.svg"));
+  dialogs.saveAnswers.push_back({svg, 1});
+  save->click();
+  const QByteArray svgBytes = FileBytes(svg);
+  QVERIFY(svgBytes.contains("<svg"));
+  QVERIFY(svgBytes.trimmed().endsWith("</svg>"));
+  QVERIFY(svgBytes.contains("Si(100) wafer with native oxide"));  // the legend's names
+
+  const QString pdf = dir.filePath(QStringLiteral("compared.pdf"));
+  dialogs.saveAnswers.push_back({pdf, 2});
+  save->click();
+  const QByteArray pdfBytes = FileBytes(pdf);
+  QVERIFY(pdfBytes.startsWith("%PDF-"));
+  QVERIFY(pdfBytes.trimmed().endsWith("%%EOF"));
+  QVERIFY(dialogs.messages.empty());
+  QCOMPARE(static_cast<int>(dialogs.sizeQuestions.size()), 1);  // only the PNG asks its size
+}
+
+// A save that fails leaves the image saved before as it was, and says why.
+void CompareWindowTest::keepsTheOldImageWhenTheSaveFails() {
+  QTemporaryDir dir;
+  const QString saved = dir.filePath(QStringLiteral("compared.png"));
+  const QByteArray old = "not yet an image";
+  WriteFile(saved, old);
+  FakeDialogs dialogs;
+  SetReader reader;
+  CompareWindow window(dialogs, reader, nullptr);
+  window.show();
+  QVERIFY(Show(window, {Example("sio2_on_si_depth_profile.vlx")}));
+  dialogs.saveAnswers.push_back({saved, 0});
+  {
+    const testing_support::FileSizeLimit limit(256);
+    FindPart<QPushButton>(window, part_names::kSaveImage)->click();
+  }
+  QCOMPARE(static_cast<int>(dialogs.messages.size()), 1);
+  QCOMPARE(dialogs.messages[0].icon, MessageIcon::Critical);
+  QCOMPARE(dialogs.messages[0].text, QStringLiteral("Could not save %1: File too large").arg(saved));
+  QCOMPARE(FileBytes(saved), old);
+  QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("compared.png")});
 }
 
 QTEST_MAIN(CompareWindowTest)
