@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QChart>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QImage>
@@ -105,6 +106,16 @@ void RenderWithLegend(QPainter& painter, QSizeF size, QChart* chart, const std::
     legendFont.setPixelSize(legendFont.pixelSize() - 1);
     legendWidth = chart_style::LegendWidth(entries, size.height(), legendFont);
   }
+  // Names too long even so (a file's title) are cut short in the middle.
+  std::vector<chart_style::Legend::Entry> fitted = entries;
+  const QFontMetricsF metrics(legendFont);
+  double widest = 0;
+  for (const chart_style::Legend::Entry& entry : entries) widest = std::max(widest, metrics.horizontalAdvance(entry.name));
+  while (legendWidth > size.width() * 0.4 && widest > metrics.height() * 4) {
+    widest *= 0.85;
+    for (std::size_t i = 0; i < entries.size(); ++i) fitted[i].name = metrics.elidedText(entries[i].name, Qt::ElideMiddle, widest);
+    legendWidth = chart_style::LegendWidth(fitted, size.height(), legendFont);
+  }
   const QSizeF chartSize(std::max(1.0, size.width() - legendWidth), size.height());
   QGraphicsScene scene;
   scene.addItem(chart);  // owned by the scene from here on
@@ -113,7 +124,7 @@ void RenderWithLegend(QPainter& painter, QSizeF size, QChart* chart, const std::
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
   scene.render(&painter, QRectF(QPointF(0, 0), chartSize), QRectF(QPointF(0, 0), chartSize));
-  chart_style::PaintLegend(painter, QRectF(QPointF(chartSize.width(), 0), QSizeF(legendWidth, size.height())), entries,
+  chart_style::PaintLegend(painter, QRectF(QPointF(chartSize.width(), 0), QSizeF(legendWidth, size.height())), fitted,
                            legendFont);
 }
 

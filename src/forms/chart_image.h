@@ -34,7 +34,7 @@ void SaveImage(UserDialogs& dialogs, QWidget* parent, const QString& suggested, 
 
 // Draws the chart, which it takes, with the shown entries of its legend
 // beside it into the size: the chart keeps most of the width, and a long
-// legend gets a smaller type. `font` and `dpi` are the window's.
+// legend gets a smaller type, then names cut short. `font` and `dpi` are the window's.
 void RenderWithLegend(QPainter& painter, QSizeF size, QChart* chart, const std::vector<chart_style::Legend::Entry>& entries,
                       const QFont& font, int dpi);
 
