@@ -551,6 +551,11 @@ ComparePlot CompareWindow::PlotChosen() const {
   return MakeComparePlot(files_, {y, subject}, against);
 }
 
+// Lines without a legend are all shown: none could be shown again.
+std::vector<bool> CompareWindow::Hidden(std::size_t lines) const {
+  return lines <= kMostInLegend ? hidden_ : std::vector<bool>();
+}
+
 void CompareWindow::Redraw() {
   QChart* old = chart_;
   PlotData plot;
@@ -594,7 +599,7 @@ void CompareWindow::Redraw() {
     entries_.push_back({Utf8(plot.series[s].name), chart_style::StyleOf(static_cast<int>(places[s])), !hidden_[places[s]]});
   }
   drawnPlaces_ = places;
-  chart_ = note.isEmpty() ? NewCompareChart(std::move(plot), places, hidden_, false) : new QChart;
+  chart_ = note.isEmpty() ? NewCompareChart(std::move(plot), places, Hidden(places.size()), false) : new QChart;
   view_->setChart(chart_);
   delete old;
   legend_->SetEntries(entries_);
@@ -606,7 +611,7 @@ void CompareWindow::Redraw() {
 }
 
 QString CompareWindow::ImageDescription() const {
-  QString description = QStringLiteral("%1 against %2 of %3 files, plotted by Orvellan %4.")
+  QString description = QStringLiteral("%1 against %2 for %3 files, plotted by Orvellan %4.")
                             .arg(subjectChoice_.Empty() ? QString() : Utf8(PlotChosen().plot.yTitle), xChoice_.Box()->currentText())
                             .arg(files_.size())
                             .arg(QCoreApplication::applicationVersion());
@@ -617,7 +622,7 @@ QString CompareWindow::ImageDescription() const {
 void CompareWindow::Render(QPainter& painter, QSizeF size) {
   ComparePlot compared = PlotChosen();
   // A chart of its own at the image's size, its markers shapes: the one on screen keeps its layout.
-  QChart* chart = NewCompareChart(std::move(compared.plot), compared.places, hidden_, true);
+  QChart* chart = NewCompareChart(std::move(compared.plot), compared.places, Hidden(compared.places.size()), true);
   chart_image::RenderWithLegend(painter, size, chart, entries_, font(), logicalDpiY());
 }
 

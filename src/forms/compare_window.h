@@ -79,6 +79,7 @@ class CompareWindow : public QWidget {
   // experiment; the x last chosen stays where offered.
   void OfferX();
   ComparePlot PlotChosen() const;
+  std::vector<bool> Hidden(std::size_t lines) const;  // by place, for a chart of that many lines
   void Redraw();
   void Render(QPainter& painter, QSizeF size);
   QString ImageDescription() const;
