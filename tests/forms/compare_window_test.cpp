@@ -573,9 +573,16 @@ void CompareWindowTest::legendShowsEachLinesMarkerAndDash() {
   // A click hides the line, another brings it back.
   const QRect entry = legend->visualItemRect(legend->item(1));
   QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, QPoint(entry.left() + legend->iconSize().width(), entry.center().y()));
-  QVERIFY(!LineNamed(window, legend->item(1)->text())->isVisible());
+  const QString hidden = legend->item(1)->text();
+  QVERIFY(!LineNamed(window, hidden)->isVisible());
+  // Hidden whatever y shows, while the set stays.
+  Choose(window, part_names::kSubjectChoice, QStringLiteral("Si 2p (SiO2)"));
+  QVERIFY(!LineNamed(window, hidden)->isVisible());
+  QCOMPARE(legend->findItems(hidden, Qt::MatchExactly).value(0)->checkState(), Qt::Unchecked);
+  Choose(window, part_names::kSubjectChoice, QStringLiteral("O 1s (SiO2)"));
+  QVERIFY(!LineNamed(window, hidden)->isVisible());
   QTest::mouseClick(legend->viewport(), Qt::LeftButton, {}, QPoint(entry.left() + legend->iconSize().width(), entry.center().y()));
-  QVERIFY(LineNamed(window, legend->item(1)->text())->isVisible());
+  QVERIFY(LineNamed(window, hidden)->isVisible());
 }
 
 // x offers a label kind that every file drawing the chosen y has, whatever
