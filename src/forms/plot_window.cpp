@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QImageWriter>
 #include <QKeySequence>
@@ -384,14 +385,9 @@ QChart* PlotWindow::BuildChart(int* leftOut, bool onScreen) {
     xAxis = axis;
   } else {
     auto* axis = new QCategoryAxis;
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    for (std::size_t i = 0; i < plot_.categories.size(); ++i) {
-      // Category labels must differ; a repeated name gets its number.
-      QString label = Utf8(plot_.categories[i]);
-      if (axis->categoriesLabels().contains(label)) label += QStringLiteral(" (%1)").arg(i + 1);
-      axis->append(label, static_cast<double>(i + 1));
-    }
-    axis->setRange(0.5, static_cast<double>(plot_.categories.size()) + 0.5);
+    QStringList names;
+    for (const std::string& name : plot_.categories) names << Utf8(name);
+    chart_style::LabelExperiments(*chart, *axis, names);
     xAxis = axis;
   }
   QAbstractAxis* yAxis = nullptr;
@@ -474,6 +470,8 @@ QString PlotWindow::ImageDescription() const {
                             .arg(yChoice_.Box()->currentText(), xChoice_.Box()->currentText(), QFileInfo(shown_->path).fileName(),
                                  QCoreApplication::applicationVersion(), InstrumentWords(shown_->preset, shown_->settings));
   if (bandNote_->isVisibleTo(this)) description += QLatin1Char(' ') + bandNote_->text();
+  if (logY_->isChecked()) description += QStringLiteral(" The y axis is logarithmic (base 10).");
+  if (logNote_->isVisibleTo(this)) description += QLatin1Char(' ') + logNote_->text();
   return description;
 }
 
@@ -497,16 +495,30 @@ void PlotWindow::Render(QPainter& painter, QSizeF size) {
     legendFont.setPixelSize(legendFont.pixelSize() - 1);
     legendWidth = chart_style::LegendWidth(entries_, size.height(), legendFont);
   }
-  const QSizeF chartSize(std::max(1.0, size.width() - legendWidth), size.height());
+  // What a log axis leaves out, under the chart as under the one on screen.
+  const QString note = logNote_->isVisibleTo(this) ? logNote_->text() : QString();
+  const QFontMetricsF noteMetrics(legendFont);
+  const double noteHeight = note.isEmpty() ? 0.0 : noteMetrics.height() * 1.6;
+  const QSizeF chartSize(std::max(1.0, size.width() - legendWidth), std::max(1.0, size.height() - noteHeight));
   QGraphicsScene scene;
   scene.addItem(chart);  // owned by the scene from here on
   chart->setGeometry(QRectF(QPointF(0, 0), chartSize));
+  // Again while the layout asks: the x labels refit to the width it gives.
+  for (int pass = 0; pass < 4 && !chart->layout()->isActivated(); ++pass) chart->layout()->activate();
   chart->layout()->activate();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
   scene.render(&painter, QRectF(QPointF(0, 0), chartSize), QRectF(QPointF(0, 0), chartSize));
-  chart_style::PaintLegend(painter, QRectF(QPointF(chartSize.width(), 0), QSizeF(legendWidth, size.height())), entries_,
-                           legendFont);
+  chart_style::PaintLegend(painter, QRectF(QPointF(chartSize.width(), 0), QSizeF(legendWidth, chartSize.height())),
+                           entries_, legendFont);
+  if (!note.isEmpty()) {
+    painter.save();
+    painter.setFont(legendFont);
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(noteMetrics.height(), chartSize.height(), size.width() - noteMetrics.height(), noteHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, note);
+    painter.restore();
+  }
 }
 
 void PlotWindow::SaveImage() {
