@@ -460,16 +460,19 @@ QString PlotWindow::BandNote() const {
 }
 
 QString PlotWindow::ImageDescription() const {
+  QString description;
   if (std::holds_alternative<ThicknessY>(drawnY_)) {
-    return QStringLiteral("%1 against the emission angle \u03B8 of %2, plotted by Orvellan %3. Uniform overlayer, %4; "
-                          "inputs: %5.")
-        .arg(yChoice_.Box()->currentText(), QFileInfo(shown_->path).fileName(), QCoreApplication::applicationVersion(),
-             Utf8(ThicknessModelSentence()), Utf8(ThicknessInputWords(shown_->thicknessInputs)));
+    description = QStringLiteral("%1 against the emission angle \u03B8 of %2, plotted by Orvellan %3. Uniform overlayer, %4; "
+                                 "inputs: %5.")
+                      .arg(yChoice_.Box()->currentText(), QFileInfo(shown_->path).fileName(),
+                           QCoreApplication::applicationVersion(), Utf8(ThicknessModelSentence()),
+                           Utf8(ThicknessInputWords(shown_->thicknessInputs)));
+  } else {
+    description = QStringLiteral("%1 against %2 of %3, plotted by Orvellan %4. %5.")
+                      .arg(yChoice_.Box()->currentText(), xChoice_.Box()->currentText(), QFileInfo(shown_->path).fileName(),
+                           QCoreApplication::applicationVersion(), InstrumentWords(shown_->preset, shown_->settings));
+    if (bandNote_->isVisibleTo(this)) description += QLatin1Char(' ') + bandNote_->text();
   }
-  QString description = QStringLiteral("%1 against %2 of %3, plotted by Orvellan %4. %5.")
-                            .arg(yChoice_.Box()->currentText(), xChoice_.Box()->currentText(), QFileInfo(shown_->path).fileName(),
-                                 QCoreApplication::applicationVersion(), InstrumentWords(shown_->preset, shown_->settings));
-  if (bandNote_->isVisibleTo(this)) description += QLatin1Char(' ') + bandNote_->text();
   if (logY_->isChecked()) description += QStringLiteral(" The y axis is logarithmic (base 10).");
   if (logNote_->isVisibleTo(this)) description += QLatin1Char(' ') + logNote_->text();
   return description;
