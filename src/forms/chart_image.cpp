@@ -97,7 +97,7 @@ void SaveImage(UserDialogs& dialogs, QWidget* parent, const QString& suggested, 
 }
 
 void RenderWithLegend(QPainter& painter, QSizeF size, QChart* chart, const std::vector<chart_style::Legend::Entry>& entries,
-                      const QFont& font, int dpi) {
+                      const QFont& font, int dpi, const QString& note) {
   // In pixels of the logical size: a point size would grow again with the image's resolution.
   QFont legendFont = font;
   legendFont.setPixelSize(std::max(1, qRound(font.pointSizeF() * dpi / 72.0)));
@@ -116,16 +116,28 @@ void RenderWithLegend(QPainter& painter, QSizeF size, QChart* chart, const std::
     for (std::size_t i = 0; i < entries.size(); ++i) fitted[i].name = metrics.elidedText(entries[i].name, Qt::ElideMiddle, widest);
     legendWidth = chart_style::LegendWidth(fitted, size.height(), legendFont);
   }
-  const QSizeF chartSize(std::max(1.0, size.width() - legendWidth), size.height());
+  const QFontMetricsF noteMetrics(legendFont);
+  const double noteHeight = note.isEmpty() ? 0.0 : noteMetrics.height() * 1.6;
+  const QSizeF chartSize(std::max(1.0, size.width() - legendWidth), std::max(1.0, size.height() - noteHeight));
   QGraphicsScene scene;
   scene.addItem(chart);  // owned by the scene from here on
   chart->setGeometry(QRectF(QPointF(0, 0), chartSize));
+  // Again while the layout asks: the x labels refit to the width it gives.
+  for (int pass = 0; pass < 4 && !chart->layout()->isActivated(); ++pass) chart->layout()->activate();
   chart->layout()->activate();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
   scene.render(&painter, QRectF(QPointF(0, 0), chartSize), QRectF(QPointF(0, 0), chartSize));
-  chart_style::PaintLegend(painter, QRectF(QPointF(chartSize.width(), 0), QSizeF(legendWidth, size.height())), fitted,
+  chart_style::PaintLegend(painter, QRectF(QPointF(chartSize.width(), 0), QSizeF(legendWidth, chartSize.height())), fitted,
                            legendFont);
+  if (!note.isEmpty()) {
+    painter.save();
+    painter.setFont(legendFont);
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(noteMetrics.height(), chartSize.height(), size.width() - noteMetrics.height(), noteHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, note);
+    painter.restore();
+  }
 }
 
 }  // namespace orvellan::forms::chart_image

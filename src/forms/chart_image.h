@@ -34,8 +34,9 @@ void SaveImage(UserDialogs& dialogs, QWidget* parent, const QString& suggested, 
 
 // Draws the chart, which it takes, with the shown entries of its legend
 // beside it into the size: the chart keeps most of the width, and a long
-// legend gets a smaller type, then names cut short. `font` and `dpi` are the window's.
+// legend gets a smaller type, then names cut short. `font` and `dpi` are the window's;
+// a note (what a log axis leaves out) goes under the chart, as on screen.
 void RenderWithLegend(QPainter& painter, QSizeF size, QChart* chart, const std::vector<chart_style::Legend::Entry>& entries,
-                      const QFont& font, int dpi);
+                      const QFont& font, int dpi, const QString& note = {});
 
 }  // namespace orvellan::forms::chart_image

@@ -1,5 +1,6 @@
 #include "forms/chart_style.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QCursor>
 #include <QFontMetricsF>
@@ -9,6 +10,7 @@
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScatterSeries>
 #include <QToolTip>
@@ -166,35 +168,204 @@ void SetPaddedRange(QLogValueAxis& axis, double low, double high) {
   axis.setLabelFormat(QStringLiteral("%.6g"));
 }
 
-int NearestPoint(const QXYSeries& series, QPointF position) {
-  QChart* chart = series.chart();
-  int nearest = -1;
-  double best = 0;
-  for (int i = 0; i < series.count(); ++i) {
-    const QPointF at = chart != nullptr ? chart->mapToPosition(series.at(i), const_cast<QXYSeries*>(&series)) : series.at(i);
-    const double distance = std::hypot(at.x() - position.x(), at.y() - position.y());
-    if (nearest < 0 || distance < best) {
-      nearest = i;
-      best = distance;
-    }
+namespace {
+
+// The tips of a series' points, kept on the series for the view to find.
+class PointTips : public QObject {
+ public:
+  PointTips(QXYSeries& series, std::function<QString(int)> text) : QObject(&series), text_(std::move(text)) {}
+  QString Text(int point) const { return text_(point); }
+
+ private:
+  std::function<QString(int)> text_;
+};
+
+const PointTips* TipsOf(const QXYSeries& series) {
+  for (const QObject* child : series.children()) {
+    if (const auto* tips = dynamic_cast<const PointTips*>(child)) return tips;
   }
-  return nearest;
+  return nullptr;
 }
 
-void ShowPointTips(QXYSeries& series, std::function<QString(int)> text) {
-  QObject::connect(&series, &QXYSeries::hovered, &series, [&series, text = std::move(text)](const QPointF& point, bool state) {
-    if (!state || series.chart() == nullptr) {
-      QToolTip::hideText();
-      return;
+// How near the pointer must come to a point, in pixels, for its tip: about a marker's size.
+constexpr double kTipReach = 8.0;
+
+// The focus frame's width, in pixels.
+constexpr double kFocusFrame = 2.0;
+
+// Room a label keeps from its neighbours and the axis' ends, and the
+// padding the chart puts on both sides of an axis label.
+constexpr double kLabelGap = 8.0;
+constexpr double kLabelPadding = 10.0;
+
+// The labels of an experiment axis, refitted to its width and range.
+class ExperimentLabels : public QObject {
+ public:
+  ExperimentLabels(QChart& chart, QCategoryAxis& axis, QStringList names)
+      : QObject(&axis), chart_(chart), axis_(axis), names_(std::move(names)) {}
+
+  void Fit() {
+    std::vector<std::pair<QString, double>> labels = Choose();
+    // Category labels must differ: a name repeated gets its experiment's number.
+    QStringList texts;
+    for (auto& [text, value] : labels) {
+      if (texts.contains(text)) text += QStringLiteral(" (%1)").arg(static_cast<int>(value));
+      texts << text;
     }
-    const int index = NearestPoint(series, series.chart()->mapToPosition(point, &series));
-    if (index >= 0) QToolTip::showText(QCursor::pos(), text(index));
-  });
+    const QStringList now = axis_.categoriesLabels();
+    bool same = now == texts;
+    for (std::size_t i = 0; same && i < labels.size(); ++i) same = axis_.endValue(now[static_cast<qsizetype>(i)]) == labels[i].second;
+    if (same) return;
+    for (const QString& label : now) axis_.remove(label);
+    for (std::size_t i = 0; i < labels.size(); ++i) axis_.append(texts[static_cast<qsizetype>(i)], labels[i].second);
+  }
+
+ private:
+  // Every name, or every k-th, or numbers at a round step: what labels the
+  // most experiments, names while they label at least half as many as numbers.
+  std::vector<std::pair<QString, double>> Choose() const {
+    const int n = static_cast<int>(names_.size());
+    std::vector<std::pair<QString, double>> all;
+    const double span = axis_.max() - axis_.min();
+    const double width = chart_.plotArea().width();
+    if (!(width > 0) || !(span > 0)) {  // not laid out yet: the names, refitted once it is
+      for (int e = 1; e <= n; ++e) all.emplace_back(names_[e - 1], e);
+      return all;
+    }
+    const QFontMetricsF metrics(axis_.labelsFont());
+    const double unit = width / span;
+    const int first = std::max(1, static_cast<int>(std::ceil(axis_.min())));
+    const int last = std::min(n, static_cast<int>(std::floor(axis_.max())));
+    const auto textOf = [this](int e, bool numbers) { return numbers ? QString::number(e) : names_[e - 1]; };
+    std::vector<double> widths(static_cast<std::size_t>(2 * (n + 1)), -1.0);  // measured once a fit
+    const auto widthOf = [&](int e, bool numbers) {
+      double& known = widths[static_cast<std::size_t>(2 * e + (numbers ? 1 : 0))];
+      if (known < 0) known = metrics.horizontalAdvance(textOf(e, numbers));
+      return known;
+    };
+    // The labels at every step-th experiment from the first that fits, or
+    // none where they would be cut short or run into each other.
+    const auto at = [&](int step, bool numbers) {
+      std::vector<std::pair<QString, double>> labels;
+      double widest = 0;
+      for (int e = numbers ? std::max(first, (first + step - 1) / step * step) : first; e <= last;) {
+        const double half = (widthOf(e, numbers) + kLabelGap) / 2;
+        const double x = (e - axis_.min()) * unit;
+        if (x - half < 0 || x + half > width) {  // past an end of the axis
+          if (labels.empty() && !numbers) {
+            ++e;
+            continue;
+          }
+          e += step;
+          continue;
+        }
+        widest = std::max(widest, 2 * half);
+        labels.emplace_back(textOf(e, numbers), e);
+        e += step;
+      }
+      const double room = std::min(step * unit, width / static_cast<double>(labels.size() + 1) - kLabelPadding);
+      if (widest > room) labels.clear();
+      return labels;
+    };
+    std::vector<std::pair<QString, double>> names;
+    for (int step = 1; step <= std::max(1, last - first + 1) && names.empty(); ++step) names = at(step, false);
+    std::vector<std::pair<QString, double>> numbers;
+    for (int step = 1; step <= std::max(1, n) && numbers.empty(); step = NextRoundStep(step)) numbers = at(step, true);
+    return names.size() * 2 >= numbers.size() && !names.empty() ? names : numbers;
+  }
+
+  // 1, 2, 5, 10, 20, 50, ...
+  static int NextRoundStep(int step) {
+    int magnitude = 1;
+    while (step >= magnitude * 10) magnitude *= 10;
+    const int lead = step / magnitude;
+    return (lead == 1 ? 2 : lead == 2 ? 5 : 10) * magnitude;
+  }
+
+  QChart& chart_;
+  QCategoryAxis& axis_;
+  QStringList names_;
+};
+
+}  // namespace
+
+void LabelExperiments(QChart& chart, QCategoryAxis& axis, const QStringList& names) {
+  axis.setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  axis.setRange(0.5, static_cast<double>(names.size()) + 0.5);
+  auto* labels = new ExperimentLabels(chart, axis, names);
+  labels->Fit();
+  QObject::connect(&chart, &QChart::plotAreaChanged, labels, [labels] { labels->Fit(); });
+  QObject::connect(&axis, &QValueAxis::rangeChanged, labels, [labels] { labels->Fit(); });
 }
+
+void ShowPointTips(QXYSeries& series, std::function<QString(int)> text) { new PointTips(series, std::move(text)); }
 
 ZoomView::ZoomView(QChart* chart, QWidget* parent) : QChartView(chart, parent) {
   setRubberBand(QChartView::RectangleRubberBand);
   setFocusPolicy(Qt::StrongFocus);
+}
+
+void ZoomView::ShowTipAt(QPointF position) {
+  QChart* shown = chart();
+  const QPointF at = shown != nullptr ? shown->mapFromScene(mapToScene(position.toPoint())) : QPointF();
+  const PointTips* nearestTips = nullptr;
+  int nearest = -1;
+  QPointF nearestAt;
+  double best = kTipReach;
+  for (QAbstractSeries* series : shown != nullptr ? shown->series() : QList<QAbstractSeries*>()) {
+    auto* xy = qobject_cast<QXYSeries*>(series);
+    const PointTips* tips = xy != nullptr && xy->isVisible() ? TipsOf(*xy) : nullptr;
+    if (tips == nullptr) continue;
+    for (int i = 0; i < xy->count(); ++i) {
+      const QPointF point = shown->mapToPosition(xy->at(i), xy);
+      if (!shown->plotArea().adjusted(-1, -1, 1, 1).contains(point)) continue;  // zoomed out of sight
+      const double distance = std::hypot(point.x() - at.x(), point.y() - at.y());
+      if (distance <= best) {
+        best = distance;
+        nearestTips = tips;
+        nearest = i;
+        nearestAt = point;
+      }
+    }
+  }
+  if (nearestTips == nullptr) {
+    if (tipShown_) QToolTip::hideText();
+    tipShown_ = false;
+    return;
+  }
+  // The tip stays while the pointer is near its point.
+  const QPoint centre = mapFromScene(shown->mapToScene(nearestAt));
+  const int reach = static_cast<int>(std::ceil(kTipReach));
+  QToolTip::showText(viewport()->mapToGlobal(position.toPoint()), nearestTips->Text(nearest), viewport(),
+                     QRect(centre - QPoint(reach, reach), QSize(2 * reach + 1, 2 * reach + 1)));
+  tipShown_ = true;
+}
+
+void ZoomView::paintEvent(QPaintEvent* event) {
+  QChartView::paintEvent(event);
+  if (!hasFocus()) return;
+  // The focus frame, inside the viewport's edge, in the highlight colour.
+  QPainter painter(viewport());
+  painter.setPen(QPen(palette().color(QPalette::Highlight), kFocusFrame));
+  painter.setBrush(Qt::NoBrush);
+  const double inset = kFocusFrame / 2;
+  painter.drawRect(QRectF(viewport()->rect()).adjusted(inset, inset, -inset, -inset));
+}
+
+void ZoomView::focusInEvent(QFocusEvent* event) {
+  QChartView::focusInEvent(event);
+  viewport()->update();
+}
+
+void ZoomView::focusOutEvent(QFocusEvent* event) {
+  QChartView::focusOutEvent(event);
+  viewport()->update();
+}
+
+void ZoomView::leaveEvent(QEvent* event) {
+  if (tipShown_) QToolTip::hideText();
+  tipShown_ = false;
+  QChartView::leaveEvent(event);
 }
 
 void ZoomView::RememberRanges() {
@@ -239,6 +410,7 @@ void ZoomView::mousePressEvent(QMouseEvent* event) {
 }
 
 void ZoomView::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() == Qt::NoButton) ShowTipAt(event->position());
   if (panFrom_ && chart() != nullptr) {
     const QPointF delta = event->position() - *panFrom_;
     chart()->scroll(-delta.x(), delta.y());

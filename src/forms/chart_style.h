@@ -8,11 +8,14 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
 
 class QAbstractAxis;
+class QCategoryAxis;
+class QChart;
 class QLineSeries;
 class QLogValueAxis;
 class QScatterSeries;
@@ -62,15 +65,21 @@ void SetPaddedRange(QValueAxis& axis, double low, double high);
 // The same on a log axis (low and high above 0).
 void SetPaddedRange(QLogValueAxis& axis, double low, double high);
 
+// Labels an x axis of experiments 1 to n (at 1, 2, ...) with their names:
+// every name while they fit side by side, else every k-th, else numbers,
+// thinned, where the names would leave too few labels. Refitted whenever
+// the chart's plot area or the axis' range changes, so a label is never
+// cut short nor drawn over another.
+void LabelExperiments(QChart& chart, QCategoryAxis& axis, const QStringList& names);
+
 // Shows a tip with the text for a point of the series while the pointer
-// rests near it; text gets the point's index in the series.
+// rests near it, in a ZoomView; text gets the point's index in the series.
 void ShowPointTips(QXYSeries& series, std::function<QString(int)> text);
-// The index of the series' point nearest to the position on the chart.
-int NearestPoint(const QXYSeries& series, QPointF position);
 
 // A chart view that zooms into a rectangle drawn with the mouse; the arrow
 // keys and a middle drag pan, + and - zoom in and out, Home and a
-// double-click bring back the ranges the chart was drawn with.
+// double-click bring back the ranges the chart was drawn with. A point's
+// tip shows under the pointer; a frame shows while it has the focus.
 class ZoomView : public QChartView {
  public:
   // Takes the chart: a chart view made without one makes a chart of its own.
@@ -85,8 +94,13 @@ class ZoomView : public QChartView {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
+  void ShowTipAt(QPointF position);
   struct Range {
     QAbstractAxis* axis;
     double min;
@@ -94,6 +108,7 @@ class ZoomView : public QChartView {
   };
   std::vector<Range> ranges_;
   std::optional<QPointF> panFrom_;
+  bool tipShown_ = false;  // by this view, to be hidden when the pointer leaves its point
 };
 
 // The legend beside a chart: one checkable entry per line, in as many

@@ -173,9 +173,9 @@ QChart* NewCompareChart(PlotData plot, const std::vector<std::size_t>& places, c
   } else {
     auto* axis = new QCategoryAxis;
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    for (std::size_t i = 0; i < plot.categories.size(); ++i) {
-      axis->append(Utf8(plot.categories[i]), static_cast<double>(i + 1));
-    }
+    QStringList names;
+    for (const std::string& name : plot.categories) names << Utf8(name);
+    chart_style::LabelExperiments(*chart, *axis, names);  // fitted to the width, never cut short
     axis->setRange(0.5, static_cast<double>(plot.categories.size()) + 0.5);
     xAxis = axis;
   }

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QImageWriter>
 #include <QKeySequence>
@@ -380,14 +381,9 @@ QChart* PlotWindow::BuildChart(int* leftOut, bool onScreen) {
     xAxis = axis;
   } else {
     auto* axis = new QCategoryAxis;
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    for (std::size_t i = 0; i < plot_.categories.size(); ++i) {
-      // Category labels must differ; a repeated name gets its number.
-      QString label = Utf8(plot_.categories[i]);
-      if (axis->categoriesLabels().contains(label)) label += QStringLiteral(" (%1)").arg(i + 1);
-      axis->append(label, static_cast<double>(i + 1));
-    }
-    axis->setRange(0.5, static_cast<double>(plot_.categories.size()) + 0.5);
+    QStringList names;
+    for (const std::string& name : plot_.categories) names << Utf8(name);
+    chart_style::LabelExperiments(*chart, *axis, names);
     xAxis = axis;
   }
   QAbstractAxis* yAxis = nullptr;
@@ -460,16 +456,21 @@ QString PlotWindow::BandNote() const {
 }
 
 QString PlotWindow::ImageDescription() const {
+  QString description;
   if (std::holds_alternative<ThicknessY>(drawnY_)) {
-    return QStringLiteral("%1 against the emission angle \u03B8 of %2, plotted by Orvellan %3. Uniform overlayer, %4; "
-                          "inputs: %5.")
-        .arg(yChoice_.Box()->currentText(), QFileInfo(shown_->path).fileName(), QCoreApplication::applicationVersion(),
-             Utf8(ThicknessModelSentence()), Utf8(ThicknessInputWords(shown_->thicknessInputs)));
+    description = QStringLiteral("%1 against the emission angle \u03B8 of %2, plotted by Orvellan %3. Uniform overlayer, %4; "
+                                 "inputs: %5.")
+                      .arg(yChoice_.Box()->currentText(), QFileInfo(shown_->path).fileName(),
+                           QCoreApplication::applicationVersion(), Utf8(ThicknessModelSentence()),
+                           Utf8(ThicknessInputWords(shown_->thicknessInputs)));
+  } else {
+    description = QStringLiteral("%1 against %2 of %3, plotted by Orvellan %4. %5.")
+                      .arg(yChoice_.Box()->currentText(), xChoice_.Box()->currentText(), QFileInfo(shown_->path).fileName(),
+                           QCoreApplication::applicationVersion(), InstrumentWords(shown_->preset, shown_->settings));
+    if (bandNote_->isVisibleTo(this)) description += QLatin1Char(' ') + bandNote_->text();
   }
-  QString description = QStringLiteral("%1 against %2 of %3, plotted by Orvellan %4. %5.")
-                            .arg(yChoice_.Box()->currentText(), xChoice_.Box()->currentText(), QFileInfo(shown_->path).fileName(),
-                                 QCoreApplication::applicationVersion(), InstrumentWords(shown_->preset, shown_->settings));
-  if (bandNote_->isVisibleTo(this)) description += QLatin1Char(' ') + bandNote_->text();
+  if (logY_->isChecked()) description += QStringLiteral(" The y axis is logarithmic (base 10).");
+  if (logNote_->isVisibleTo(this)) description += QLatin1Char(' ') + logNote_->text();
   return description;
 }
 
@@ -484,7 +485,9 @@ void PlotWindow::Render(QPainter& painter, QSizeF size) {
     if (auto* from = qobject_cast<QValueAxis*>(shown.constFirst())) drawn.constFirst()->setRange(from->min(), from->max());
     if (auto* from = qobject_cast<QLogValueAxis*>(shown.constFirst())) drawn.constFirst()->setRange(from->min(), from->max());
   }
-  chart_image::RenderWithLegend(painter, size, chart, entries_, font(), logicalDpiY());
+  // What a log axis leaves out, under the chart as under the one on screen.
+  const QString note = logNote_->isVisibleTo(this) ? logNote_->text() : QString();
+  chart_image::RenderWithLegend(painter, size, chart, entries_, font(), logicalDpiY(), note);
 }
 
 void PlotWindow::SaveImage() {

@@ -10,7 +10,11 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -98,6 +102,69 @@ QString SvgElementText(const QByteArray& bytes, const QString& name) {
   return QStringLiteral("<no %1>").arg(name);
 }
 
+
+// A label as drawn: its text and where its text runs, across.
+struct DrawnLabel {
+  QString text;
+  double left;
+  double right;
+};
+
+// The x axis' tick labels the chart on screen draws, left to right: the
+// visible texts under the plot area, but the axis' title.
+QList<DrawnLabel> XLabels(const QChart& chart) {
+  const QRectF area = chart.mapRectToScene(chart.plotArea());
+  QList<DrawnLabel> labels;
+  for (QGraphicsItem* item : chart.scene()->items()) {
+    auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+    if (text == nullptr || !text->isVisible() || text->toPlainText().isEmpty()) continue;
+    const QRectF box = text->sceneBoundingRect();
+    if (box.top() < area.bottom() || text->toPlainText() == Axis(chart, Qt::AlignBottom)->titleText()) continue;
+    const double width = QFontMetricsF(text->font()).horizontalAdvance(text->toPlainText());
+    labels.append({text->toPlainText(), box.center().x() - width / 2, box.center().x() + width / 2});
+  }
+  std::sort(labels.begin(), labels.end(), [](const DrawnLabel& a, const DrawnLabel& b) { return a.left < b.left; });
+  return labels;
+}
+
+// The experiment a label stands for: "spot 12" or "12", whole; 0 for any other text.
+int ExperimentOf(const QString& label) {
+  static const QRegularExpression whole(QStringLiteral("^(?:spot )?([1-9][0-9]*)$"));
+  const QRegularExpressionMatch match = whole.match(label);
+  return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+
+// The x axis' tick labels an SVG draws, left to right: the texts that name
+// an experiment in the lowest row of such texts (the y axis' numbers stand
+// one above another). A text's place is its group's translation.
+QList<DrawnLabel> SvgXLabels(const QByteArray& bytes, const QFontMetricsF& metrics) {
+  QXmlStreamReader xml(bytes);
+  QPointF offset;
+  std::vector<std::pair<double, DrawnLabel>> found;  // by height
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == QStringLiteral("g")) {
+      static const QRegularExpression matrix(QStringLiteral("matrix\\(1,0,0,1,([-0-9.e]+),([-0-9.e]+)\\)"));
+      const QRegularExpressionMatch match = matrix.match(xml.attributes().value(QStringLiteral("transform")).toString());
+      offset = match.hasMatch() ? QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()) : QPointF();
+    } else if (xml.name() == QStringLiteral("text")) {
+      const double x = offset.x() + xml.attributes().value(QStringLiteral("x")).toDouble();
+      const double y = offset.y() + xml.attributes().value(QStringLiteral("y")).toDouble();
+      const QString text = xml.readElementText();
+      if (ExperimentOf(text) > 0) found.push_back({y, {text, x, x + metrics.horizontalAdvance(text)}});
+    }
+  }
+  double lowest = 0;
+  for (const auto& [y, label] : found) lowest = std::max(lowest, y);
+  QList<DrawnLabel> labels;
+  for (const auto& [y, label] : found) {
+    if (std::abs(y - lowest) < 0.5) labels.append(label);
+  }
+  std::sort(labels.begin(), labels.end(), [](const DrawnLabel& a, const DrawnLabel& b) { return a.left < b.left; });
+  return labels;
+}
+
 }  // namespace
 
 class PlotWindowTest : public QObject {
@@ -127,6 +194,12 @@ class PlotWindowTest : public QObject {
   void keepsARatioByItsDefinition();
   void describesTheImageWithTheInstrument_data();
   void describesTheImageWithTheInstrument();
+  void labelsEveryExperimentReadably_data();
+  void labelsEveryExperimentReadably();
+  void showsAPointsTipUnderThePointer_data();
+  void showsAPointsTipUnderThePointer();
+  void savesWhatALogAxisLeavesOut();
+  void framesTheChartWithTheFocus();
 };
 
 void PlotWindowTest::takesTheXAxisFromTheLabels_data() {
@@ -170,6 +243,8 @@ void PlotWindowTest::takesTheXAxisFromTheLabels() {
 
   FakeDialogs dialogs;
   PlotWindow plot(dialogs, nullptr);
+  plot.show();  // the names are fitted to the width drawn
+  QVERIFY(QTest::qWaitForWindowExposed(&plot));
   plot.Follow(Read(path));
   QCOMPARE(Items(*FindPart<QComboBox>(plot, part_names::kXChoice)), xChoices);
   QVERIFY(plot.ShowsChart());
@@ -185,7 +260,7 @@ void PlotWindowTest::takesTheXAxisFromTheLabels() {
   QCOMPARE(line->points(), firstSeries);
   auto* named = qobject_cast<QCategoryAxis*>(x);
   QCOMPARE(named != nullptr, !categories.isEmpty());
-  if (named != nullptr) QCOMPARE(named->categoriesLabels(), categories);
+  if (named != nullptr) QTRY_COMPARE(named->categoriesLabels(), categories);
 }
 
 void PlotWindowTest::labelsTheShareAsUncorrected() {
@@ -403,6 +478,7 @@ void PlotWindowTest::zoomsPansAndResets() {
   QCOMPARE(ranges(), drawn);
   zoom();
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(area.center()));
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, view->mapFromScene(area.center()));  // as a double-click ends
   QCOMPARE(ranges(), drawn);
 }
 
@@ -483,12 +559,25 @@ void PlotWindowTest::speaksTheSeparatorInForce() {
   QCOMPARE(chart->locale().toString(1000.0), QStringLiteral("1000"));  // never grouped
   QCOMPARE(chart->title(), QStringLiteral("ARXPS of 2 nm thermal SiO2 on Si, Mg Ka<br>angle_resolved_sio2_on_si.vlx"));
 
+  // The pointer moved as a hand moves it onto the second point, a pixel off,
+  // where the point is drawn once the chart is laid out.
+  auto* view = FindPart<QChartView>(plot, part_names::kChartView);
   auto* line = static_cast<QLineSeries*>(chart->series().constFirst());
-  emit line->hovered(line->at(1) + QPointF(1, 0), true);  // near the second point
-  QTRY_VERIFY(!QToolTip::text().isEmpty());
+  QPoint point;
+  QTRY_VERIFY([&] {
+    point = view->mapFromScene(chart->mapToScene(chart->mapToPosition(line->at(1), line)));
+    QTest::mouseMove(view->viewport(), point + QPoint(1, 1));
+    return QToolTip::isVisible();
+  }());
   QCOMPARE(QToolTip::text(), QStringLiteral("angle_resolved_sio2_on_si.vlx\nExperiment 2: ARXPS-2\nTilt: 30\n"
                                             "Si 2p (bulk)\nIntensity (arb. units): %1").arg(value));
-  emit line->hovered(line->at(1), false);
+  // A careful sweep a pixel at a time keeps it; away from every point it goes.
+  for (int dx = -4; dx <= 4; ++dx) {
+    QTest::mouseMove(view->viewport(), point + QPoint(dx, 0));
+    QVERIFY(QToolTip::isVisible());
+  }
+  const QRectF area = chart->mapRectToScene(chart->plotArea());
+  QTest::mouseMove(view->viewport(), view->mapFromScene(QPointF(area.left() + 2, area.top() + 2)));
   QTRY_VERIFY(!QToolTip::isVisible());
 }
 
@@ -796,6 +885,171 @@ void PlotWindowTest::savesAPdf() {
     QVERIFY(render.waitForFinished(60'000) && render.exitCode() == 0);
     QVERIFY(Colours(QImage(dir.filePath(QStringLiteral("page.png")))).size() > 4);
   }
+}
+
+// Names along the x axis read whole and apart however many experiments
+// there are: every name while they fit, else every few, else numbers; on
+// screen and in a saved image alike.
+void PlotWindowTest::labelsEveryExperimentReadably_data() {
+  QTest::addColumn<int>("experiments");
+  QTest::newRow("2") << 2;
+  QTest::newRow("10") << 10;
+  QTest::newRow("40") << 40;
+}
+
+void PlotWindowTest::labelsEveryExperimentReadably() {
+  QFETCH(int, experiments);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("spots.vlx"));
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("TANDOR;1.1\r\nTITL;t\r\nELEM\r\nSi;2p;bulk;99.3;0.8\r\nLABE;Name\r\nINTE\r\n");
+  for (int e = 1; e <= experiments; ++e) file.write(QStringLiteral("spot %1;%2\r\n").arg(e).arg(10 + e % 7).toLatin1());
+  file.write("END\r\n");
+  file.close();
+
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  plot.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&plot));
+  plot.Follow(Read(path));
+  QChart* chart = ChartOf(plot);
+  QTRY_VERIFY(chart->layout()->isActivated());  // laid out with the labels that fit
+  auto* line = static_cast<QLineSeries*>(chart->series().constFirst());
+  const QList<DrawnLabel> labels = XLabels(*chart);
+  QStringList texts;
+  for (const DrawnLabel& label : labels) texts << label.text;
+  if (experiments == 2) QCOMPARE(texts, (QStringList{"spot 1", "spot 2"}));
+  QVERIFY2(labels.size() >= 2, qPrintable(texts.join(u'|')));
+  for (qsizetype i = 0; i < labels.size(); ++i) {
+    const int e = ExperimentOf(labels[i].text);
+    QVERIFY2(e >= 1 && e <= experiments, qPrintable(labels[i].text));  // whole, never cut short
+    // Under its experiment's point, and clear of the next label.
+    const double x = chart->mapToScene(chart->mapToPosition(QPointF(e, 0), line)).x();
+    QVERIFY2(std::abs((labels[i].left + labels[i].right) / 2 - x) < 3, qPrintable(labels[i].text));
+    if (i > 0) QVERIFY2(labels[i - 1].right < labels[i].left, qPrintable(labels[i - 1].text + " over " + labels[i].text));
+  }
+
+  // The saved image lays its chart out again, at its own size: the same holds there.
+  dialogs.saveAnswers = {{dir.filePath(QStringLiteral("spots.svg")), 1}};
+  plot.SaveImage();
+  const QByteArray svg = FileBytes(dir.filePath(QStringLiteral("spots.svg")));
+  QVERIFY(!svg.contains("...") && !svg.contains("\xE2\x80\xA6"));
+  const QFontMetricsF metrics(Axis(*chart, Qt::AlignBottom)->labelsFont());
+  QList<DrawnLabel> saved = SvgXLabels(svg, metrics);
+  texts.clear();
+  for (const DrawnLabel& label : saved) texts << label.text;
+  if (experiments == 2) QCOMPARE(texts, (QStringList{"spot 1", "spot 2"}));
+  QVERIFY2(saved.size() >= 2, qPrintable(texts.join(u'|')));
+  for (qsizetype i = 1; i < saved.size(); ++i) {
+    QVERIFY2(ExperimentOf(saved[i - 1].text) < ExperimentOf(saved[i].text), qPrintable(texts.join(u'|')));
+    QVERIFY2(saved[i - 1].right < saved[i].left, qPrintable(saved[i - 1].text + " over " + saved[i].text));
+  }
+}
+
+// The tip of the point under the pointer, whichever line it is on and
+// whatever is drawn over it (the shaded bands of the lines after it).
+void PlotWindowTest::showsAPointsTipUnderThePointer_data() {
+  QTest::addColumn<QString>("example");
+  QTest::addColumn<QString>("y");
+  QTest::newRow("intensity") << "tin_coated_steel_depth_profile.vlx" << "Intensity";
+  QTest::newRow("atomic %, under the bands") << "sio2_on_si_depth_profile.vlx" << "Atomic %";
+}
+
+void PlotWindowTest::showsAPointsTipUnderThePointer() {
+  QFETCH(QString, example);
+  QFETCH(QString, y);
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  plot.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&plot));
+  plot.Follow(Read(kExamples + u'/' + example));
+  auto* yChoice = FindPart<QComboBox>(plot, part_names::kYChoice);
+  yChoice->setCurrentIndex(yChoice->findText(y));
+  QChart* chart = ChartOf(plot);
+  QTRY_VERIFY(chart->layout()->isActivated());
+  auto* view = FindPart<QChartView>(plot, part_names::kChartView);
+  for (QAbstractSeries* series : chart->series()) {
+    auto* line = qobject_cast<QLineSeries*>(series);
+    if (line == nullptr || line->count() < 3) continue;
+    // Where the point is drawn once the window has settled.
+    QTRY_VERIFY2([&] {
+      const QPoint point = view->mapFromScene(chart->mapToScene(chart->mapToPosition(line->at(2), line)));
+      QTest::mouseMove(view->viewport(), point + QPoint(1, -1));
+      return QToolTip::isVisible();
+    }(), qPrintable(line->name()));
+    const QStringList tip = QToolTip::text().split(u'\n');
+    QVERIFY2(tip.size() >= 4 && tip[1].startsWith(QStringLiteral("Experiment ")) && tip.contains(line->name()),
+             qPrintable(line->name() + ": " + QToolTip::text()));
+    // Away from every point the tip goes, and stands in the way of no other.
+    QTest::mouseMove(view->viewport(), QPoint(2, 2));
+    QTRY_VERIFY(!QToolTip::isVisible());
+  }
+}
+
+// A log y image says so in its description and, as the window does under
+// the chart, what it leaves out.
+void PlotWindowTest::savesWhatALogAxisLeavesOut() {
+  QTemporaryDir dir;
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  plot.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&plot));
+  plot.Follow(Read(Example("steel_passive_film_20_rows_depth_profile.vlx")));
+  FindPart<QCheckBox>(plot, part_names::kLogY)->setChecked(true);
+  const QString note = FindPart<QLabel>(plot, part_names::kLogNote)->text();
+  QVERIFY2(QRegularExpression(QStringLiteral("^Log y: [0-9]+ values of 0 or below are not drawn\\.$")).match(note).hasMatch(),
+           qPrintable(note));
+  const QString svg = dir.filePath(QStringLiteral("log.svg"));
+  const QString png = dir.filePath(QStringLiteral("log.png"));
+  dialogs.saveAnswers = {{svg, 1}, {png, 0}};
+  plot.SaveImage();
+  plot.SaveImage();
+  QVERIFY(dialogs.messages.empty());
+  const QByteArray bytes = FileBytes(svg);
+  const QString described = SvgElementText(bytes, QStringLiteral("desc"));
+  QVERIFY2(described.endsWith(QStringLiteral(" The y axis is logarithmic (base 10). ") + note), qPrintable(described));
+  QVERIFY2(bytes.contains(">" + note.toUtf8() + "</text>"), "the note is not drawn in the SVG");
+  QImageReader reader(png);
+  QCOMPARE(reader.text(QStringLiteral("Description")), described);
+
+  // On a linear axis the description says nothing of a log.
+  FindPart<QCheckBox>(plot, part_names::kLogY)->setChecked(false);
+  dialogs.saveAnswers = {{svg, 1}};
+  plot.SaveImage();
+  QVERIFY(!SvgElementText(FileBytes(svg), QStringLiteral("desc")).contains(QStringLiteral("log")));
+  QVERIFY(!FileBytes(svg).contains(note.toUtf8()));
+}
+
+// Tab brings the focus to the chart, and a frame in the highlight colour
+// shows it has it; it goes with the focus.
+void PlotWindowTest::framesTheChartWithTheFocus() {
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  plot.show();
+  plot.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&plot));
+  plot.Follow(Read(Example("angle_resolved_sio2_on_si.vlx")));
+  auto* view = FindPart<QChartView>(plot, part_names::kChartView);
+  const QColor highlight = view->palette().color(QPalette::Highlight);
+  const auto framed = [view, highlight] {
+    const QImage image = view->viewport()->grab().toImage();
+    const int w = image.width();
+    const int h = image.height();
+    for (const QPoint edge : {QPoint(0, h / 2), QPoint(w / 2, 0), QPoint(w - 1, h / 2), QPoint(w / 2, h - 1)}) {
+      if (image.pixelColor(edge) != highlight) return false;
+    }
+    return true;
+  };
+  auto* logY = FindPart<QCheckBox>(plot, part_names::kLogY);
+  logY->setFocus();
+  QVERIFY(!framed());
+  for (int tabs = 0; tabs < 8 && !view->hasFocus(); ++tabs) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QVERIFY(view->hasFocus());
+  QVERIFY(framed());
+  QTest::keyClick(view, Qt::Key_Tab);
+  QVERIFY(!view->hasFocus());
+  QVERIFY(!framed());
 }
 
 QTEST_MAIN(PlotWindowTest)
