@@ -31,6 +31,7 @@ inline constexpr QLatin1StringView kRereadChanged("rereadChanged");  // its Re-r
 
 // FilesWindow
 inline constexpr QLatin1StringView kFilesView("filesView");
+inline constexpr QLatin1StringView kFilesFilter("filesFilter");
 inline constexpr QLatin1StringView kReadProgress("readProgress");
 inline constexpr QLatin1StringView kCancelReading("cancelReading");
 inline constexpr QLatin1StringView kShowFile("showFile");

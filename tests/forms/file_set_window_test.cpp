@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <functional>
 
 #include "fake_dialogs.h"
 #include "test_files.h"
@@ -73,6 +74,33 @@ bool AllSummarised(const MainWindow& window) {
   return true;
 }
 
+// Small exchange files in the folder, named by their number so that the
+// folder lists them in order.
+QStringList WriteCopies(const QTemporaryDir& dir, int count) {
+  const QByteArray bytes = FileBytes(Example("si_wafer_native_oxide.vlx"));
+  QStringList paths;
+  for (int i = 0; i < count; ++i) {
+    paths << dir.filePath(QStringLiteral("file%1.vlx").arg(i, 4, 10, QLatin1Char('0')));
+    if (!Write(paths.last(), bytes)) return {};
+  }
+  return paths;
+}
+
+// Calls back at each paint of the widget.
+class PaintWatch : public QObject {
+ public:
+  PaintWatch(QWidget& widget, std::function<void()> painted) : painted_(std::move(painted)) { widget.installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted_();
+    return false;
+  }
+
+ private:
+  std::function<void()> painted_;
+};
+
 }  // namespace
 
 class FileSetWindowTest : public QObject {
@@ -93,6 +121,8 @@ class FileSetWindowTest : public QObject {
   void placesAreFittedToTheScreens();
   void aPlaceOffTheScreensIsNotRestored();
   void tellsOfAChangeOnDiskAndRereadsOnlyWhenAsked();
+  void rowsShowTheirSummariesAsTheyCome();
+  void theStatusColumnFitsWhatItSaysAfterCancel();
 };
 
 void FileSetWindowTest::oneFileOpensAsItAlwaysDid() {
@@ -378,7 +408,7 @@ void FileSetWindowTest::cancelStopsTheBackgroundRead() {
   bool cancelled = false;
   auto* progress = FindPart<QProgressBar>(*window.Files(), part_names::kReadProgress);
   const QMetaObject::Connection watching = connect(progress, &QProgressBar::valueChanged, [&](int value) {
-    if (value < 1 || cancelled) return;
+    if (value < 2 || cancelled) return;  // the current file, read by the main window, is the first
     cancelled = true;
     FindPart<QPushButton>(*window.Files(), part_names::kCancelReading)->click();
   });
@@ -432,7 +462,7 @@ void FileSetWindowTest::aNewSetReplacesOneBeingRead() {
     const QString status = model->data(model->index(from.row(), FileSetModel::StatusColumn)).toString();
     if (status.startsWith(QStringLiteral("Not read ("))) shownNotRead << window.FileSet()[from.row()];
   });
-  // The bar counts up, never back, to every file the main window does not read.
+  // The bar counts up, never back, to every file of the set.
   QList<int> counts;
   connect(FindPart<QProgressBar>(*window.Files(), part_names::kReadProgress), &QProgressBar::valueChanged,
           [&counts](int value) { counts << value; });
@@ -440,7 +470,7 @@ void FileSetWindowTest::aNewSetReplacesOneBeingRead() {
   QTRY_VERIFY(cancel->isHidden());
   QCOMPARE(shownNotRead, QStringList());
   QVERIFY(!counts.isEmpty() && std::is_sorted(counts.begin(), counts.end()));
-  QCOMPARE(counts.last(), static_cast<int>(second.size()) - 1);
+  QCOMPARE(counts.last(), static_cast<int>(second.size()));
   for (int row = 0; row < second.size(); ++row) {
     QCOMPARE(Cell(window, row, FileSetModel::StatusColumn), QStringLiteral("Read"));
     QCOMPARE(Cell(window, row, FileSetModel::FileColumn), QFileInfo(second[row]).fileName());
@@ -628,6 +658,78 @@ void FileSetWindowTest::tellsOfAChangeOnDiskAndRereadsOnlyWhenAsked() {
   QTRY_VERIFY(Cell(window, 1, FileSetModel::StatusColumn).endsWith(QStringLiteral("; changed on disk")));
   QVERIFY(bar->isHidden());
   QVERIFY(dialogs.messages.empty());
+}
+
+// A thousand files: the bar counts every file of the set, the one the
+// main window reads among them, and the rows in sight are seen to fill in
+// as their summaries come, before the bar is at its end.
+void FileSetWindowTest::rowsShowTheirSummariesAsTheyCome() {
+  QTemporaryDir dir;
+  const QStringList set = WriteCopies(dir, 1000);
+  QCOMPARE(set.size(), 1000);
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  window.ShowFiles();
+  QVERIFY(QTest::qWaitForWindowExposed(window.Files()));
+  QTableView* view = FilesViewOf(window);
+  auto* progress = FindPart<QProgressBar>(*window.Files(), part_names::kReadProgress);
+  QList<int> values;
+  QList<int> maximums;
+  connect(progress, &QProgressBar::valueChanged, [&](int value) {
+    values << value;
+    maximums << progress->maximum();
+  });
+  // The most rows in sight, read, that a paint showed before the bar's end.
+  int paintedRead = 0;
+  PaintWatch watch(*view->viewport(), [&] {
+    if (progress->isHidden() || progress->value() >= progress->maximum()) return;
+    const int top = view->rowAt(0);
+    const int bottom = view->rowAt(view->viewport()->height() - 1);
+    int read = 0;
+    for (int row = top; top >= 0 && row <= bottom; ++row) {
+      read += Cell(window, row, FileSetModel::StatusColumn) == QStringLiteral("Read");
+    }
+    paintedRead = std::max(paintedRead, read);
+  });
+  DropFiles(window, {dir.path()});
+  QCOMPARE(window.FileSet(), set);
+  // Looking at the end of the list, read last.
+  view->scrollToBottom();
+  QVERIFY(view->rowAt(0) > 900);
+  QTRY_VERIFY_WITH_TIMEOUT(progress->isHidden(), 60000);
+  QVERIFY2(paintedRead >= 5, qPrintable(QString::number(paintedRead)));
+  QCOMPARE(maximums.first(), 1000);
+  QCOMPARE(values.first(), 1);  // the file the main window read
+  QCOMPARE(values.last(), 1000);
+  QVERIFY(std::is_sorted(values.begin(), values.end()));
+  QVERIFY(AllSummarised(window));
+}
+
+// Cancelled, the rows not read say so, and the column is wide enough to
+// read it, whichever rows the view measured before.
+void FileSetWindowTest::theStatusColumnFitsWhatItSaysAfterCancel() {
+  QTemporaryDir dir;
+  const QStringList set = WriteCopies(dir, 1500);
+  QCOMPARE(set.size(), 1500);
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  window.ShowFiles();
+  auto* progress = FindPart<QProgressBar>(*window.Files(), part_names::kReadProgress);
+  bool cancelled = false;
+  connect(progress, &QProgressBar::valueChanged, [&](int value) {
+    if (value < 1200 || cancelled) return;
+    cancelled = true;
+    FindPart<QPushButton>(*window.Files(), part_names::kCancelReading)->click();
+  });
+  DropFiles(window, {dir.path()});
+  QTRY_VERIFY_WITH_TIMEOUT(cancelled && progress->isHidden(), 60000);
+  QCOMPARE(Cell(window, 1499, FileSetModel::StatusColumn), QStringLiteral("Not read (cancelled)"));
+  QTableView* view = FilesViewOf(window);
+  QTest::qWait(50);  // a resize the view put off till the loop is back
+  const int width = view->columnWidth(FileSetModel::StatusColumn);
+  QVERIFY2(width > view->fontMetrics().horizontalAdvance(QStringLiteral("Not read (cancelled)")), qPrintable(QString::number(width)));
 }
 
 QTEST_MAIN(FileSetWindowTest)
