@@ -2,7 +2,9 @@
 // the background; the recent files and the windows' places across a
 // restart; the bar for a current file changed on disk.
 #include <QAction>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -123,6 +125,8 @@ class FileSetWindowTest : public QObject {
   void tellsOfAChangeOnDiskAndRereadsOnlyWhenAsked();
   void rowsShowTheirSummariesAsTheyCome();
   void theStatusColumnFitsWhatItSaysAfterCancel();
+  void sortsByAnyHeading();
+  void filtersByKindOfFile();
 };
 
 void FileSetWindowTest::oneFileOpensAsItAlwaysDid() {
@@ -730,6 +734,139 @@ void FileSetWindowTest::theStatusColumnFitsWhatItSaysAfterCancel() {
   QTest::qWait(50);  // a resize the view put off till the loop is back
   const int width = view->columnWidth(FileSetModel::StatusColumn);
   QVERIFY2(width > view->fontMetrics().horizontalAdvance(QStringLiteral("Not read (cancelled)")), qPrintable(QString::number(width)));
+}
+
+namespace {
+
+// A set of every kind of file, its names sorting apart in case and number.
+QStringList WriteMixedSet(const QTemporaryDir& dir) {
+  const std::pair<const char*, QByteArray> files[] = {
+      {"b10.vlx", FileBytes(Example("steel_passive_film_20_rows_depth_profile.vlx"))},
+      {"A.vlx", FileBytes(Example("sio2_on_si_depth_profile.vlx"))},
+      {"c.vlx", "hello\r\n"},
+      {"b9.vlx", FileBytes(Example("si_wafer_native_oxide.vlx"))},
+      {"a2.vlx", FileBytes(Fixture("errors.vlx"))},
+      {"tin.vlx", FileBytes(Example("tin_coated_steel_depth_profile.vlx"))},
+  };
+  QStringList paths;
+  for (const auto& [name, bytes] : files) {
+    paths << dir.filePath(QLatin1String(name));
+    if (!Write(paths.last(), bytes)) return {};
+  }
+  paths << dir.filePath(QStringLiteral("gone.vlx"));  // never written
+  return paths;
+}
+
+QStringList Column(const MainWindow& window, int column) {
+  QStringList cells;
+  for (int row = 0; row < FilesViewOf(window)->model()->rowCount(); ++row) cells << Cell(window, row, column);
+  return cells;
+}
+
+void ClickHeading(QTableView& view, int column) {
+  QHeaderView* header = view.horizontalHeader();
+  const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+}
+
+}  // namespace
+
+// A first click on a heading sorts from A, or the least, a second the
+// other way; counts sort as numbers and names by the numbers in them.
+void FileSetWindowTest::sortsByAnyHeading() {
+  QTemporaryDir dir;
+  const QStringList set = WriteMixedSet(dir);
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  DropFiles(window, set);
+  QTRY_VERIFY(AllSummarised(window));
+  QVERIFY(QTest::qWaitForWindowExposed(window.Files()));
+  QTableView* view = FilesViewOf(window);
+  QCOMPARE(Column(window, FileSetModel::FileColumn),
+           (QStringList{"b10.vlx", "A.vlx", "c.vlx", "b9.vlx", "a2.vlx", "tin.vlx", "gone.vlx"}));  // as opened
+
+  const struct {
+    int column;
+    QStringList cells;
+  } clicks[] = {
+      {FileSetModel::FileColumn, {"A.vlx", "a2.vlx", "b9.vlx", "b10.vlx", "c.vlx", "gone.vlx", "tin.vlx"}},
+      {FileSetModel::FileColumn, {"tin.vlx", "gone.vlx", "c.vlx", "b10.vlx", "b9.vlx", "a2.vlx", "A.vlx"}},
+      {FileSetModel::ElementsColumn, {"", "", "2", "4", "4", "5", "20"}},
+      {FileSetModel::ElementsColumn, {"20", "5", "4", "4", "2", "", ""}},
+      {FileSetModel::ExperimentsColumn, {"", "", "0", "3", "6", "6", "11"}},
+      {FileSetModel::StatusColumn,
+       {"Read", "Read", "Read", "Read", "Read with 4 format errors", "Refused: Illegal exchange file header",
+        "Unreadable: No such file or directory"}},
+      {FileSetModel::TitleColumn,
+       {"", "", "no end", "Passive film on 316L stainless steel, Ar+ sputter depth profile",
+        "Si(100) wafer with native oxide, as received",
+        "Thermal SiO2 (20 nm) on Si(100), Ar+ sputter depth profile 3 keV, Al Ka",
+        "TiN coating on steel, Ar+ sputter depth profile 2 keV"}},
+  };
+  for (const auto& click : clicks) {
+    ClickHeading(*view, click.column);
+    QCOMPARE(Column(window, click.column), click.cells);
+  }
+
+  // Show and Remove take the file of the row as sorted.
+  ClickHeading(*view, FileSetModel::ElementsColumn);
+  ClickHeading(*view, FileSetModel::ElementsColumn);  // 20 first
+  view->setCurrentIndex(view->model()->index(0, 0));
+  FindPart<QPushButton>(*window.Files(), part_names::kShowFile)->click();
+  QCOMPARE(window.CurrentFile(), set[0]);
+  view->selectRow(1);
+  FindPart<QPushButton>(*window.Files(), part_names::kRemoveFile)->click();
+  QVERIFY(!window.FileSet().contains(dir.filePath(QStringLiteral("tin.vlx"))));
+  QCOMPARE(window.FileSet().size(), 6);
+}
+
+// Alt+F goes to the filter; each kind chosen from its list leaves the
+// files of that kind, in the set's order.
+void FileSetWindowTest::filtersByKindOfFile() {
+  QTemporaryDir dir;
+  const QStringList set = WriteMixedSet(dir);
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  DropFiles(window, set);
+  QTRY_VERIFY(AllSummarised(window));
+  window.Files()->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window.Files()));
+  auto* filter = FindPart<QComboBox>(*window.Files(), part_names::kFilesFilter);
+  QTest::keyClick(FilesViewOf(window), Qt::Key_F, Qt::AltModifier);
+  QCOMPARE(QApplication::focusWidget(), filter);
+
+  const struct {
+    QString kind;
+    QStringList files;
+  } cases[] = {
+      {"Read without errors", {"b10.vlx", "A.vlx", "b9.vlx", "tin.vlx"}},
+      {"With format errors", {"a2.vlx"}},
+      {"Refused", {"c.vlx"}},
+      {"Unreadable", {"gone.vlx"}},
+      {"Calculable", {"b10.vlx", "A.vlx"}},
+      {"Not calculable", {"b9.vlx", "a2.vlx", "tin.vlx"}},
+      {"Not read", {}},
+      {"Changed on disk", {}},
+      {"All files", {"b10.vlx", "A.vlx", "c.vlx", "b9.vlx", "a2.vlx", "tin.vlx", "gone.vlx"}},
+  };
+  for (const auto& c : cases) {
+    filter->showPopup();
+    QAbstractItemView* list = filter->view();
+    QTRY_VERIFY(list->isVisible());
+    const int item = filter->findText(c.kind);
+    QVERIFY2(item >= 0, qPrintable(c.kind));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(item, 0)).center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(filter->currentText(), c.kind);
+    QCOMPARE(Column(window, FileSetModel::FileColumn), c.files);
+  }
+
+  // A file changed on disk shows under its kind as it changes.
+  filter->setCurrentIndex(filter->findText(QStringLiteral("Changed on disk")));
+  QVERIFY(Write(set[3], FileBytes(set[3]) + "\r\n"));
+  QTRY_COMPARE(Column(window, FileSetModel::FileColumn), QStringList{"b9.vlx"});
 }
 
 QTEST_MAIN(FileSetWindowTest)
