@@ -469,8 +469,8 @@ void FilesWindow::PaintIfShown(const QString& path) {
 void FilesWindow::ShowChosen() {
   const QModelIndex current = view_->currentIndex();
   if (!current.isValid()) return;
+  emit showAsked();  // in front before its read, and any box the read shows
   emit fileChosen(PathAt(current));
-  emit showAsked();
 }
 
 void FilesWindow::RemoveSelected() {

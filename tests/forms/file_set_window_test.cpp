@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -18,6 +19,8 @@
 #include <QtTest>
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <sys/stat.h>
 
 #include "fake_dialogs.h"
 #include "test_files.h"
@@ -127,6 +130,9 @@ class FileSetWindowTest : public QObject {
   void theStatusColumnFitsWhatItSaysAfterCancel();
   void sortsByAnyHeading();
   void filtersByKindOfFile();
+  void boxesNameTheirFileWhenSeveralAreOpen();
+  void showBringsTheMainWindowToTheFront();
+  void browsingASetLeavesRecentFilesAlone();
 };
 
 void FileSetWindowTest::oneFileOpensAsItAlwaysDid() {
@@ -283,7 +289,8 @@ void FileSetWindowTest::choosingAFileReadsItAsOpenDoes() {
   QTableView* view = FilesViewOf(window);
   auto* show = FindPart<QPushButton>(*window.Files(), part_names::kShowFile);
 
-  // Each box as File > Open shows it: what a fresh window gives for that file.
+  // Each box as File > Open shows it, what a fresh window gives for that
+  // file, under the file's path: one file of several.
   for (int row : {1, 2, 3, 4}) {
     const QString path = window.FileSet()[row];
     FakeDialogs freshDialogs;
@@ -305,7 +312,7 @@ void FileSetWindowTest::choosingAFileReadsItAsOpenDoes() {
     QCOMPARE(dialogs.messages.size(), freshDialogs.messages.size());
     for (std::size_t i = 0; i < dialogs.messages.size(); ++i) {
       QCOMPARE(dialogs.messages[i].icon, freshDialogs.messages[i].icon);
-      QCOMPARE(dialogs.messages[i].text, freshDialogs.messages[i].text);
+      QCOMPARE(dialogs.messages[i].text, QDir::toNativeSeparators(path) + QStringLiteral("\n\n") + freshDialogs.messages[i].text);
     }
   }
   QCOMPARE(dialogs.messages.size(), std::size_t{0});  // the last, an example without errors
@@ -867,6 +874,149 @@ void FileSetWindowTest::filtersByKindOfFile() {
   filter->setCurrentIndex(filter->findText(QStringLiteral("Changed on disk")));
   QVERIFY(Write(set[3], FileBytes(set[3]) + "\r\n"));
   QTRY_COMPARE(Column(window, FileSetModel::FileColumn), QStringList{"b9.vlx"});
+}
+
+// A box about a file of a set starts with the file's path; with the file
+// open alone, the box is as it always was, title and text.
+void FileSetWindowTest::boxesNameTheirFileWhenSeveralAreOpen() {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("fifo.vlx"));
+  QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString refused = dir.filePath(QStringLiteral("refused.vlx"));
+  QVERIFY(Write(refused, "hello\r\n"));
+  const struct {
+    QString path;
+    MessageIcon icon;
+    QString text;
+  } cases[] = {
+      {dir.filePath(QStringLiteral("missing.vlx")), MessageIcon::Critical,
+       QStringLiteral("Error  2\nNo such file or directory")},
+      {fifo, MessageIcon::Critical, QStringLiteral("Not a regular file")},
+      {refused, MessageIcon::Critical, QStringLiteral("Illegal exchange file header    ")},
+      {Fixture("errors.vlx"), MessageIcon::Exclamation,
+       QStringLiteral("Exchange file errors:                         \n\n"
+                      " - Unknown keyword: Foo\n"
+                      " - Unknown keyword: bar\n"
+                      " - No experiment section (Intensity, Energy, FWHM) found\n"
+                      " - END keyword not found\n")},
+  };
+  // The box the user sees for what the window handed over.
+  const auto shownBox = [](const FakeDialogs::Message& message) {
+    const std::unique_ptr<QDialog> box(CreateMessageBox(nullptr, message.icon, message.given));
+    auto* standard = qobject_cast<QMessageBox*>(box.get());
+    return standard != nullptr ? box->windowTitle() + QStringLiteral(" | ") + standard->text() : QStringLiteral("(no box)");
+  };
+  for (const auto& c : cases) {
+    FakeDialogs dialogs;
+    MainWindow window(dialogs);
+    window.show();
+    DropFiles(window, {Example("si_wafer_native_oxide.vlx"), c.path});
+    QVERIFY(dialogs.messages.empty());
+    QTableView* view = FilesViewOf(window);
+    view->setCurrentIndex(view->model()->index(1, 0));
+    FindPart<QPushButton>(*window.Files(), part_names::kShowFile)->click();
+    QCOMPARE(dialogs.messages.size(), std::size_t{1});
+    QCOMPARE(dialogs.messages[0].icon, c.icon);
+    const QString named = QDir::toNativeSeparators(c.path) + QStringLiteral("\n\n") + c.text;
+    QCOMPARE(dialogs.messages[0].text, named);
+    QCOMPARE(dialogs.messages[0].given.Lines() != nullptr, c.icon == MessageIcon::Exclamation);
+    QCOMPARE(shownBox(dialogs.messages[0]), QStringLiteral("Orvellan | ") + named);
+
+    // The set down to that file: its box again, as a lone file's.
+    view->setCurrentIndex(view->model()->index(0, 0));
+    FindPart<QPushButton>(*window.Files(), part_names::kRemoveFile)->click();
+    QCOMPARE(window.FileSet(), QStringList{c.path});
+    dialogs.messages.clear();
+    window.Reread();
+    QCOMPARE(dialogs.messages.size(), std::size_t{1});
+    QCOMPARE(dialogs.messages[0].text, c.text);
+    QCOMPARE(shownBox(dialogs.messages[0]), QStringLiteral("Orvellan | ") + c.text);
+
+    // And opened alone in a new window.
+    FakeDialogs alone;
+    MainWindow single(alone);
+    DropFiles(single, {c.path});
+    QCOMPARE(alone.messages.size(), std::size_t{1});
+    QCOMPARE(alone.messages[0].icon, c.icon);
+    QCOMPARE(alone.messages[0].text, c.text);
+    QCOMPARE(shownBox(alone.messages[0]), QStringLiteral("Orvellan | ") + c.text);
+  }
+}
+
+// Show puts the main window, with the file, in front of the list; a
+// double-click or Enter leaves the list in front, to go on through it.
+void FileSetWindowTest::showBringsTheMainWindowToTheFront() {
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  DropFiles(window, kThreeExamples);
+  QTRY_VERIFY(AllSummarised(window));
+  window.Files()->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window.Files()));
+  QTableView* view = FilesViewOf(window);
+  view->setFocus();
+  view->setCurrentIndex(view->model()->index(1, 0));
+  QTest::keyClick(view, Qt::Key_Return);
+  QCOMPARE(window.CurrentFile(), kThreeExamples[1]);
+  QCOMPARE(QApplication::activeWindow(), window.Files());
+
+  QTest::keyClick(view, Qt::Key_Down);
+  FindPart<QPushButton>(*window.Files(), part_names::kShowFile)->click();
+  QCOMPARE(window.CurrentFile(), kThreeExamples[2]);
+  QTRY_COMPARE(QApplication::activeWindow(), &window);
+}
+
+// Recent files keeps what was opened: a folder as the folder, and not each
+// file chosen from it afterwards; the folder there opens the set again.
+void FileSetWindowTest::browsingASetLeavesRecentFilesAlone() {
+  QTemporaryDir dir;
+  const QString settingsFile = dir.filePath(QStringLiteral("Orvellan.conf"));
+  const QString folder = dir.filePath(QStringLiteral("set"));
+  QVERIFY(QDir().mkpath(folder));
+  QStringList set;
+  for (const QString& example : kThreeExamples) {
+    set << folder + QLatin1Char('/') + QFileInfo(example).fileName();
+    QVERIFY(QFile::copy(example, set.last()));
+  }
+  set.sort();
+  {
+    SettingsStore settings(settingsFile);
+    FakeDialogs dialogs;
+    MainWindow window(dialogs, settings);
+    window.show();
+    dialogs.fileListAnswers.push_back({Example("polyimide_film_v10.vlx")});
+    window.Open();
+    DropFiles(window, {folder});
+    QCOMPARE(window.FileSet(), set);
+    QTableView* view = FilesViewOf(window);
+    for (int row : {1, 2, 0}) {
+      view->setCurrentIndex(view->model()->index(row, 0));
+      FindPart<QPushButton>(*window.Files(), part_names::kShowFile)->click();
+      QCOMPARE(window.CurrentFile(), set[row]);
+    }
+    window.Reread();
+    QCOMPARE(settings.RecentFiles(), (QStringList{folder, Example("polyimide_film_v10.vlx")}));
+
+    // Files chosen together: the first, which is read.
+    dialogs.fileListAnswers.push_back({kThreeExamples[2], kThreeExamples[0]});
+    window.Open();
+    view->setCurrentIndex(view->model()->index(1, 0));
+    FindPart<QPushButton>(*window.Files(), part_names::kShowFile)->click();
+    QCOMPARE(settings.RecentFiles(), (QStringList{kThreeExamples[2], folder, Example("polyimide_film_v10.vlx")}));
+  }
+
+  SettingsStore settings(settingsFile);
+  QCOMPARE(settings.RecentFiles(), (QStringList{kThreeExamples[2], folder, Example("polyimide_film_v10.vlx")}));
+  FakeDialogs dialogs;
+  MainWindow window(dialogs, settings);
+  auto* recent = FindPart<QMenu>(window, part_names::kRecentMenu);
+  emit recent->aboutToShow();
+  QAction* item = recent->actions().value(1);
+  QVERIFY(item->text().endsWith(QDir::toNativeSeparators(folder)));
+  QVERIFY(item->isEnabled());
+  item->trigger();
+  QCOMPARE(window.FileSet(), set);
+  QCOMPARE(window.CurrentFile(), set[0]);
 }
 
 QTEST_MAIN(FileSetWindowTest)
