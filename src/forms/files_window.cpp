@@ -226,7 +226,7 @@ QVariant FileSetModel::data(const QModelIndex& index, int role) const {
   const bool read = entry.state == State::Summarised && summary.status == ReadStatus::Read;
   if (role == KindRole) return KindsOf(entry);
   if (role == SortRole) {
-    // A file without counts comes before those with none.
+    // A file not read has no counts: it sorts before a count of 0.
     if (index.column() == ElementsColumn) return read ? qlonglong{summary.elements} : qlonglong{-1};
     if (index.column() == ExperimentsColumn) return read ? qlonglong{summary.experiments} : qlonglong{-1};
     return data(index, Qt::DisplayRole);
@@ -442,17 +442,17 @@ QString FilesWindow::PathAt(const QModelIndex& index) const {
 }
 
 void FilesWindow::FitStatus(const QModelIndex& from, const QModelIndex& to) {
-  QFont bold = view_->font();  // the current file's row
-  bold.setBold(true);
-  bold.setItalic(true);
-  const QFontMetrics metrics(bold);
+  QFont widest = view_->font();  // bold for the current file, italic for a change on disk
+  widest.setBold(true);
+  widest.setItalic(true);
+  const QFontMetrics metrics(widest);
   QHeaderView* header = view_->horizontalHeader();
   int width = header->sectionSize(FileSetModel::StatusColumn);
   for (int row = from.row(); row <= to.row(); ++row) {
     const QString text = model_->index(row, FileSetModel::StatusColumn).data().toString();
     if (statusTexts_.contains(text)) continue;
     statusTexts_.insert(text);
-    // The cell's margins, as the view's own fit to contents allows them.
+    // With room for the cell's margins.
     width = std::max({width, metrics.horizontalAdvance(text) + 4 * view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8,
                       header->sectionSizeHint(FileSetModel::StatusColumn)});
   }
