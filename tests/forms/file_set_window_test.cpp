@@ -672,8 +672,8 @@ void FileSetWindowTest::tellsOfAChangeOnDiskAndRereadsOnlyWhenAsked() {
 }
 
 // A thousand files: the bar counts every file of the set, the one the
-// main window reads among them, and the rows in sight are seen to fill in
-// as their summaries come, before the bar is at its end.
+// main window reads among them, and a row in sight is painted with its
+// summary before the next file comes, not when the bar is at its end.
 void FileSetWindowTest::rowsShowTheirSummariesAsTheyCome() {
   QTemporaryDir dir;
   const QStringList set = WriteCopies(dir, 1000);
@@ -685,31 +685,35 @@ void FileSetWindowTest::rowsShowTheirSummariesAsTheyCome() {
   QVERIFY(QTest::qWaitForWindowExposed(window.Files()));
   QTableView* view = FilesViewOf(window);
   auto* progress = FindPart<QProgressBar>(*window.Files(), part_names::kReadProgress);
+  // Whether a row in sight changed since the list was last painted: never
+  // so when the next file comes.
+  bool unpainted = false;
+  int paintedRows = 0;
+  int missedRows = 0;
+  connect(view->model(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& from) {
+    if (view->visualRect(from).intersects(view->viewport()->rect())) unpainted = true;
+  });
+  PaintWatch watch(*view->viewport(), [&] {
+    paintedRows += unpainted;
+    unpainted = false;
+  });
   QList<int> values;
   QList<int> maximums;
   connect(progress, &QProgressBar::valueChanged, [&](int value) {
     values << value;
     maximums << progress->maximum();
-  });
-  // The most rows in sight, read, that a paint showed before the bar's end.
-  int paintedRead = 0;
-  PaintWatch watch(*view->viewport(), [&] {
-    if (progress->isHidden() || progress->value() >= progress->maximum()) return;
-    const int top = view->rowAt(0);
-    const int bottom = view->rowAt(view->viewport()->height() - 1);
-    int read = 0;
-    for (int row = top; top >= 0 && row <= bottom; ++row) {
-      read += Cell(window, row, FileSetModel::StatusColumn) == QStringLiteral("Read");
-    }
-    paintedRead = std::max(paintedRead, read);
+    missedRows += unpainted;
   });
   DropFiles(window, {dir.path()});
   QCOMPARE(window.FileSet(), set);
   // Looking at the end of the list, read last.
   view->scrollToBottom();
   QVERIFY(view->rowAt(0) > 900);
+  unpainted = false;  // from here on, what the background brings
+  missedRows = 0;
   QTRY_VERIFY_WITH_TIMEOUT(progress->isHidden(), 60000);
-  QVERIFY2(paintedRead >= 5, qPrintable(QString::number(paintedRead)));
+  QCOMPARE(missedRows, 0);
+  QVERIFY2(paintedRows >= 5, qPrintable(QString::number(paintedRows)));
   QCOMPARE(maximums.first(), 1000);
   QCOMPARE(values.first(), 1);  // the file the main window read
   QCOMPARE(values.last(), 1000);
