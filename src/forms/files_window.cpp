@@ -2,6 +2,7 @@
 
 #include "export/composition_words.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QDir>
 #include <QFile>
@@ -10,8 +11,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,6 +28,85 @@
 #include "reader/exchange_reader.h"
 
 namespace orvellan::forms {
+
+namespace {
+
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Text in the order people read a list of names: case aside, and a run of
+// digits by its number, so that file9 comes before file10.
+int NaturalCompare(QStringView a, QStringView b) {
+  qsizetype i = 0;
+  qsizetype j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      while (i + 1 < a.size() && a[i] == QLatin1Char('0') && IsDigit(a[i + 1])) ++i;
+      while (j + 1 < b.size() && b[j] == QLatin1Char('0') && IsDigit(b[j + 1])) ++j;
+      const qsizetype startA = i;
+      const qsizetype startB = j;
+      while (i < a.size() && IsDigit(a[i])) ++i;
+      while (j < b.size() && IsDigit(b[j])) ++j;
+      if (i - startA != j - startB) return i - startA < j - startB ? -1 : 1;
+      if (const int order = a.sliced(startA, i - startA).compare(b.sliced(startB, j - startB))) return order;
+      continue;
+    }
+    const char16_t x = a[i].toCaseFolded().unicode();
+    const char16_t y = b[j].toCaseFolded().unicode();
+    if (x != y) return x < y ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  const qsizetype restA = a.size() - i;
+  const qsizetype restB = b.size() - j;
+  return restA == restB ? 0 : (restA < restB ? -1 : 1);
+}
+
+// The kinds of file the filter offers, "All files" first.
+struct ShownKind {
+  const char* words;
+  unsigned kinds;
+};
+constexpr ShownKind kShownKinds[] = {
+    {"All files", 0},
+    {"Read without errors", FileSetModel::ReadClean},
+    {"With format errors", FileSetModel::WithFormatErrors},
+    {"Refused", FileSetModel::Refused},
+    {"Unreadable", FileSetModel::Unreadable},
+    {"Calculable", FileSetModel::Calculable},
+    {"Not calculable", FileSetModel::NotCalculable},
+    {"Not read", FileSetModel::NotRead},
+    {"Changed on disk", FileSetModel::ChangedOnDisk},
+};
+
+}  // namespace
+
+// The set as the view shows it: sorted by a heading, and only the kinds of
+// file chosen in the filter.
+class FileSetFilter : public QSortFilterProxyModel {
+ public:
+  explicit FileSetFilter(QObject* parent) : QSortFilterProxyModel(parent) { setSortRole(FileSetModel::SortRole); }
+
+  void ShowKinds(unsigned kinds) {
+    kinds_ = kinds;
+    invalidateRowsFilter();
+  }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    if (kinds_ == 0) return true;
+    return (sourceModel()->index(row, 0, parent).data(FileSetModel::KindRole).toUInt() & kinds_) != 0;
+  }
+
+  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
+    const QVariant a = left.data(sortRole());
+    const QVariant b = right.data(sortRole());
+    if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong) return a.toLongLong() < b.toLongLong();
+    return NaturalCompare(a.toString(), b.toString()) < 0;
+  }
+
+ private:
+  unsigned kinds_ = 0;
+};
 
 void FileSetModel::SetPaths(const QStringList& paths) {
   beginResetModel();
@@ -121,11 +204,33 @@ QString FileSetModel::StatusText(const Entry& entry) const {
   return text;
 }
 
+unsigned FileSetModel::KindsOf(const Entry& entry) {
+  unsigned kinds = entry.changed ? ChangedOnDisk : 0U;
+  if (entry.state != State::Summarised) return kinds | NotRead;
+  const FileSummary& summary = entry.summary;
+  switch (summary.status) {
+    case ReadStatus::Read:
+      kinds |= summary.formatErrors == 0 ? ReadClean : WithFormatErrors;
+      return kinds | (summary.calculable ? Calculable : NotCalculable);
+    case ReadStatus::IllegalHeader:
+    case ReadStatus::IllegalVersion: return kinds | Refused;
+    case ReadStatus::Failed: return kinds | Unreadable;
+  }
+  return kinds;
+}
+
 QVariant FileSetModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
   const Entry& entry = entries_[static_cast<std::size_t>(index.row())];
   const FileSummary& summary = entry.summary;
   const bool read = entry.state == State::Summarised && summary.status == ReadStatus::Read;
+  if (role == KindRole) return KindsOf(entry);
+  if (role == SortRole) {
+    // A file not read has no counts: it sorts before a count of 0.
+    if (index.column() == ElementsColumn) return read ? qlonglong{summary.elements} : qlonglong{-1};
+    if (index.column() == ExperimentsColumn) return read ? qlonglong{summary.experiments} : qlonglong{-1};
+    return data(index, Qt::DisplayRole);
+  }
   if (role == Qt::DisplayRole) {
     switch (index.column()) {
       case FileColumn: return QFileInfo(entry.path).fileName();
@@ -161,6 +266,8 @@ QVariant FileSetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant FileSetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  // A first click on a heading sorts A to Z, small to large.
+  if (role == Qt::InitialSortOrderRole && orientation == Qt::Horizontal) return int{Qt::AscendingOrder};
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Vertical) return section + 1;
   static const char* const kHeadings[] = {"File", "Status", "Title", "Elements", "Experiments", "Composition"};
@@ -168,12 +275,13 @@ QVariant FileSetModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 FilesWindow::FilesWindow(SetReader& reader, QWidget* parent)
-    : QWidget(parent, Qt::Window), model_(new FileSetModel(this)), reader_(&reader) {
+    : QWidget(parent, Qt::Window), model_(new FileSetModel(this)), filter_(new FileSetFilter(this)), reader_(&reader) {
   NameCompanion(*this, Companion::Files);
+  filter_->setSourceModel(model_);
 
   view_ = new QTableView(this);
   view_->setObjectName(part_names::kFilesView);
-  view_->setModel(model_);
+  view_->setModel(filter_);
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -182,15 +290,30 @@ FilesWindow::FilesWindow(SetReader& reader, QWidget* parent)
   QHeaderView* header = view_->horizontalHeader();
   header->resizeSection(FileSetModel::TitleColumn, 240);
   header->setStretchLastSection(true);
+  // In the set's order until a heading is clicked.
+  header->setSortIndicator(-1, Qt::AscendingOrder);
+  view_->setSortingEnabled(true);
+  connect(model_, &QAbstractItemModel::dataChanged, this, &FilesWindow::FitStatus);
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    statusTexts_.clear();
+    view_->horizontalHeader()->resizeSection(FileSetModel::StatusColumn, 0);
+    if (model_->rowCount() > 0) FitStatus(model_->index(0, 0), model_->index(model_->rowCount() - 1, 0));
+  });
   FitWhileReading(false);
   fitTimer_ = new QTimer(this);
   fitTimer_->setInterval(500);
   connect(fitTimer_, &QTimer::timeout, this, [this] {
     for (int column : kFittedColumns) view_->resizeColumnToContents(column);
   });
-  connect(view_, &QTableView::activated, this, [this](const QModelIndex& index) {
-    emit fileChosen(model_->Paths().value(index.row()));
-  });
+  connect(view_, &QTableView::activated, this, [this](const QModelIndex& index) { emit fileChosen(PathAt(index)); });
+
+  shownKinds_ = new QComboBox(this);
+  shownKinds_->setObjectName(part_names::kFilesFilter);
+  for (const ShownKind& kind : kShownKinds) shownKinds_->addItem(QString::fromLatin1(kind.words), kind.kinds);
+  connect(shownKinds_, &QComboBox::currentIndexChanged, this,
+          [this] { filter_->ShowKinds(shownKinds_->currentData().toUInt()); });
+  auto* shownLabel = new QLabel(QStringLiteral("&Filter:"), this);
+  shownLabel->setBuddy(shownKinds_);
 
   progress_ = new QProgressBar(this);
   progress_->setObjectName(part_names::kReadProgress);
@@ -207,6 +330,8 @@ FilesWindow::FilesWindow(SetReader& reader, QWidget* parent)
   view_->installEventFilter(this);  // Delete in the list removes
 
   auto* buttons = new QHBoxLayout;
+  buttons->addWidget(shownLabel);
+  buttons->addWidget(shownKinds_);
   buttons->addWidget(progress_, 1);
   buttons->addWidget(cancel_);
   buttons->addStretch();
@@ -219,12 +344,20 @@ FilesWindow::FilesWindow(SetReader& reader, QWidget* parent)
   cancel_->hide();
 
   connect(reader_, &SetReader::fileRead, this, [this](SetNeed need, const QString& path, const SetFileRead& read) {
-    if (need == SetNeed::Summary && read.summary) model_->SetSummary(path, *read.summary);
+    if (need != SetNeed::Summary || !read.summary) return;
+    model_->SetSummary(path, *read.summary);
+    PaintIfShown(path);
   });
   connect(reader_, &SetReader::progress, this, [this](SetNeed need, int done, int total) {
     if (need != SetNeed::Summary) return;
-    progress_->setRange(0, total);
-    progress_->setValue(done);
+    progress_->setRange(0, total + notAsked_);
+    progress_->setValue(done + notAsked_);
+    // The summaries' deliveries leave a paint no room till the last: the
+    // window is painted as it goes, as the bar is.
+    if (isVisible() && (!painted_.isValid() || painted_.elapsed() >= 250)) {
+      painted_.start();
+      repaint();
+    }
   });
   connect(reader_, &SetReader::ended, this, [this](SetNeed need, const QStringList& notRead) {
     if (need != SetNeed::Summary) return;
@@ -268,6 +401,7 @@ void FilesWindow::Resummarise(const QString& current, DecimalSeparator separator
 void FilesWindow::ReadSummaries(QStringList paths, const QString& current, DecimalSeparator separator,
                                 const CompositionOptions& options) {
   paths.removeAll(current);  // the main window reads it
+  notAsked_ = static_cast<int>(model_->rowCount() - paths.size());
   progress_->show();
   cancel_->show();
   FitWhileReading(true);
@@ -303,15 +437,46 @@ void FilesWindow::FitWhileReading(bool reading) {
   }
 }
 
+QString FilesWindow::PathAt(const QModelIndex& index) const {
+  return model_->Paths().value(filter_->mapToSource(index).row());
+}
+
+void FilesWindow::FitStatus(const QModelIndex& from, const QModelIndex& to) {
+  QFont widest = view_->font();  // bold for the current file, italic for a change on disk
+  widest.setBold(true);
+  widest.setItalic(true);
+  const QFontMetrics metrics(widest);
+  QHeaderView* header = view_->horizontalHeader();
+  int width = header->sectionSize(FileSetModel::StatusColumn);
+  for (int row = from.row(); row <= to.row(); ++row) {
+    const QString text = model_->index(row, FileSetModel::StatusColumn).data().toString();
+    if (statusTexts_.contains(text)) continue;
+    statusTexts_.insert(text);
+    // With room for the cell's margins.
+    width = std::max({width, metrics.horizontalAdvance(text) + 4 * view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8,
+                      header->sectionSizeHint(FileSetModel::StatusColumn)});
+  }
+  if (width != header->sectionSize(FileSetModel::StatusColumn)) header->resizeSection(FileSetModel::StatusColumn, width);
+}
+
+// A row in sight is painted as its summary comes.
+void FilesWindow::PaintIfShown(const QString& path) {
+  if (!view_->isVisible()) return;
+  const QModelIndex shown = filter_->mapFromSource(model_->index(model_->RowOf(path), 0));
+  if (shown.isValid() && view_->visualRect(shown).intersects(view_->viewport()->rect())) view_->viewport()->repaint();
+}
+
 void FilesWindow::ShowChosen() {
   const QModelIndex current = view_->currentIndex();
-  if (current.isValid()) emit fileChosen(model_->Paths().value(current.row()));
+  if (!current.isValid()) return;
+  emit showAsked();  // in front before its read, and any box the read shows
+  emit fileChosen(PathAt(current));
 }
 
 void FilesWindow::RemoveSelected() {
   QList<int> rows;
-  for (const QModelIndex& index : view_->selectionModel()->selectedRows()) rows << index.row();
-  if (rows.isEmpty() && view_->currentIndex().isValid()) rows << view_->currentIndex().row();
+  for (const QModelIndex& index : view_->selectionModel()->selectedRows()) rows << filter_->mapToSource(index).row();
+  if (rows.isEmpty() && view_->currentIndex().isValid()) rows << filter_->mapToSource(view_->currentIndex()).row();
   if (rows.isEmpty()) return;
   std::sort(rows.begin(), rows.end(), std::greater<>());
   for (int row : rows) model_->Remove(row);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -12,6 +14,7 @@
 #include "fileset/file_set.h"
 #include "forms/read_shown.h"
 
+class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -21,12 +24,27 @@ class QTimer;
 namespace orvellan::forms {
 
 class SetReader;
+class FileSetFilter;
 
 // The files of a set, each with what its summary says: status, title,
 // counts and whether its composition is calculable.
 class FileSetModel : public QAbstractTableModel {
  public:
   enum Column { FileColumn, StatusColumn, TitleColumn, ElementsColumn, ExperimentsColumn, CompositionColumn, ColumnCount };
+  // What a column sorts by: a count as a number, the rest as their text.
+  static constexpr int SortRole = Qt::UserRole + 1;
+  // The kinds of file a row is, as bits, for the list's filter.
+  static constexpr int KindRole = Qt::UserRole + 2;
+  enum Kind : unsigned {
+    ReadClean = 1U << 0,
+    WithFormatErrors = 1U << 1,
+    Refused = 1U << 2,
+    Unreadable = 1U << 3,
+    Calculable = 1U << 4,
+    NotCalculable = 1U << 5,
+    NotRead = 1U << 6,  // waiting, or cancelled
+    ChangedOnDisk = 1U << 7,
+  };
 
   explicit FileSetModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
@@ -53,6 +71,7 @@ class FileSetModel : public QAbstractTableModel {
     bool changed = false;
   };
   QString StatusText(const Entry& entry) const;
+  static unsigned KindsOf(const Entry& entry);
   void RowChanged(int row);
   void IndexRows();
   std::vector<Entry> entries_;
@@ -88,6 +107,8 @@ class FilesWindow : public QWidget {
 
  signals:
   void fileChosen(const QString& path);
+  // Show: the window the list covers is wanted in front, with the file.
+  void showAsked();
   void setChanged();
 
  protected:
@@ -97,10 +118,16 @@ class FilesWindow : public QWidget {
   void ReadSummaries(QStringList paths, const QString& current, DecimalSeparator separator,
                      const CompositionOptions& options);
   void FitWhileReading(bool reading);
-  static constexpr int kFittedColumns[] = {FileSetModel::FileColumn, FileSetModel::StatusColumn,
-                                           FileSetModel::ElementsColumn, FileSetModel::ExperimentsColumn};
+  // The path of a row of the view, as sorted and filtered.
+  QString PathAt(const QModelIndex& index) const;
+  // The status column as wide as the widest status it has shown.
+  void FitStatus(const QModelIndex& from, const QModelIndex& to);
+  void PaintIfShown(const QString& path);
+  static constexpr int kFittedColumns[] = {FileSetModel::FileColumn, FileSetModel::ElementsColumn,
+                                           FileSetModel::ExperimentsColumn};
 
   FileSetModel* model_;
+  FileSetFilter* filter_;
   QPointer<SetReader> reader_;
   std::shared_ptr<const ReadShown> followed_;  // the main window's read last shown
   QTableView* view_;
@@ -108,7 +135,11 @@ class FilesWindow : public QWidget {
   QPushButton* cancel_;
   QPushButton* show_;
   QPushButton* remove_;
+  QComboBox* shownKinds_;
   QTimer* fitTimer_ = nullptr;
+  QSet<QString> statusTexts_;  // those measured for the status column
+  int notAsked_ = 0;  // the files of the set the main window reads, counted as read
+  QElapsedTimer painted_;
 };
 
 }  // namespace orvellan::forms

@@ -17,6 +17,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <utility>
 
 #include "fileset/file_set.h"
@@ -79,6 +81,24 @@ QString FailureText(const FileFailure& failure) {
   return description;
 }
 
+// A box's lines with the file they are about, and an empty line, on top.
+class LinesAboutFile : public textview::LineSource {
+ public:
+  LinesAboutFile(QString file, std::shared_ptr<const textview::LineSource> lines)
+      : file_(std::move(file)), lines_(std::move(lines)) {}
+  qsizetype LineCount() const override { return lines_->LineCount() + 2; }
+  QString Line(qsizetype i) const override { return i == 0 ? file_ : i == 1 ? QString() : lines_->Line(i - 2); }
+  void VisitLengths(const std::function<void(qsizetype)>& visit) const override {
+    visit(file_.size());
+    visit(0);
+    lines_->VisitLengths(visit);
+  }
+
+ private:
+  QString file_;
+  std::shared_ptr<const textview::LineSource> lines_;
+};
+
 }  // namespace
 
 MainWindow::MainWindow(UserDialogs& dialogs, QWidget* parent)
@@ -119,6 +139,15 @@ MainWindow::MainWindow(UserDialogs& dialogs, std::unique_ptr<SettingsStore> own,
   reportBox_->setObjectName(part_names::kReport);
   setCentralWidget(central);
   connect(reportBox_, &textview::ReportBox::filesDropped, this, &MainWindow::OpenFiles);
+  // How to begin, over the empty report; the mouse and drops go through it.
+  beginHint_ = new QLabel(reportBox_->viewport());
+  beginHint_->setObjectName(part_names::kBeginHint);
+  beginHint_->setText(QStringLiteral("Open an exchange file with File > Open... (%1),\nor drop files or a folder here.")
+                          .arg(KeysOf(Command::Open).value(0).toString(QKeySequence::NativeText)));
+  beginHint_->setAlignment(Qt::AlignCenter);
+  beginHint_->setEnabled(false);  // greyed: a hint, not a control
+  beginHint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  reportBox_->viewport()->installEventFilter(this);
   diskWatch_ = new DiskWatch(this);
   connect(diskWatch_, &DiskWatch::changed, this, &MainWindow::ChangedOnDisk);
   connect(this, &MainWindow::fileSetChanged, this, &MainWindow::FollowSet);
@@ -213,6 +242,9 @@ void MainWindow::BuildStatusBar() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (beginHint_ != nullptr && watched == beginHint_->parent() && event->type() == QEvent::Resize) {
+    beginHint_->setGeometry(beginHint_->parentWidget()->rect());
+  }
   if (event->type() == QEvent::MouseButtonDblClick) {
     for (std::size_t i = 0; i < panels_.size(); ++i) {
       if (watched == panels_[i]) {
@@ -259,6 +291,18 @@ void MainWindow::OpenFiles(const QStringList& given) {
   if (files_ != nullptr) files_->SetFiles(paths, paths.constFirst(), separator_, shown_->settings);
   if (paths.size() > 1) ShowFiles();
   ReadFile(paths.constFirst());
+  // What the user opened goes to Recent files, never what is browsed in a
+  // set: a folder as the folder, else the file read first.
+  QStringList folders;
+  for (const QString& path : given) {
+    if (QFileInfo(path).isDir() && !paths.contains(path)) folders.prepend(path);
+  }
+  if (!folders.isEmpty()) {
+    for (const QString& folder : folders) settings_->KeepRecentFile(folder);
+  } else if (shown_->result && shown_->result->status != ReadStatus::Failed) {
+    settings_->KeepRecentFile(currentFile_);
+  }
+  if (!settings_->RecentFiles().isEmpty()) ShowRecentMenu();
   emit fileSetChanged();
 }
 
@@ -268,6 +312,7 @@ void MainWindow::MakeFilesWindow() {
   Accompany(*files_, Companion::Files);
   connect(this, &MainWindow::readShown, files_, &FilesWindow::Follow);
   connect(files_, &FilesWindow::fileChosen, this, &MainWindow::ReadFile);
+  connect(files_, &FilesWindow::showAsked, this, [this] { BringToFront(*this); });
   connect(files_, &FilesWindow::setChanged, this, [this] {
     WatchFiles();
     emit fileSetChanged();
@@ -301,7 +346,7 @@ void MainWindow::FillRecentMenu() {
     QString caption = QDir::toNativeSeparators(path).replace(QLatin1Char('&'), QStringLiteral("&&"));
     if (i < 9) caption = QStringLiteral("&%1 ").arg(i + 1) + caption;
     QAction* action = recentMenu_->addAction(caption, this, [this, path] { OpenFiles({path}); });
-    action->setEnabled(QFileInfo(path).isFile());
+    action->setEnabled(QFileInfo(path).isFile() || QFileInfo(path).isDir());
   }
   recentMenu_->addSeparator();
   QAction* clear = recentMenu_->addAction(QStringLiteral("&Clear"), this, &MainWindow::ClearRecentFiles);
@@ -472,6 +517,7 @@ void MainWindow::ReadFile(const QString& path) {
 
 void MainWindow::ReadCurrentFile() {
   changedBar_->hide();
+  beginHint_->hide();
   Panel(1)->setText(currentFile_);
   Panel(3)->clear();
   Panel(4)->clear();
@@ -486,20 +532,17 @@ void MainWindow::ReadCurrentFile() {
   ReadResult& result = *read;
   FollowRead(read);
   WatchFiles();
-  if (result.status != ReadStatus::Failed) {
-    settings_->KeepRecentFile(currentFile_);
-    ShowRecentMenu();
-  }
   if (result.status == ReadStatus::Failed) {
     // No earlier report may stand under the name of a file that failed.
     reportBox_->clear();
     busy.Release();
-    dialogs_.ShowMessage(this, MessageIcon::Critical, FailureText(*result.failure));
+    dialogs_.ShowMessage(this, MessageIcon::Critical, AboutCurrentFile(FailureText(*result.failure)));
     return;
   }
   if (result.status != ReadStatus::Read) {
     busy.Release();  // what is left to show of a refused file is one line
-    dialogs_.ShowMessage(this, MessageIcon::Critical, QString::fromLatin1(RefusalMessage(result.status)) + QStringLiteral("    "));
+    dialogs_.ShowMessage(this, MessageIcon::Critical,
+                         AboutCurrentFile(QString::fromLatin1(RefusalMessage(result.status)) + QStringLiteral("    ")));
   }
 
   // The box keeps the report's bytes and converts the lines it shows: a
@@ -512,7 +555,16 @@ void MainWindow::ReadCurrentFile() {
   if (result.diagnostics.empty()) return;
   // The box makes its lines from the diagnostics, which the read keeps
   // for the Tables window anyway.
-  dialogs_.ShowMessage(this, MessageIcon::Exclamation, MessageText(std::make_shared<ErrorLines>(result.diagnostics, read)));
+  dialogs_.ShowMessage(this, MessageIcon::Exclamation,
+                       AboutCurrentFile(MessageText(std::make_shared<ErrorLines>(result.diagnostics, read))));
 }
+
+MessageText MainWindow::AboutCurrentFile(MessageText text) const {
+  if (FileSet().size() < 2) return text;
+  const QString file = QDir::toNativeSeparators(currentFile_);
+  if (text.Lines() != nullptr) return MessageText(std::make_shared<LinesAboutFile>(file, text.Lines()));
+  return MessageText(file + QStringLiteral("\n\n") + text.Text());
+}
+
 
 }  // namespace orvellan::forms

@@ -123,6 +123,9 @@ class MainWindow : public QMainWindow {
   void ShowRecentMenu();  // File > Recent files, once there is a file to list
   void WatchFiles();
   void ChangedOnDisk(const QString& path);
+  // A box about the current file: with two or more files open, the text
+  // starts with the file's path; with one, it is the text as it always was.
+  MessageText AboutCurrentFile(MessageText text) const;
 
   UserDialogs& dialogs_;
   std::unique_ptr<SettingsStore> ownSettings_;  // when none is given: kept in memory
@@ -132,6 +135,7 @@ class MainWindow : public QMainWindow {
   QString currentFile_;
 
   textview::ReportBox* reportBox_ = nullptr;
+  QLabel* beginHint_ = nullptr;  // over the empty report, until a file is read
   std::array<QLabel*, 4> panels_{};
   std::shared_ptr<const ReadShown> shown_;
   SetReader* setReader_ = nullptr;  // the set's files read in the background, for Files and Compare

@@ -25,12 +25,14 @@ inline constexpr QLatin1StringView kAboutAction("aboutAction");
 inline constexpr QLatin1StringView kFilesAction("filesAction");
 inline constexpr QLatin1StringView kCompareAction("compareAction");
 inline constexpr QLatin1StringView kRecentMenu("recentMenu");
+inline constexpr QLatin1StringView kBeginHint("beginHint");
 inline constexpr QLatin1StringView kClearRecentAction("clearRecentAction");
 inline constexpr QLatin1StringView kChangedBar("changedBar");          // the file changed on disk
 inline constexpr QLatin1StringView kRereadChanged("rereadChanged");  // its Re-read button
 
 // FilesWindow
 inline constexpr QLatin1StringView kFilesView("filesView");
+inline constexpr QLatin1StringView kFilesFilter("filesFilter");
 inline constexpr QLatin1StringView kReadProgress("readProgress");
 inline constexpr QLatin1StringView kCancelReading("cancelReading");
 inline constexpr QLatin1StringView kShowFile("showFile");

@@ -2,10 +2,13 @@
 // the background; the recent files and the windows' places across a
 // restart; the bar for a current file changed on disk.
 #include <QAction>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -15,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
 
 #include "fake_dialogs.h"
 #include "test_files.h"
@@ -73,6 +79,33 @@ bool AllSummarised(const MainWindow& window) {
   return true;
 }
 
+// Small exchange files in the folder, named by their number so that the
+// folder lists them in order.
+QStringList WriteCopies(const QTemporaryDir& dir, int count) {
+  const QByteArray bytes = FileBytes(Example("si_wafer_native_oxide.vlx"));
+  QStringList paths;
+  for (int i = 0; i < count; ++i) {
+    paths << dir.filePath(QStringLiteral("file%1.vlx").arg(i, 4, 10, QLatin1Char('0')));
+    if (!Write(paths.last(), bytes)) return {};
+  }
+  return paths;
+}
+
+// Calls back at each paint of the widget.
+class PaintWatch : public QObject {
+ public:
+  PaintWatch(QWidget& widget, std::function<void()> painted) : painted_(std::move(painted)) { widget.installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted_();
+    return false;
+  }
+
+ private:
+  std::function<void()> painted_;
+};
+
 }  // namespace
 
 class FileSetWindowTest : public QObject {
@@ -93,6 +126,13 @@ class FileSetWindowTest : public QObject {
   void placesAreFittedToTheScreens();
   void aPlaceOffTheScreensIsNotRestored();
   void tellsOfAChangeOnDiskAndRereadsOnlyWhenAsked();
+  void rowsShowTheirSummariesAsTheyCome();
+  void theStatusColumnFitsWhatItSaysAfterCancel();
+  void sortsByAnyHeading();
+  void filtersByKindOfFile();
+  void boxesNameTheirFileWhenSeveralAreOpen();
+  void showBringsTheMainWindowToTheFront();
+  void browsingASetLeavesRecentFilesAlone();
 };
 
 void FileSetWindowTest::oneFileOpensAsItAlwaysDid() {
@@ -249,7 +289,8 @@ void FileSetWindowTest::choosingAFileReadsItAsOpenDoes() {
   QTableView* view = FilesViewOf(window);
   auto* show = FindPart<QPushButton>(*window.Files(), part_names::kShowFile);
 
-  // Each box as File > Open shows it: what a fresh window gives for that file.
+  // Each box as File > Open shows it, what a fresh window gives for that
+  // file, under the file's path: one file of several.
   for (int row : {1, 2, 3, 4}) {
     const QString path = window.FileSet()[row];
     FakeDialogs freshDialogs;
@@ -271,7 +312,7 @@ void FileSetWindowTest::choosingAFileReadsItAsOpenDoes() {
     QCOMPARE(dialogs.messages.size(), freshDialogs.messages.size());
     for (std::size_t i = 0; i < dialogs.messages.size(); ++i) {
       QCOMPARE(dialogs.messages[i].icon, freshDialogs.messages[i].icon);
-      QCOMPARE(dialogs.messages[i].text, freshDialogs.messages[i].text);
+      QCOMPARE(dialogs.messages[i].text, QDir::toNativeSeparators(path) + QStringLiteral("\n\n") + freshDialogs.messages[i].text);
     }
   }
   QCOMPARE(dialogs.messages.size(), std::size_t{0});  // the last, an example without errors
@@ -378,7 +419,7 @@ void FileSetWindowTest::cancelStopsTheBackgroundRead() {
   bool cancelled = false;
   auto* progress = FindPart<QProgressBar>(*window.Files(), part_names::kReadProgress);
   const QMetaObject::Connection watching = connect(progress, &QProgressBar::valueChanged, [&](int value) {
-    if (value < 1 || cancelled) return;
+    if (value < 2 || cancelled) return;  // the current file, read by the main window, is the first
     cancelled = true;
     FindPart<QPushButton>(*window.Files(), part_names::kCancelReading)->click();
   });
@@ -432,7 +473,7 @@ void FileSetWindowTest::aNewSetReplacesOneBeingRead() {
     const QString status = model->data(model->index(from.row(), FileSetModel::StatusColumn)).toString();
     if (status.startsWith(QStringLiteral("Not read ("))) shownNotRead << window.FileSet()[from.row()];
   });
-  // The bar counts up, never back, to every file the main window does not read.
+  // The bar counts up, never back, to every file of the set.
   QList<int> counts;
   connect(FindPart<QProgressBar>(*window.Files(), part_names::kReadProgress), &QProgressBar::valueChanged,
           [&counts](int value) { counts << value; });
@@ -440,7 +481,7 @@ void FileSetWindowTest::aNewSetReplacesOneBeingRead() {
   QTRY_VERIFY(cancel->isHidden());
   QCOMPARE(shownNotRead, QStringList());
   QVERIFY(!counts.isEmpty() && std::is_sorted(counts.begin(), counts.end()));
-  QCOMPARE(counts.last(), static_cast<int>(second.size()) - 1);
+  QCOMPARE(counts.last(), static_cast<int>(second.size()));
   for (int row = 0; row < second.size(); ++row) {
     QCOMPARE(Cell(window, row, FileSetModel::StatusColumn), QStringLiteral("Read"));
     QCOMPARE(Cell(window, row, FileSetModel::FileColumn), QFileInfo(second[row]).fileName());
@@ -628,6 +669,358 @@ void FileSetWindowTest::tellsOfAChangeOnDiskAndRereadsOnlyWhenAsked() {
   QTRY_VERIFY(Cell(window, 1, FileSetModel::StatusColumn).endsWith(QStringLiteral("; changed on disk")));
   QVERIFY(bar->isHidden());
   QVERIFY(dialogs.messages.empty());
+}
+
+// A thousand files: the bar counts every file of the set, the one the
+// main window reads among them, and a row in sight is painted with its
+// summary before the next file comes, not when the bar is at its end.
+void FileSetWindowTest::rowsShowTheirSummariesAsTheyCome() {
+  QTemporaryDir dir;
+  const QStringList set = WriteCopies(dir, 1000);
+  QCOMPARE(set.size(), 1000);
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  window.ShowFiles();
+  QVERIFY(QTest::qWaitForWindowExposed(window.Files()));
+  QTableView* view = FilesViewOf(window);
+  auto* progress = FindPart<QProgressBar>(*window.Files(), part_names::kReadProgress);
+  // Whether a row in sight changed since the list was last painted: never
+  // so when the next file comes.
+  bool unpainted = false;
+  int paintedRows = 0;
+  int missedRows = 0;
+  connect(view->model(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& from) {
+    if (view->visualRect(from).intersects(view->viewport()->rect())) unpainted = true;
+  });
+  PaintWatch watch(*view->viewport(), [&] {
+    paintedRows += unpainted;
+    unpainted = false;
+  });
+  QList<int> values;
+  QList<int> maximums;
+  connect(progress, &QProgressBar::valueChanged, [&](int value) {
+    values << value;
+    maximums << progress->maximum();
+    missedRows += unpainted;
+  });
+  DropFiles(window, {dir.path()});
+  QCOMPARE(window.FileSet(), set);
+  // Looking at the end of the list, read last.
+  view->scrollToBottom();
+  QVERIFY(view->rowAt(0) > 900);
+  unpainted = false;  // from here on, what the background brings
+  missedRows = 0;
+  QTRY_VERIFY_WITH_TIMEOUT(progress->isHidden(), 60000);
+  QCOMPARE(missedRows, 0);
+  QVERIFY2(paintedRows >= 5, qPrintable(QString::number(paintedRows)));
+  QCOMPARE(maximums.first(), 1000);
+  QCOMPARE(values.first(), 1);  // the file the main window read
+  QCOMPARE(values.last(), 1000);
+  QVERIFY(std::is_sorted(values.begin(), values.end()));
+  QVERIFY(AllSummarised(window));
+}
+
+// Cancelled, the rows not read say so, and the column is wide enough to
+// read it, whichever rows the view measured before.
+void FileSetWindowTest::theStatusColumnFitsWhatItSaysAfterCancel() {
+  QTemporaryDir dir;
+  const QStringList set = WriteCopies(dir, 1500);
+  QCOMPARE(set.size(), 1500);
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  window.ShowFiles();
+  auto* progress = FindPart<QProgressBar>(*window.Files(), part_names::kReadProgress);
+  bool cancelled = false;
+  connect(progress, &QProgressBar::valueChanged, [&](int value) {
+    if (value < 1200 || cancelled) return;
+    cancelled = true;
+    FindPart<QPushButton>(*window.Files(), part_names::kCancelReading)->click();
+  });
+  DropFiles(window, {dir.path()});
+  QTRY_VERIFY_WITH_TIMEOUT(cancelled && progress->isHidden(), 60000);
+  QCOMPARE(Cell(window, 1499, FileSetModel::StatusColumn), QStringLiteral("Not read (cancelled)"));
+  QTableView* view = FilesViewOf(window);
+  QTest::qWait(50);  // a resize the view put off till the loop is back
+  const int width = view->columnWidth(FileSetModel::StatusColumn);
+  QVERIFY2(width > view->fontMetrics().horizontalAdvance(QStringLiteral("Not read (cancelled)")), qPrintable(QString::number(width)));
+}
+
+namespace {
+
+// A set of every kind of file, its names sorting apart in case and number.
+QStringList WriteMixedSet(const QTemporaryDir& dir) {
+  const std::pair<const char*, QByteArray> files[] = {
+      {"b10.vlx", FileBytes(Example("steel_passive_film_20_rows_depth_profile.vlx"))},
+      {"A.vlx", FileBytes(Example("sio2_on_si_depth_profile.vlx"))},
+      {"c.vlx", "hello\r\n"},
+      {"b9.vlx", FileBytes(Example("si_wafer_native_oxide.vlx"))},
+      {"a2.vlx", FileBytes(Fixture("errors.vlx"))},
+      {"tin.vlx", FileBytes(Example("tin_coated_steel_depth_profile.vlx"))},
+  };
+  QStringList paths;
+  for (const auto& [name, bytes] : files) {
+    paths << dir.filePath(QLatin1String(name));
+    if (!Write(paths.last(), bytes)) return {};
+  }
+  paths << dir.filePath(QStringLiteral("gone.vlx"));  // never written
+  return paths;
+}
+
+QStringList Column(const MainWindow& window, int column) {
+  QStringList cells;
+  for (int row = 0; row < FilesViewOf(window)->model()->rowCount(); ++row) cells << Cell(window, row, column);
+  return cells;
+}
+
+void ClickHeading(QTableView& view, int column) {
+  QHeaderView* header = view.horizontalHeader();
+  const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+}
+
+}  // namespace
+
+// A first click on a heading sorts from A, or the least, a second the
+// other way; counts sort as numbers and names by the numbers in them.
+void FileSetWindowTest::sortsByAnyHeading() {
+  QTemporaryDir dir;
+  const QStringList set = WriteMixedSet(dir);
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  DropFiles(window, set);
+  QTRY_VERIFY(AllSummarised(window));
+  QVERIFY(QTest::qWaitForWindowExposed(window.Files()));
+  QTableView* view = FilesViewOf(window);
+  QCOMPARE(Column(window, FileSetModel::FileColumn),
+           (QStringList{"b10.vlx", "A.vlx", "c.vlx", "b9.vlx", "a2.vlx", "tin.vlx", "gone.vlx"}));  // as opened
+
+  const struct {
+    int column;
+    QStringList cells;
+  } clicks[] = {
+      {FileSetModel::FileColumn, {"A.vlx", "a2.vlx", "b9.vlx", "b10.vlx", "c.vlx", "gone.vlx", "tin.vlx"}},
+      {FileSetModel::FileColumn, {"tin.vlx", "gone.vlx", "c.vlx", "b10.vlx", "b9.vlx", "a2.vlx", "A.vlx"}},
+      {FileSetModel::ElementsColumn, {"", "", "2", "4", "4", "5", "20"}},
+      {FileSetModel::ElementsColumn, {"20", "5", "4", "4", "2", "", ""}},
+      {FileSetModel::ExperimentsColumn, {"", "", "0", "3", "6", "6", "11"}},
+      {FileSetModel::StatusColumn,
+       {"Read", "Read", "Read", "Read", "Read with 4 format errors", "Refused: Illegal exchange file header",
+        "Unreadable: No such file or directory"}},
+      {FileSetModel::TitleColumn,
+       {"", "", "no end", "Passive film on 316L stainless steel, Ar+ sputter depth profile",
+        "Si(100) wafer with native oxide, as received",
+        "Thermal SiO2 (20 nm) on Si(100), Ar+ sputter depth profile 3 keV, Al Ka",
+        "TiN coating on steel, Ar+ sputter depth profile 2 keV"}},
+  };
+  for (const auto& click : clicks) {
+    ClickHeading(*view, click.column);
+    QCOMPARE(Column(window, click.column), click.cells);
+  }
+
+  // Show and Remove take the file of the row as sorted.
+  ClickHeading(*view, FileSetModel::ElementsColumn);
+  ClickHeading(*view, FileSetModel::ElementsColumn);  // 20 first
+  view->setCurrentIndex(view->model()->index(0, 0));
+  FindPart<QPushButton>(*window.Files(), part_names::kShowFile)->click();
+  QCOMPARE(window.CurrentFile(), set[0]);
+  view->selectRow(1);
+  FindPart<QPushButton>(*window.Files(), part_names::kRemoveFile)->click();
+  QVERIFY(!window.FileSet().contains(dir.filePath(QStringLiteral("tin.vlx"))));
+  QCOMPARE(window.FileSet().size(), 6);
+}
+
+// Alt+F goes to the filter; each kind chosen from its list leaves the
+// files of that kind, in the set's order.
+void FileSetWindowTest::filtersByKindOfFile() {
+  QTemporaryDir dir;
+  const QStringList set = WriteMixedSet(dir);
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  DropFiles(window, set);
+  QTRY_VERIFY(AllSummarised(window));
+  window.Files()->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window.Files()));
+  auto* filter = FindPart<QComboBox>(*window.Files(), part_names::kFilesFilter);
+  QTest::keyClick(FilesViewOf(window), Qt::Key_F, Qt::AltModifier);
+  QCOMPARE(QApplication::focusWidget(), filter);
+
+  const struct {
+    QString kind;
+    QStringList files;
+  } cases[] = {
+      {"Read without errors", {"b10.vlx", "A.vlx", "b9.vlx", "tin.vlx"}},
+      {"With format errors", {"a2.vlx"}},
+      {"Refused", {"c.vlx"}},
+      {"Unreadable", {"gone.vlx"}},
+      {"Calculable", {"b10.vlx", "A.vlx"}},
+      {"Not calculable", {"b9.vlx", "a2.vlx", "tin.vlx"}},
+      {"Not read", {}},
+      {"Changed on disk", {}},
+      {"All files", {"b10.vlx", "A.vlx", "c.vlx", "b9.vlx", "a2.vlx", "tin.vlx", "gone.vlx"}},
+  };
+  for (const auto& c : cases) {
+    filter->showPopup();
+    QAbstractItemView* list = filter->view();
+    QTRY_VERIFY(list->isVisible());
+    const int item = filter->findText(c.kind);
+    QVERIFY2(item >= 0, qPrintable(c.kind));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(item, 0)).center());
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(filter->currentText(), c.kind);
+    QCOMPARE(Column(window, FileSetModel::FileColumn), c.files);
+  }
+
+  // A file changed on disk shows under its kind as it changes.
+  filter->setCurrentIndex(filter->findText(QStringLiteral("Changed on disk")));
+  QVERIFY(Write(set[3], FileBytes(set[3]) + "\r\n"));
+  QTRY_COMPARE(Column(window, FileSetModel::FileColumn), QStringList{"b9.vlx"});
+}
+
+// A box about a file of a set starts with the file's path; with the file
+// open alone, the box is as it always was, title and text.
+void FileSetWindowTest::boxesNameTheirFileWhenSeveralAreOpen() {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("fifo.vlx"));
+  QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString refused = dir.filePath(QStringLiteral("refused.vlx"));
+  QVERIFY(Write(refused, "hello\r\n"));
+  const struct {
+    QString path;
+    MessageIcon icon;
+    QString text;
+  } cases[] = {
+      {dir.filePath(QStringLiteral("missing.vlx")), MessageIcon::Critical,
+       QStringLiteral("Error  2\nNo such file or directory")},
+      {fifo, MessageIcon::Critical, QStringLiteral("Not a regular file")},
+      {refused, MessageIcon::Critical, QStringLiteral("Illegal exchange file header    ")},
+      {Fixture("errors.vlx"), MessageIcon::Exclamation,
+       QStringLiteral("Exchange file errors:                         \n\n"
+                      " - Unknown keyword: Foo\n"
+                      " - Unknown keyword: bar\n"
+                      " - No experiment section (Intensity, Energy, FWHM) found\n"
+                      " - END keyword not found\n")},
+  };
+  // The box the user sees for what the window handed over.
+  const auto shownBox = [](const FakeDialogs::Message& message) {
+    const std::unique_ptr<QDialog> box(CreateMessageBox(nullptr, message.icon, message.given));
+    auto* standard = qobject_cast<QMessageBox*>(box.get());
+    return standard != nullptr ? box->windowTitle() + QStringLiteral(" | ") + standard->text() : QStringLiteral("(no box)");
+  };
+  for (const auto& c : cases) {
+    FakeDialogs dialogs;
+    MainWindow window(dialogs);
+    window.show();
+    DropFiles(window, {Example("si_wafer_native_oxide.vlx"), c.path});
+    QVERIFY(dialogs.messages.empty());
+    QTableView* view = FilesViewOf(window);
+    view->setCurrentIndex(view->model()->index(1, 0));
+    FindPart<QPushButton>(*window.Files(), part_names::kShowFile)->click();
+    QCOMPARE(dialogs.messages.size(), std::size_t{1});
+    QCOMPARE(dialogs.messages[0].icon, c.icon);
+    const QString named = QDir::toNativeSeparators(c.path) + QStringLiteral("\n\n") + c.text;
+    QCOMPARE(dialogs.messages[0].text, named);
+    QCOMPARE(dialogs.messages[0].given.Lines() != nullptr, c.icon == MessageIcon::Exclamation);
+    QCOMPARE(shownBox(dialogs.messages[0]), QStringLiteral("Orvellan | ") + named);
+
+    // The set down to that file: its box again, as a lone file's.
+    view->setCurrentIndex(view->model()->index(0, 0));
+    FindPart<QPushButton>(*window.Files(), part_names::kRemoveFile)->click();
+    QCOMPARE(window.FileSet(), QStringList{c.path});
+    dialogs.messages.clear();
+    window.Reread();
+    QCOMPARE(dialogs.messages.size(), std::size_t{1});
+    QCOMPARE(dialogs.messages[0].text, c.text);
+    QCOMPARE(shownBox(dialogs.messages[0]), QStringLiteral("Orvellan | ") + c.text);
+
+    // And opened alone in a new window.
+    FakeDialogs alone;
+    MainWindow single(alone);
+    DropFiles(single, {c.path});
+    QCOMPARE(alone.messages.size(), std::size_t{1});
+    QCOMPARE(alone.messages[0].icon, c.icon);
+    QCOMPARE(alone.messages[0].text, c.text);
+    QCOMPARE(shownBox(alone.messages[0]), QStringLiteral("Orvellan | ") + c.text);
+  }
+}
+
+// Show puts the main window, with the file, in front of the list; a
+// double-click or Enter leaves the list in front, to go on through it.
+void FileSetWindowTest::showBringsTheMainWindowToTheFront() {
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  DropFiles(window, kThreeExamples);
+  QTRY_VERIFY(AllSummarised(window));
+  window.Files()->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(window.Files()));
+  QTableView* view = FilesViewOf(window);
+  view->setFocus();
+  view->setCurrentIndex(view->model()->index(1, 0));
+  QTest::keyClick(view, Qt::Key_Return);
+  QCOMPARE(window.CurrentFile(), kThreeExamples[1]);
+  QCOMPARE(QApplication::activeWindow(), window.Files());
+
+  QTest::keyClick(view, Qt::Key_Down);
+  FindPart<QPushButton>(*window.Files(), part_names::kShowFile)->click();
+  QCOMPARE(window.CurrentFile(), kThreeExamples[2]);
+  QTRY_COMPARE(QApplication::activeWindow(), &window);
+}
+
+// Recent files keeps what was opened: a folder as the folder, and not each
+// file chosen from it afterwards; the folder there opens the set again.
+void FileSetWindowTest::browsingASetLeavesRecentFilesAlone() {
+  QTemporaryDir dir;
+  const QString settingsFile = dir.filePath(QStringLiteral("Orvellan.conf"));
+  const QString folder = dir.filePath(QStringLiteral("set"));
+  QVERIFY(QDir().mkpath(folder));
+  QStringList set;
+  for (const QString& example : kThreeExamples) {
+    set << folder + QLatin1Char('/') + QFileInfo(example).fileName();
+    QVERIFY(QFile::copy(example, set.last()));
+  }
+  set.sort();
+  {
+    SettingsStore settings(settingsFile);
+    FakeDialogs dialogs;
+    MainWindow window(dialogs, settings);
+    window.show();
+    dialogs.fileListAnswers.push_back({Example("polyimide_film_v10.vlx")});
+    window.Open();
+    DropFiles(window, {folder});
+    QCOMPARE(window.FileSet(), set);
+    QTableView* view = FilesViewOf(window);
+    for (int row : {1, 2, 0}) {
+      view->setCurrentIndex(view->model()->index(row, 0));
+      FindPart<QPushButton>(*window.Files(), part_names::kShowFile)->click();
+      QCOMPARE(window.CurrentFile(), set[row]);
+    }
+    window.Reread();
+    QCOMPARE(settings.RecentFiles(), (QStringList{folder, Example("polyimide_film_v10.vlx")}));
+
+    // Files chosen together: the first, which is read.
+    dialogs.fileListAnswers.push_back({kThreeExamples[2], kThreeExamples[0]});
+    window.Open();
+    view->setCurrentIndex(view->model()->index(1, 0));
+    FindPart<QPushButton>(*window.Files(), part_names::kShowFile)->click();
+    QCOMPARE(settings.RecentFiles(), (QStringList{kThreeExamples[2], folder, Example("polyimide_film_v10.vlx")}));
+  }
+
+  SettingsStore settings(settingsFile);
+  QCOMPARE(settings.RecentFiles(), (QStringList{kThreeExamples[2], folder, Example("polyimide_film_v10.vlx")}));
+  FakeDialogs dialogs;
+  MainWindow window(dialogs, settings);
+  auto* recent = FindPart<QMenu>(window, part_names::kRecentMenu);
+  emit recent->aboutToShow();
+  QAction* item = recent->actions().value(1);
+  QVERIFY(item->text().endsWith(QDir::toNativeSeparators(folder)));
+  QVERIFY(item->isEnabled());
+  item->trigger();
+  QCOMPARE(window.FileSet(), set);
+  QCOMPARE(window.CurrentFile(), set[0]);
 }
 
 QTEST_MAIN(FileSetWindowTest)

@@ -82,6 +82,8 @@ class MainWindowTest : public QObject {
   void keepsItsMinimumSizeAndLayout();
   void aboutShowsTheAboutBox();
   void showsEachFileAsAFreshWindowWouldWhateverCameBefore();
+  void anEmptyWindowSaysHowToBegin();
+  void theFileMenuLettersStayOneEachWithRecentFiles();
 };
 
 void MainWindowTest::startsEmptyWithThePointOfTheLocale() {
@@ -555,6 +557,58 @@ void MainWindowTest::showsEachFileAsAFreshWindowWouldWhateverCameBefore() {
       for (std::size_t i = 0; i < shown.messages.size(); ++i) QCOMPARE(shown.messages[i].text, expected.messages[i].text);
     }
   }
+}
+
+// A hint over the empty report, which lets drops through to it and goes
+// once a file is read; the window's parts are as they always were.
+void MainWindowTest::anEmptyWindowSaysHowToBegin() {
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  auto* hint = FindPart<QLabel>(window, part_names::kBeginHint);
+  QVERIFY(hint->isVisible());
+  QCOMPARE(hint->text(), QStringLiteral("Open an exchange file with File > Open... (Ctrl+O),\nor drop files or a folder here."));
+  QWidget* report = ReportBoxOf(window)->viewport();
+  QCOMPARE(hint->geometry(), report->rect());
+  QVERIFY(report->childAt(report->rect().center()) == nullptr);  // the mouse and drops reach the report
+  QVERIFY(ReportBoxOf(window)->toPlainText().isEmpty());
+  QVERIFY(PanelOf(window, 1)->text().isEmpty());
+
+  DropFiles(window, {Example("si_wafer_native_oxide.vlx")});
+  QVERIFY(hint->isHidden());
+  DropFiles(window, {Fixture("bad_header.vlx")});  // an empty report, after a read
+  QVERIFY(hint->isHidden());
+}
+
+// Recent files, once there, takes a letter of its own in the File menu,
+// which opens it from the keyboard.
+void MainWindowTest::theFileMenuLettersStayOneEachWithRecentFiles() {
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  DropFiles(window, {Example("si_wafer_native_oxide.vlx")});
+  auto* fileMenu = FindPart<QMenu>(window, part_names::kFileMenu);
+  auto* recent = FindPart<QMenu>(window, part_names::kRecentMenu);
+  QStringList letters;
+  for (const QAction* action : fileMenu->actions()) {
+    if (action->isSeparator()) continue;
+    const QString text = action->text();
+    const qsizetype amp = text.indexOf(QLatin1Char('&'));
+    QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+    letters << text.mid(amp + 1, 1).toLower();
+  }
+  QCOMPARE(letters, (QStringList{"o", "t", "r", "p", "e", "x"}));
+  QCOMPARE(Caption(recent->menuAction()), QStringLiteral("Recent files"));
+
+  QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+  QTRY_VERIFY(fileMenu->isVisible());
+  QTest::keyClick(fileMenu, Qt::Key_T);
+  QTRY_VERIFY(recent->isVisible());
+  QTest::keyClick(recent, Qt::Key_Escape);
+  QTest::keyClick(fileMenu, Qt::Key_Escape);
+  QTRY_VERIFY(!fileMenu->isVisible());
 }
 
 QTEST_MAIN(MainWindowTest)
