@@ -186,6 +186,7 @@ QuantificationDialog::QuantificationDialog(const CompositionOptions& options, QW
   instrumentForm->addRow(kWorkFunctionName + QStringLiteral(" (eV):"), workFunction_);
 
   auto* fileForm = new QFormLayout(file);
+  fileForm->addRow(Hint(QStringLiteral("Kept for the files shown until Orvellan closes; not saved."), file));
   fileForm->addRow(QStringLiteral("Sensitivity factors relative to:"), referenceRow_);
   fileForm->addRow(kExcludeName + QStringLiteral(":"), exclude_);
   fileForm->addRow(Hint(QStringLiteral("Element symbols, e.g. C for adventitious carbon: the others add up to "

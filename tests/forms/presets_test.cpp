@@ -73,6 +73,7 @@ class PresetsTest : public QObject {
  private slots:
   void savedChosenReplacedAndDeletedInTheDialog();
   void presetsAndLastSettingsSurviveARestart();
+  void fileChoicesOfAnOlderVersionAreDropped();
   void presetsThatDoNotReadAreNotOffered();
   void aSettingsFileThatCannotBeWrittenIsSaid();
   void settingsLiveWhereThePlatformKeepsThem();
@@ -208,6 +209,12 @@ void PresetsTest::presetsAndLastSettingsSurviveARestart() {
     window.EditQuantificationSettings();
     QVERIFY(window.QuantificationSettings() == chosen);
     QCOMPARE(window.ActivePreset(), QStringLiteral("Lab A"));
+    // The file's choices stay for the next file shown.
+    window.ReadFile(Example("angle_resolved_sio2_on_si.vlx"));
+    QCOMPARE(window.QuantificationSettings().exclude, std::vector<std::string>{"C"});
+    QCOMPARE(window.QuantificationSettings().ratios, std::vector<std::string>{"O/Si"});
+    QCOMPARE(window.QuantificationSettings().formulaBase, std::optional<std::string>("Si"));
+    window.ReadFile(Example("sio2_on_si_depth_profile.vlx"));
     window.ShowTables();
     QCOMPARE(FindPart<QLabel>(*window.Tables(), part_names::kInstrumentNote)->text(),
              QStringLiteral("Instrument preset \u201CLab A\u201D: \u03B3 = 54.7\u00B0 \u00B1 2\u00B0, FAT exponent "
@@ -216,10 +223,19 @@ void PresetsTest::presetsAndLastSettingsSurviveARestart() {
   }
   QVERIFY(QFile::exists(file));
 
-  // A new start: the window takes the settings last used, but the row of
-  // the file read then, and the preset again.
-  CompositionOptions restored = chosen;
-  restored.referenceRow.reset();
+  // Only the instrument's settings were written: the file's choices are the
+  // session's.
+  {
+    const QSettings written(file, QSettings::IniFormat);
+    for (const char* key : {"lastUsed/exclude", "lastUsed/ratios", "lastUsed/formulaBase"}) {
+      QVERIFY2(!written.contains(QLatin1String(key)), key);
+    }
+    QVERIFY(written.contains(QStringLiteral("lastUsed/angle")));
+  }
+
+  // A new start: the window takes the instrument's settings last used, and
+  // the preset again; not the file's choices, nor the row of the file read.
+  CompositionOptions restored = WithPreset({}, forms::PresetOf({}, chosen));
   {
     SettingsStore store(file);
     QCOMPARE(store.Presets().size(), std::size_t{1});
@@ -250,8 +266,38 @@ void PresetsTest::presetsAndLastSettingsSurviveARestart() {
   }
   SettingsStore store(file);
   QVERIFY(store.Presets().empty());
-  QVERIFY(store.LastOptions() == LabA());
+  QVERIFY(store.LastOptions() == WithPreset({}, forms::PresetOf({}, LabA())));
   QCOMPARE(store.LastPreset(), QString());
+}
+
+// A settings file from a version that kept the file's choices: they are not
+// taken, and go when the file is next written.
+void PresetsTest::fileChoicesOfAnOlderVersionAreDropped() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("orvellan.conf"));
+  {
+    QSettings old(file, QSettings::IniFormat);
+    old.setValue(QStringLiteral("lastUsed/angle"), QStringLiteral("54.7"));
+    old.setValue(QStringLiteral("lastUsed/exclude"), QStringList{QStringLiteral("C"), QStringLiteral("N")});
+    old.setValue(QStringLiteral("lastUsed/ratios"), QStringList{QStringLiteral("O/Si")});
+    old.setValue(QStringLiteral("lastUsed/formulaBase"), QStringLiteral("Si"));
+  }
+  {
+    SettingsStore store(file);
+    CompositionOptions instrumentOnly;
+    instrumentOnly.instrument.angleDegrees = 54.7;
+    QVERIFY(store.LastOptions() == instrumentOnly);
+    FakeDialogs dialogs;
+    MainWindow window(dialogs, store);
+    QVERIFY(window.QuantificationSettings() == instrumentOnly);
+    QVERIFY(QSettings(file, QSettings::IniFormat).contains(QStringLiteral("lastUsed/exclude")));  // nothing written yet
+    window.ReadFile(Example("angle_resolved_sio2_on_si.vlx"));  // a recent file: written
+  }
+  const QSettings written(file, QSettings::IniFormat);
+  QCOMPARE(written.value(QStringLiteral("lastUsed/angle")).toString(), QStringLiteral("54.7"));
+  for (const char* key : {"lastUsed/exclude", "lastUsed/ratios", "lastUsed/formulaBase"}) {
+    QVERIFY2(!written.contains(QLatin1String(key)), key);
+  }
 }
 
 void PresetsTest::presetsThatDoNotReadAreNotOffered() {
@@ -277,7 +323,7 @@ void PresetsTest::presetsThatDoNotReadAreNotOffered() {
   QCOMPARE(store.Presets().size(), std::size_t{1});
   QCOMPARE(store.Presets()[0].name, QStringLiteral("Good"));
   // γ that does not read is not given: the composition asks for it, never guesses it.
-  CompositionOptions last = LabA();
+  CompositionOptions last = WithPreset({}, forms::PresetOf({}, LabA()));
   last.instrument.angleDegrees.reset();
   QVERIFY(store.LastOptions() == last);
   QCOMPARE(store.LastPreset(), QString());  // "Good" has another γ
