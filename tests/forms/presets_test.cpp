@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -8,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 
 #include "fake_dialogs.h"
 #include "test_files.h"
@@ -51,6 +54,17 @@ void Choose(QComboBox* box, const QString& text) {
 
 void Click(const QDialog& dialog, QLatin1StringView button) { FindPart<QPushButton>(dialog, button)->click(); }
 
+// The contrast of two colours, as WCAG 2 defines it: 1 to 21.
+double Contrast(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& colour) {
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 void PressOk(QDialog& dialog) { dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); }
 
 // An instrument with every value given, and the file's choices beside it.
@@ -79,6 +93,8 @@ class PresetsTest : public QObject {
   void settingsLiveWhereThePlatformKeepsThem();
   void instrumentInWords_data();
   void instrumentInWords();
+  void keysFillTheFieldsInTheirOrder();
+  void hintsReadWholeAndClearly();
 };
 
 void PresetsTest::savedChosenReplacedAndDeletedInTheDialog() {
@@ -382,6 +398,75 @@ void PresetsTest::instrumentInWords() {
   QFETCH(CompositionOptions, options);
   QFETCH(QString, words);
   QCOMPARE(InstrumentWords(preset, options), words);
+}
+
+// Space ticks "γ given" and leaves the focus there, so Tab goes on to the
+// field after it, and Enter after a preset is saved is OK, not another save.
+void PresetsTest::keysFillTheFieldsInTheirOrder() {
+  SettingsStore store;
+  FakeDialogs dialogs;
+  QuantificationDialog dialog(CompositionOptions{}, nullptr, {.store = &store, .dialogs = &dialogs});
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowActive(&dialog));
+  auto* given = FindPart<QCheckBox>(dialog, part_names::kAngleGiven);
+  given->setFocus(Qt::TabFocusReason);
+  const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+  press(Qt::Key_Space);
+  QVERIFY(given->isChecked());
+  QCOMPARE(QApplication::focusWidget(), given);
+  press(Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("54.7"));
+  press(Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+  QCOMPARE(FieldOf(dialog, part_names::kAngle)->text(), QStringLiteral("54.7"));
+  QCOMPARE(FieldOf(dialog, part_names::kAngleTolerance)->text(), QStringLiteral("2"));
+  QCOMPARE(FieldOf(dialog, part_names::kFatExponent)->text(), QString());
+
+  dialogs.textAnswers = {QStringLiteral("Lab B")};
+  auto* save = FindPart<QPushButton>(dialog, part_names::kSavePreset);
+  QTest::mouseClick(save, Qt::LeftButton);
+  QCOMPARE(dialogs.textQuestions.size(), 1);
+  QCOMPARE(PresetOf(dialog)->currentText(), QStringLiteral("Lab B"));
+  press(Qt::Key_Return);
+  QCOMPARE(dialogs.textQuestions.size(), 1);  // not asked again
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  QCOMPARE(dialog.Options().instrument.angleDegrees, std::optional<double>(54.7));
+  QCOMPARE(dialog.Options().instrument.angleTolerance, std::optional<double>(2.0));
+}
+
+// Every text of the dialog in its whole height, at the scale the test runs
+// at (it runs at 1 and at 2), and the hints dimmed yet of a contrast that
+// reads: 4.5:1 at least.
+void PresetsTest::hintsReadWholeAndClearly() {
+  SettingsStore store;
+  FakeDialogs dialogs;
+  QuantificationDialog dialog(LabA(), nullptr, {.rows = {QStringLiteral("Si 2p"), QStringLiteral("O 1s")},
+                                                .store = &store, .dialogs = &dialogs});
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QCoreApplication::processEvents();
+  const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+  QVERIFY(labels.size() > 5);
+  bool sessionSaid = false;
+  for (const QLabel* label : labels) {
+    if (!label->isVisible()) continue;
+    const QString text = label->text();
+    sessionSaid |= text == QStringLiteral("Kept for the files shown until Orvellan closes; not saved.");
+    const QSize room = label->contentsRect().size();
+    if (label->wordWrap()) {
+      QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+               qPrintable(QStringLiteral("%1: %2 > %3").arg(text).arg(label->heightForWidth(label->width())).arg(label->height())));
+    } else {
+      QVERIFY2(label->sizeHint().width() <= label->width() && label->sizeHint().height() <= label->height(),
+               qPrintable(text));
+    }
+    QVERIFY2(room.isValid(), qPrintable(text));
+    const QPalette::ColorGroup group = label->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const double contrast = Contrast(label->palette().color(group, label->foregroundRole()),
+                                     dialog.palette().color(QPalette::Active, QPalette::Window));
+    QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(text).arg(contrast)));
+  }
+  QVERIFY(sessionSaid);
 }
 
 QTEST_MAIN(PresetsTest)
