@@ -104,7 +104,15 @@ SettingsStore::SettingsStore(const QString& fileName)
 SettingsStore::SettingsStore(std::unique_ptr<QSettings> settings) : settings_(std::move(settings)) { Load(); }
 
 std::unique_ptr<SettingsStore> SettingsStore::AtPlatformPlace() {
-  return std::unique_ptr<SettingsStore>(new SettingsStore(std::make_unique<QSettings>()));
+  // The file named once, so that the path below leaves it where it is.
+  const QString fileName = QSettings().fileName();
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+  // Qt's file dialog writes its history to a settings file of Qt's own, in
+  // the same scope, whenever one closes; the program writes no file but
+  // its own, so that scope points where nothing can be made.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+#endif
+  return std::unique_ptr<SettingsStore>(new SettingsStore(std::make_unique<QSettings>(fileName, QSettings::NativeFormat)));
 }
 
 SettingsStore::~SettingsStore() = default;

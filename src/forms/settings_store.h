@@ -60,7 +60,9 @@ class SettingsStore {
   // Kept in this file, in INI format.
   explicit SettingsStore(const QString& fileName);
   // Kept where the platform keeps an application's settings, under the
-  // organisation and application names set on the application.
+  // organisation and application names set on the application. On Linux,
+  // the user's scope of Qt's own settings is then pointed where nothing can
+  // be written, so that Qt's file dialog leaves no file of its own.
   static std::unique_ptr<SettingsStore> AtPlatformPlace();
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
