@@ -207,7 +207,7 @@ std::string ThicknessCsvRows(std::string_view path, const ReadResult& result, co
     const ThicknessPoint* point =
         thickness.Calculable() && i < thickness.experiments.size() ? &thickness.experiments[i] : nullptr;
     if (point != nullptr && point->Calculable()) {
-      record.insert(record.end(), {Csv(point->theta, kCsv), Csv(point->ratio, kCsvExact), Csv(point->thickness, kCsv),
+      record.insert(record.end(), {Csv(point->theta, kCsv), Csv(point->ratio, kCsv), Csv(point->thickness, kCsv),
                                    point->inMean ? "ok" : "left out", point->inMean ? "" : GrazingWords()});
     } else {
       record.insert(record.end(), {"", "", "", "not calculable",

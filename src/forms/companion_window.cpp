@@ -1,6 +1,7 @@
 #include "forms/companion_window.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -40,13 +41,43 @@ QRect CompanionFrame(const QRect& mainFrame, const QSize& wantedFrame, const QRe
   return QRect(at, size);
 }
 
+namespace {
+
+// Escape closes the window once no part of it took the key: an open
+// drop-down's list takes the first Escape, and the window stays.
+class EscapeCloses : public QObject {
+ public:
+  explicit EscapeCloses(QWidget& window) : QObject(&window), window_(window) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &window_ && event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        window_.close();
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  QWidget& window_;
+};
+
+}  // namespace
+
 void AddCloseKeys(QWidget& companion) {
   auto* close = new QAction(&companion);
   close->setObjectName(QStringLiteral("closeWindowAction"));
-  close->setShortcuts(KeysOf(Command::CloseWindow));
+  // Escape as a shortcut would come before the list of an open drop-down.
+  QList<QKeySequence> keys = KeysOf(Command::CloseWindow);
+  keys.removeAll(QKeySequence(Qt::Key_Escape));
+  close->setShortcuts(keys);
   close->setShortcutContext(Qt::WindowShortcut);
   QObject::connect(close, &QAction::triggered, &companion, &QWidget::close);
   companion.addAction(close);
+  companion.installEventFilter(new EscapeCloses(companion));
 }
 
 void PlaceBeside(QWidget& companion, const QWidget& main) {

@@ -26,11 +26,12 @@ std::optional<SaveChoice> KeptFolderDialogs::ChooseFileToSave(QWidget* parent, c
   const QString folder = settings_.LastFolder(DialogFolder::Save);
   const QString start =
       folder.isEmpty() || !QFileInfo(folder).isDir() ? suggested : QDir(folder).filePath(QFileInfo(suggested).fileName());
-  std::optional<SaveChoice> chosen = dialogs_.ChooseFileToSave(parent, title, filters, start);
-  if (chosen && !chosen->path.isEmpty()) {
-    settings_.KeepLastFolder(DialogFolder::Save, QFileInfo(chosen->path).absolutePath());
-  }
-  return chosen;
+  return dialogs_.ChooseFileToSave(parent, title, filters, start);
+}
+
+void KeptFolderDialogs::FileSaved(const QString& path) {
+  settings_.KeepLastFolder(DialogFolder::Save, QFileInfo(path).absolutePath());
+  dialogs_.FileSaved(path);
 }
 
 bool KeptFolderDialogs::AskToReplace(QWidget* parent, const QString& path) { return dialogs_.AskToReplace(parent, path); }

@@ -8,7 +8,7 @@ class SettingsStore;
 
 // The dialogs of the windows, with the save dialog starting in the folder
 // the user last saved into (the name suggested stays), which the settings
-// keep across starts. Everything else goes to the dialogs given.
+// keep across starts: a folder becomes it only once a save there succeeded. Everything else goes to the dialogs given.
 class KeptFolderDialogs : public UserDialogs {
  public:
   KeptFolderDialogs(UserDialogs& dialogs, SettingsStore& settings) : dialogs_(dialogs), settings_(settings) {}
@@ -25,6 +25,7 @@ class KeptFolderDialogs : public UserDialogs {
   std::optional<ImageSize> AskImageSize(QWidget* parent, const ImageSize& suggested) override;
   void RunModal(QDialog& dialog) override;
   void PreviewPrint(QWidget* parent, QPrinter& printer, const std::function<void(QPagedPaintDevice&)>& paint) override;
+  void FileSaved(const QString& path) override;
 
  private:
   UserDialogs& dialogs_;

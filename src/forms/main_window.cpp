@@ -387,20 +387,23 @@ void MainWindow::PrintReport() {
   if (lines.count == 0) return;  // nothing read: nothing to print
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(ReportTitle());
+  if (!AgreeToPages(dialogs_, this, printer, lines, ReportTitle())) return;
   dialogs_.PreviewPrint(this, printer, [&lines, this](QPagedPaintDevice& shown) { PaintPages(shown, lines, ReportTitle()); });
 }
 
 void MainWindow::ExportReportPdf() {
   const PrintedLines lines = ReportLinesToPrint();
   if (lines.count == 0) return;
+  if (!AgreeToPdfPages(dialogs_, this, lines, ReportTitle())) return;
   const QFileInfo read(shown_->path);
-  const std::optional<SaveChoice> chosen = ChooseSaveTarget(dialogs_, this, QStringLiteral("Export PDF"), kPdfFilters,
+  // Offered in the folder last saved into, as every save is.
+  const std::optional<SaveChoice> chosen = ChooseSaveTarget(windowDialogs_, this, QStringLiteral("Export PDF"), kPdfFilters,
                                                             read.dir().filePath(read.completeBaseName() + QStringLiteral(".pdf")));
   if (!chosen) return;
   BusyCursor busy;
   const QByteArray pdf = PdfOf(lines, ReportTitle());
   busy.Release();
-  SaveBytes(dialogs_, this, chosen->path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+  SaveBytes(windowDialogs_, this, chosen->path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
 }
 
 void MainWindow::ShowAbout() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "forms/save_file.h"
+#include "forms/user_dialogs.h"
 #include "textview/report_box.h"
 #include "textview/shown_text.h"
 
@@ -143,19 +144,42 @@ void PrintOrSave(UserDialogs& dialogs, QWidget* parent, QPrinter& printer,
   SaveBytes(dialogs, parent, file, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
+namespace {
+
+void SetUpPdf(QPdfWriter& writer, const QString& title) {
+  writer.setTitle(title);
+  writer.setCreator(QStringLiteral("Orvellan"));
+  writer.setPageSize(QPageSize(QPageSize::A4));
+  writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+}
+
+}  // namespace
+
 QByteArray PdfOf(const PrintedLines& lines, const QString& title) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   {
     QPdfWriter writer(&buffer);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Orvellan"));
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    SetUpPdf(writer, title);
     PaintPages(writer, lines, title);
   }
   return bytes;
+}
+
+bool AgreeToPages(UserDialogs& dialogs, QWidget* parent, QPagedPaintDevice& device, const PrintedLines& lines,
+                  const QString& title) {
+  const int pages = LayOutPages(device, lines).PageCount();
+  if (pages <= kPagesAskedAbout) return true;
+  return dialogs.Confirm(parent, QStringLiteral("\u201C%1\u201D fills %2 pages.\nDo you want to go on?").arg(title).arg(pages));
+}
+
+bool AgreeToPdfPages(UserDialogs& dialogs, QWidget* parent, const PrintedLines& lines, const QString& title) {
+  QBuffer nowhere;  // measured only: nothing is painted
+  nowhere.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&nowhere);
+  SetUpPdf(writer, title);
+  return AgreeToPages(dialogs, parent, writer, lines, title);
 }
 
 PrintedLines TableLines(const QAbstractItemModel& model) {

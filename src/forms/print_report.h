@@ -44,6 +44,18 @@ QByteArray PdfOf(const PrintedLines& lines, const QString& title);
 
 class UserDialogs;
 
+// Past this many pages a print or a PDF is asked about first: a table of a
+// million lines fills thousands of pages, and the preview takes long.
+inline constexpr int kPagesAskedAbout = 100;
+
+// Whether to go on making the pages of the lines on the device: yes up to
+// kPagesAskedAbout pages, else as the user answers a question that names
+// the count (No by default). The title names what would be printed.
+bool AgreeToPages(UserDialogs& dialogs, QWidget* parent, QPagedPaintDevice& device, const PrintedLines& lines,
+                  const QString& title);
+// As AgreeToPages, for the A4 pages of PdfOf.
+bool AgreeToPdfPages(UserDialogs& dialogs, QWidget* parent, const PrintedLines& lines, const QString& title);
+
 // Paints the pages on the printer; but printing to a PDF file (the print
 // dialog's "Print to File") makes the PDF in memory and saves it as every
 // file is saved, so a failure keeps an older file and says why.

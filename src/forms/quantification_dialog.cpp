@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <cmath>
 #include <algorithm>
 #include <string>
 
@@ -34,11 +36,42 @@ QLineEdit* NewField(const QString& name, const QString& placeholder, QLatin1Stri
   return field;
 }
 
+// WCAG 2's relative luminance of a colour, and the contrast of two.
+double Luminance(const QColor& colour) {
+  const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+double Contrast(const QColor& a, const QColor& b) {
+  const double la = Luminance(a);
+  const double lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The text's colour moved toward the background, as far as still reads
+// (a contrast of 4.5:1): dimmed, since it explains and is not a choice, yet
+// never the pale grey of a disabled text.
+QColor HintColour(const QPalette& palette, QPalette::ColorGroup group) {
+  const QColor text = palette.color(group, QPalette::WindowText);
+  const QColor background = palette.color(group, QPalette::Window);
+  for (int percent = 50; percent > 0; percent -= 5) {
+    const double t = percent / 100.0;
+    const QColor mixed = QColor::fromRgbF(static_cast<float>(text.redF() + (background.redF() - text.redF()) * t),
+                                          static_cast<float>(text.greenF() + (background.greenF() - text.greenF()) * t),
+                                          static_cast<float>(text.blueF() + (background.blueF() - text.blueF()) * t));
+    if (Contrast(mixed, background) >= 4.5) return mixed;
+  }
+  return text;
+}
+
 QLabel* Hint(const QString& text, QWidget* parent) {
   auto* hint = new QLabel(text, parent);
   hint->setWordWrap(true);
   hint->setTextFormat(Qt::PlainText);
-  hint->setEnabled(false);  // drawn dimmed: it explains, it is not a choice
+  QPalette palette = hint->palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::WindowText, HintColour(palette, group));
+  }
+  hint->setPalette(palette);
   return hint;
 }
 
@@ -82,6 +115,9 @@ QuantificationDialog::QuantificationDialog(const CompositionOptions& options, QW
   savePreset_->setObjectName(part_names::kSavePreset);
   deletePreset_ = new QPushButton(QStringLiteral("Delete preset"), instrument);
   deletePreset_->setObjectName(part_names::kDeletePreset);
+  // Enter is OK's, even after one of these was clicked.
+  savePreset_->setAutoDefault(false);
+  deletePreset_->setAutoDefault(false);
   angleGiven_ = new QCheckBox(kAngleName + QStringLiteral(" (\u00B0):"), instrument);
   angleGiven_->setObjectName(part_names::kAngleGiven);
   angle_ = NewField(kAngleName, RangeWords(RangeOf(Option::Angle), Unit(Option::Angle)), part_names::kAngle, instrument);
@@ -139,13 +175,12 @@ QuantificationDialog::QuantificationDialog(const CompositionOptions& options, QW
   }
   connect(seahDench_, &QCheckBox::toggled, this, &QuantificationDialog::Unsaved);
   // Never a suggested angle: ticked, the field waits for the user's own.
+  // The focus stays on the box: Tab goes on to γ, as the keys' order says.
   connect(angleGiven_, &QCheckBox::toggled, this, [this](bool given) {
     Unsaved();
     angle_->setEnabled(given);
     angleTolerance_->setEnabled(given);
-    if (given) {
-      angle_->setFocus(Qt::OtherFocusReason);
-    } else {
+    if (!given) {
       angle_->clear();
       angleTolerance_->clear();
     }
@@ -186,6 +221,11 @@ QuantificationDialog::QuantificationDialog(const CompositionOptions& options, QW
   instrumentForm->addRow(kWorkFunctionName + QStringLiteral(" (eV):"), workFunction_);
 
   auto* fileForm = new QFormLayout(file);
+  // A narrow window (a large scale) puts a field under its label, never
+  // cuts the label short.
+  instrumentForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
+  fileForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
+  fileForm->addRow(Hint(QStringLiteral("Kept for the files shown until Orvellan closes; not saved."), file));
   fileForm->addRow(QStringLiteral("Sensitivity factors relative to:"), referenceRow_);
   fileForm->addRow(kExcludeName + QStringLiteral(":"), exclude_);
   fileForm->addRow(Hint(QStringLiteral("Element symbols, e.g. C for adventitious carbon: the others add up to "
@@ -201,6 +241,8 @@ QuantificationDialog::QuantificationDialog(const CompositionOptions& options, QW
                                        QDialogButtonBox::RestoreDefaults, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+  buttons->button(QDialogButtonBox::RestoreDefaults)->setAutoDefault(false);
   connect(buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this, [this] {
     ShowPreset(PresetOf({}, CompositionOptions{}));
     Unsaved();
@@ -216,6 +258,28 @@ QuantificationDialog::QuantificationDialog(const CompositionOptions& options, QW
   layout->addWidget(problem_);
   layout->addWidget(buttons);
   setMinimumWidth(fontMetrics().averageCharWidth() * 70);  // hints in lines that read well
+}
+
+void QuantificationDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FitHeight();
+}
+
+void QuantificationDialog::FitHeight() {
+  QLayout* parts = layout();
+  parts->activate();
+  // On a short screen (a large scale), wider for fewer lines.
+  const QRect screen = this->screen() != nullptr ? this->screen()->availableGeometry() : QRect();
+  int width = this->width();
+  while (parts->totalHeightForWidth(width) > screen.height() && width + 40 <= screen.width()) width += 40;
+  resize(width, std::max(height(), parts->totalHeightForWidth(width)));
+  // The form reckons a wrapped row at another width than it gives it: each
+  // wrapped text is held to the height of its own width.
+  for (QLabel* label : findChildren<QLabel*>()) {
+    if (label->wordWrap() && !label->isHidden()) label->setMinimumHeight(std::max(0, label->heightForWidth(label->width())));
+  }
+  parts->activate();
+  resize(width, std::max({height(), parts->totalHeightForWidth(width), minimumSizeHint().height()}));
 }
 
 void QuantificationDialog::ShowPreset(const InstrumentPreset& preset) {
@@ -293,6 +357,7 @@ void QuantificationDialog::ShowProblem(QWidget* field, const QString& text) {
   // Room for the message: the wrapped hints are not squeezed under it.
   layout()->activate();
   resize(size().expandedTo(sizeHint()));
+  FitHeight();
   field->setFocus(Qt::OtherFocusReason);
   if (auto* line = qobject_cast<QLineEdit*>(field)) line->selectAll();
 }

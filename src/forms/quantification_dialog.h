@@ -42,7 +42,13 @@ class QuantificationDialog : public QDialog {
   // open, says which field and why, and puts the focus there.
   void accept() override;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  // Wrapped hints need the height their width gives them, which a window's
+  // first size leaves out.
+  void FitHeight();
   // The instrument's fields, then the file's, into the options; false after
   // saying what is wrong.
   bool TakeInstrument(CompositionOptions& taken);

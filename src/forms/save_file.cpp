@@ -32,7 +32,10 @@ QString SaveFailureText(const QString& path, const QString& reason) {
 
 bool SaveBytes(UserDialogs& dialogs, QWidget* parent, const QString& path, std::string_view bytes) {
   const std::optional<WriteFailure> failure = WriteFileSafely(QFile::encodeName(path).toStdString(), bytes);
-  if (!failure) return true;
+  if (!failure) {
+    dialogs.FileSaved(path);
+    return true;
+  }
   dialogs.ShowMessage(parent, MessageIcon::Critical, SaveFailureText(path, QString::fromLocal8Bit(Description(*failure))));
   return false;
 }

@@ -36,20 +36,6 @@ bool Read(const QSettings& settings, Option option, std::optional<double>& value
   return true;
 }
 
-std::vector<std::string> Utf8List(const QStringList& texts) {
-  std::vector<std::string> list;
-  for (const QString& text : texts) {
-    if (!text.trimmed().isEmpty()) list.push_back(text.trimmed().toStdString());
-  }
-  return list;
-}
-
-QStringList TextList(const std::vector<std::string>& list) {
-  QStringList texts;
-  for (const std::string& text : list) texts << QString::fromStdString(text);
-  return texts;
-}
-
 // The instrument's values, written under the current group or array entry.
 void WriteInstrument(QSettings& settings, const InstrumentPreset& preset) {
   settings.setValue(Key(Option::Angle), Stored(preset.instrument.angleDegrees));
@@ -68,6 +54,9 @@ bool ReadInstrument(const QSettings& settings, InstrumentPreset& preset) {
   preset.instrument.seahDenchForJabl = settings.value(Key(Option::SeahDench), false).toBool();
   return whole;
 }
+
+// The file's choices: kept for the session, never written.
+constexpr Option kSessionOptions[] = {Option::Exclude, Option::Ratio, Option::Formula};
 
 const QString kPresets = QStringLiteral("presets");
 const QString kLast = QStringLiteral("lastUsed");
@@ -115,7 +104,15 @@ SettingsStore::SettingsStore(const QString& fileName)
 SettingsStore::SettingsStore(std::unique_ptr<QSettings> settings) : settings_(std::move(settings)) { Load(); }
 
 std::unique_ptr<SettingsStore> SettingsStore::AtPlatformPlace() {
-  return std::unique_ptr<SettingsStore>(new SettingsStore(std::make_unique<QSettings>()));
+  // The file named once, so that the path below leaves it where it is.
+  const QString fileName = QSettings().fileName();
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+  // Qt's file dialog writes its history to a settings file of Qt's own, in
+  // the same scope, whenever one closes; the program writes no file but
+  // its own, so that scope points where nothing can be made.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+#endif
+  return std::unique_ptr<SettingsStore>(new SettingsStore(std::make_unique<QSettings>(fileName, QSettings::NativeFormat)));
 }
 
 SettingsStore::~SettingsStore() = default;
@@ -143,11 +140,7 @@ void SettingsStore::Load() {
   settings.beginGroup(kLast);
   InstrumentPreset last;
   ReadInstrument(settings, last);  // what does not read is left to the assumptions
-  lastOptions_ = WithPreset({}, last);
-  lastOptions_.exclude = Utf8List(settings.value(Key(Option::Exclude)).toStringList());
-  lastOptions_.ratios = Utf8List(settings.value(Key(Option::Ratio)).toStringList());
-  const QString base = settings.value(Key(Option::Formula)).toString().trimmed();
-  if (!base.isEmpty()) lastOptions_.formulaBase = base.toStdString();
+  lastOptions_ = WithPreset({}, last);  // the file's choices, kept there by older versions, are not read
   lastPreset_ = settings.value(QStringLiteral("preset")).toString();
   settings.endGroup();
   LoadThickness();
@@ -156,6 +149,8 @@ void SettingsStore::Load() {
 
 std::optional<QString> SettingsStore::Sync() {
   if (!settings_) return std::nullopt;
+  // The file's choices belong to the session: what an older version kept goes.
+  for (const Option option : kSessionOptions) settings_->remove(kLast + QLatin1Char('/') + Key(option));
   settings_->sync();
   if (settings_->status() == QSettings::NoError) return std::nullopt;
   return QStringLiteral("The settings file %1 could not be written.").arg(QDir::toNativeSeparators(settings_->fileName()));
@@ -196,9 +191,6 @@ std::optional<QString> SettingsStore::KeepLastUsed(const CompositionOptions& opt
   if (!settings_) return std::nullopt;
   settings_->beginGroup(kLast);
   WriteInstrument(*settings_, PresetOf(preset, options));
-  settings_->setValue(Key(Option::Exclude), TextList(options.exclude));
-  settings_->setValue(Key(Option::Ratio), TextList(options.ratios));
-  settings_->setValue(Key(Option::Formula), QString::fromStdString(options.formulaBase.value_or(std::string())));
   settings_->setValue(QStringLiteral("preset"), preset);
   settings_->endGroup();
   return Sync();

@@ -60,7 +60,9 @@ class SettingsStore {
   // Kept in this file, in INI format.
   explicit SettingsStore(const QString& fileName);
   // Kept where the platform keeps an application's settings, under the
-  // organisation and application names set on the application.
+  // organisation and application names set on the application. On Linux,
+  // the user's scope of Qt's own settings is then pointed where nothing can
+  // be written, so that Qt's file dialog leaves no file of its own.
   static std::unique_ptr<SettingsStore> AtPlatformPlace();
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
@@ -80,9 +82,11 @@ class SettingsStore {
   std::optional<QString> Remove(const QString& name);
   std::optional<QString> KeepLastUsed(const CompositionOptions& options, const QString& preset);
 
-  // The settings last used; the reference row is never kept, since it
-  // names a row of one file. A value that does not read is left to the
-  // tool's assumption (or, for γ, not given).
+  // The settings last used. The instrument's are kept in the file; the
+  // file's choices (symbols left out, ratios, formula base) only in memory,
+  // for the files shown until the program closes; the reference row never,
+  // since it names a row of one file. A value that does not read is left
+  // to the tool's assumption (or, for γ, not given).
   const CompositionOptions& LastOptions() const { return lastOptions_; }
   // The preset last active, when it still exists and holds the last
   // settings' values; else empty.

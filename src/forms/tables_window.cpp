@@ -376,6 +376,7 @@ PrintedLines TablesWindow::CurrentTableLines() const {
                           return i == split - 1 ? QString() : second.line(i - split);
                         }};
   }
+  if (page == thickness_) return thickness_->Lines();
   if (auto* view = qobject_cast<QTableView*>(page)) return TableLines(*view->model());
   if (auto* frozen = dynamic_cast<FrozenTable*>(page)) return TableLines(*frozen->Frozen()->model());
   return {};
@@ -404,12 +405,14 @@ void TablesWindow::PrintTable() {
   const QString title = CurrentTableTitle();
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(title);
+  if (!AgreeToPages(dialogs_, this, printer, lines, title)) return;
   dialogs_.PreviewPrint(this, printer, [&lines, &title](QPagedPaintDevice& shown) { PaintPages(shown, lines, title); });
 }
 
 void TablesWindow::ExportTablePdf() {
   const PrintedLines lines = CurrentTableLines();
   if (lines.count == 0) return;
+  if (!AgreeToPdfPages(dialogs_, this, lines, CurrentTableTitle())) return;
   const QFileInfo read(shown_->path);
   const QString suggested =
       read.dir().filePath(read.completeBaseName() + QLatin1Char('_') + PdfNamePart(CurrentTab()) + QStringLiteral(".pdf"));

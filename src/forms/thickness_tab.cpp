@@ -114,6 +114,20 @@ ThicknessTab::ThicknessTab(QWidget* parent) : QWidget(parent) {
 
 QItemSelectionModel* ThicknessTab::Selection() const { return view_->selectionModel(); }
 
+PrintedLines ThicknessTab::Lines() const {
+  QStringList head = {QStringLiteral("Uniform overlayer: ") + Utf8(ThicknessModelSentence()),
+                      QStringLiteral("Inputs: ") + Utf8(ThicknessInputWords(shown_->thicknessInputs))};
+  for (const QLabel* said : {note_, mean_}) {
+    if (!said->text().isEmpty()) head << said->text().split(QLatin1Char('\n'));
+  }
+  head << QString();
+  const PrintedLines table = TableLines(*model_);
+  const qsizetype above = head.size();
+  return PrintedLines{above + table.count, [head, table, above](qsizetype i) {
+                        return i < above ? head[i] : table.line(i - above);
+                      }};
+}
+
 void ThicknessTab::FillRows(TypedChoice<ElementRowName>& choice, const ElementRowName& kept) {
   const QSignalBlocker blocker(choice.Box());
   choice.Clear();

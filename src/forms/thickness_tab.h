@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "forms/print_report.h"
 #include "forms/read_shown.h"
 #include "forms/typed_choice.h"
 
@@ -32,6 +33,9 @@ class ThicknessTab : public QWidget {
   void Follow(std::shared_ptr<const ReadShown> shown);
 
   QItemSelectionModel* Selection() const;
+  // What a print of the tab shows: the model, the inputs, the mean or why
+  // there is none, and the table.
+  PrintedLines Lines() const;
 
  signals:
   // The user changed an input; the read is not recomputed here.

@@ -97,6 +97,10 @@ class UserDialogs {
   // the preview is closed.
   virtual void PreviewPrint(QWidget* parent, QPrinter& printer,
                             const std::function<void(QPagedPaintDevice&)>& paint) = 0;
+
+  // A save to the path succeeded (SaveBytes): where the next save dialog
+  // may start.
+  virtual void FileSaved(const QString& path) { (void)path; }
 };
 
 }  // namespace orvellan::forms

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -8,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 
 #include "fake_dialogs.h"
 #include "test_files.h"
@@ -51,6 +54,17 @@ void Choose(QComboBox* box, const QString& text) {
 
 void Click(const QDialog& dialog, QLatin1StringView button) { FindPart<QPushButton>(dialog, button)->click(); }
 
+// The contrast of two colours, as WCAG 2 defines it: 1 to 21.
+double Contrast(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& colour) {
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 void PressOk(QDialog& dialog) { dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); }
 
 // An instrument with every value given, and the file's choices beside it.
@@ -73,11 +87,14 @@ class PresetsTest : public QObject {
  private slots:
   void savedChosenReplacedAndDeletedInTheDialog();
   void presetsAndLastSettingsSurviveARestart();
+  void fileChoicesOfAnOlderVersionAreDropped();
   void presetsThatDoNotReadAreNotOffered();
   void aSettingsFileThatCannotBeWrittenIsSaid();
   void settingsLiveWhereThePlatformKeepsThem();
   void instrumentInWords_data();
   void instrumentInWords();
+  void keysFillTheFieldsInTheirOrder();
+  void hintsReadWholeAndClearly();
 };
 
 void PresetsTest::savedChosenReplacedAndDeletedInTheDialog() {
@@ -208,6 +225,12 @@ void PresetsTest::presetsAndLastSettingsSurviveARestart() {
     window.EditQuantificationSettings();
     QVERIFY(window.QuantificationSettings() == chosen);
     QCOMPARE(window.ActivePreset(), QStringLiteral("Lab A"));
+    // The file's choices stay for the next file shown.
+    window.ReadFile(Example("angle_resolved_sio2_on_si.vlx"));
+    QCOMPARE(window.QuantificationSettings().exclude, std::vector<std::string>{"C"});
+    QCOMPARE(window.QuantificationSettings().ratios, std::vector<std::string>{"O/Si"});
+    QCOMPARE(window.QuantificationSettings().formulaBase, std::optional<std::string>("Si"));
+    window.ReadFile(Example("sio2_on_si_depth_profile.vlx"));
     window.ShowTables();
     QCOMPARE(FindPart<QLabel>(*window.Tables(), part_names::kInstrumentNote)->text(),
              QStringLiteral("Instrument preset \u201CLab A\u201D: \u03B3 = 54.7\u00B0 \u00B1 2\u00B0, FAT exponent "
@@ -216,10 +239,19 @@ void PresetsTest::presetsAndLastSettingsSurviveARestart() {
   }
   QVERIFY(QFile::exists(file));
 
-  // A new start: the window takes the settings last used, but the row of
-  // the file read then, and the preset again.
-  CompositionOptions restored = chosen;
-  restored.referenceRow.reset();
+  // Only the instrument's settings were written: the file's choices are the
+  // session's.
+  {
+    const QSettings written(file, QSettings::IniFormat);
+    for (const char* key : {"lastUsed/exclude", "lastUsed/ratios", "lastUsed/formulaBase"}) {
+      QVERIFY2(!written.contains(QLatin1String(key)), key);
+    }
+    QVERIFY(written.contains(QStringLiteral("lastUsed/angle")));
+  }
+
+  // A new start: the window takes the instrument's settings last used, and
+  // the preset again; not the file's choices, nor the row of the file read.
+  CompositionOptions restored = WithPreset({}, forms::PresetOf({}, chosen));
   {
     SettingsStore store(file);
     QCOMPARE(store.Presets().size(), std::size_t{1});
@@ -250,8 +282,38 @@ void PresetsTest::presetsAndLastSettingsSurviveARestart() {
   }
   SettingsStore store(file);
   QVERIFY(store.Presets().empty());
-  QVERIFY(store.LastOptions() == LabA());
+  QVERIFY(store.LastOptions() == WithPreset({}, forms::PresetOf({}, LabA())));
   QCOMPARE(store.LastPreset(), QString());
+}
+
+// A settings file from a version that kept the file's choices: they are not
+// taken, and go when the file is next written.
+void PresetsTest::fileChoicesOfAnOlderVersionAreDropped() {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("orvellan.conf"));
+  {
+    QSettings old(file, QSettings::IniFormat);
+    old.setValue(QStringLiteral("lastUsed/angle"), QStringLiteral("54.7"));
+    old.setValue(QStringLiteral("lastUsed/exclude"), QStringList{QStringLiteral("C"), QStringLiteral("N")});
+    old.setValue(QStringLiteral("lastUsed/ratios"), QStringList{QStringLiteral("O/Si")});
+    old.setValue(QStringLiteral("lastUsed/formulaBase"), QStringLiteral("Si"));
+  }
+  {
+    SettingsStore store(file);
+    CompositionOptions instrumentOnly;
+    instrumentOnly.instrument.angleDegrees = 54.7;
+    QVERIFY(store.LastOptions() == instrumentOnly);
+    FakeDialogs dialogs;
+    MainWindow window(dialogs, store);
+    QVERIFY(window.QuantificationSettings() == instrumentOnly);
+    QVERIFY(QSettings(file, QSettings::IniFormat).contains(QStringLiteral("lastUsed/exclude")));  // nothing written yet
+    window.ReadFile(Example("angle_resolved_sio2_on_si.vlx"));  // a recent file: written
+  }
+  const QSettings written(file, QSettings::IniFormat);
+  QCOMPARE(written.value(QStringLiteral("lastUsed/angle")).toString(), QStringLiteral("54.7"));
+  for (const char* key : {"lastUsed/exclude", "lastUsed/ratios", "lastUsed/formulaBase"}) {
+    QVERIFY2(!written.contains(QLatin1String(key)), key);
+  }
 }
 
 void PresetsTest::presetsThatDoNotReadAreNotOffered() {
@@ -277,7 +339,7 @@ void PresetsTest::presetsThatDoNotReadAreNotOffered() {
   QCOMPARE(store.Presets().size(), std::size_t{1});
   QCOMPARE(store.Presets()[0].name, QStringLiteral("Good"));
   // γ that does not read is not given: the composition asks for it, never guesses it.
-  CompositionOptions last = LabA();
+  CompositionOptions last = WithPreset({}, forms::PresetOf({}, LabA()));
   last.instrument.angleDegrees.reset();
   QVERIFY(store.LastOptions() == last);
   QCOMPARE(store.LastPreset(), QString());  // "Good" has another γ
@@ -336,6 +398,75 @@ void PresetsTest::instrumentInWords() {
   QFETCH(CompositionOptions, options);
   QFETCH(QString, words);
   QCOMPARE(InstrumentWords(preset, options), words);
+}
+
+// Space ticks "γ given" and leaves the focus there, so Tab goes on to the
+// field after it, and Enter after a preset is saved is OK, not another save.
+void PresetsTest::keysFillTheFieldsInTheirOrder() {
+  SettingsStore store;
+  FakeDialogs dialogs;
+  QuantificationDialog dialog(CompositionOptions{}, nullptr, {.store = &store, .dialogs = &dialogs});
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowActive(&dialog));
+  auto* given = FindPart<QCheckBox>(dialog, part_names::kAngleGiven);
+  given->setFocus(Qt::TabFocusReason);
+  const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+  press(Qt::Key_Space);
+  QVERIFY(given->isChecked());
+  QCOMPARE(QApplication::focusWidget(), given);
+  press(Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("54.7"));
+  press(Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+  QCOMPARE(FieldOf(dialog, part_names::kAngle)->text(), QStringLiteral("54.7"));
+  QCOMPARE(FieldOf(dialog, part_names::kAngleTolerance)->text(), QStringLiteral("2"));
+  QCOMPARE(FieldOf(dialog, part_names::kFatExponent)->text(), QString());
+
+  dialogs.textAnswers = {QStringLiteral("Lab B")};
+  auto* save = FindPart<QPushButton>(dialog, part_names::kSavePreset);
+  QTest::mouseClick(save, Qt::LeftButton);
+  QCOMPARE(dialogs.textQuestions.size(), 1);
+  QCOMPARE(PresetOf(dialog)->currentText(), QStringLiteral("Lab B"));
+  press(Qt::Key_Return);
+  QCOMPARE(dialogs.textQuestions.size(), 1);  // not asked again
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  QCOMPARE(dialog.Options().instrument.angleDegrees, std::optional<double>(54.7));
+  QCOMPARE(dialog.Options().instrument.angleTolerance, std::optional<double>(2.0));
+}
+
+// Every text of the dialog in its whole height, at the scale the test runs
+// at (it runs at 1 and at 2), and the hints dimmed yet of a contrast that
+// reads: 4.5:1 at least.
+void PresetsTest::hintsReadWholeAndClearly() {
+  SettingsStore store;
+  FakeDialogs dialogs;
+  QuantificationDialog dialog(LabA(), nullptr, {.rows = {QStringLiteral("Si 2p"), QStringLiteral("O 1s")},
+                                                .store = &store, .dialogs = &dialogs});
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QCoreApplication::processEvents();
+  const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+  QVERIFY(labels.size() > 5);
+  bool sessionSaid = false;
+  for (const QLabel* label : labels) {
+    if (!label->isVisible()) continue;
+    const QString text = label->text();
+    sessionSaid |= text == QStringLiteral("Kept for the files shown until Orvellan closes; not saved.");
+    const QSize room = label->contentsRect().size();
+    if (label->wordWrap()) {
+      QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+               qPrintable(QStringLiteral("%1: %2 > %3").arg(text).arg(label->heightForWidth(label->width())).arg(label->height())));
+    } else {
+      QVERIFY2(label->sizeHint().width() <= label->width() && label->sizeHint().height() <= label->height(),
+               qPrintable(text));
+    }
+    QVERIFY2(room.isValid(), qPrintable(text));
+    const QPalette::ColorGroup group = label->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const double contrast = Contrast(label->palette().color(group, label->foregroundRole()),
+                                     dialog.palette().color(QPalette::Active, QPalette::Window));
+    QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("%1: %2").arg(text).arg(contrast)));
+  }
+  QVERIFY(sessionSaid);
 }
 
 QTEST_MAIN(PresetsTest)

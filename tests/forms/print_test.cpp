@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 #include "fake_dialogs.h"
 #include "file_size_limit.h"
@@ -21,6 +22,7 @@
 #include "forms/print_report.h"
 #include "forms/table_models.h"
 #include "forms/tables_window.h"
+#include "forms/thickness_tab.h"
 
 using namespace orvellan;
 using namespace orvellan::forms;
@@ -39,12 +41,12 @@ PrintedLines Lines(const QStringList& lines) {
 }
 
 // An exchange file of 40 experiments: a report of several pages.
-QString WriteLongFile(const QTemporaryDir& dir) {
+QString WriteLongFile(const QTemporaryDir& dir, int experiments = 40) {
   QByteArray text = "TANDOR;1.1\r\nTITLE;Long profile\r\nLABE;Name;Time\r\nELEM\r\n"
                     "C;1s;C-C;284.8;0.296;2.0;12.011;4;0\r\nO;1s;oxide;530.2;0.711;2.0;15.999;2;-2\r\n";
   for (const char* section : {"INTE", "ENER", "FWHM"}) {
     text += QByteArray(section) + "\r\n";
-    for (int e = 0; e < 40; ++e) text += QStringLiteral("depth %1;%2;100.5;200.5\r\n").arg(e).arg(e * 30).toLatin1();
+    for (int e = 0; e < experiments; ++e) text += QStringLiteral("depth %1;%2;100.5;200.5\r\n").arg(e).arg(e * 30).toLatin1();
   }
   text += "END\r\n";
   const QString path = dir.filePath(QStringLiteral("long_profile.vlx"));
@@ -70,6 +72,9 @@ class PrintTest : public QObject {
   void printsTheReportThroughThePreview();
   void printsAndExportsTheCurrentTable();
   void printsToAFileThroughTheSafeWrite();
+  void printsTheThicknessTab();
+  void asksBeforeManyPages();
+  void exportPdfStartsWhereTheLastSaveWent();
 };
 
 // Lines by the page's rows: a full page is one page, one more line starts
@@ -234,7 +239,7 @@ void PrintTest::printsAndExportsTheCurrentTable() {
   } cases[] = {
       {0, QStringLiteral("errors_elements.pdf")},   {1, QStringLiteral("errors_intensity.pdf")},
       {3, QStringLiteral("errors_fwhm.pdf")},       {4, QStringLiteral("errors_composition.pdf")},
-      {5, QStringLiteral("errors_format_errors.pdf")},
+      {5, QStringLiteral("errors_format_errors.pdf")}, {6, QStringLiteral("errors_thickness.pdf")},
   };
   auto* tabs = FindPart<QTabWidget>(*tables, part_names::kTabs);
   QCOMPARE(tabs->tabText(5), QStringLiteral("Format errors (4)"));
@@ -244,6 +249,7 @@ void PrintTest::printsAndExportsTheCurrentTable() {
     exportPdf->click();  // cancelled
     QCOMPARE(QFileInfo(dialogs.saveSuggested).fileName(), c.suggested);  // in the folder last saved to
   }
+  QVERIFY(dialogs.confirmQuestions.isEmpty());  // a page or two: nothing asked
 }
 
 // The print dialog's "Print to File": the chosen pages, saved as every file
@@ -279,6 +285,113 @@ void PrintTest::printsToAFileThroughTheSafeWrite() {
   PrintOrSave(dialogs, nullptr, printer, paint);
   QCOMPARE(PdfPages(FileBytes(path)), 1);
   QCOMPARE(static_cast<int>(dialogs.messages.size()), 1);
+}
+
+// The Thickness tab prints as the others: its inputs, why there is no
+// thickness yet, and its table, by the button and by Ctrl+P.
+void PrintTest::printsTheThicknessTab() {
+  QTemporaryDir dir;
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  window.ReadFile(Example("angle_resolved_sio2_on_si.vlx"));
+  window.ShowTables();
+  TablesWindow* tables = window.Tables();
+  auto* thickness = FindPart<ThicknessTab>(*tables, part_names::kThicknessTab);
+  FindPart<QTabWidget>(*tables, part_names::kTabs)->setCurrentWidget(thickness);
+  QVERIFY(QTest::qWaitForWindowActive(tables));
+  dialogs.printTo = dir.filePath(QStringLiteral("thickness_printed.pdf"));
+  QTest::keyClick(tables, Qt::Key_P, Qt::ControlModifier);
+  QCOMPARE(dialogs.previewTitles, QStringList{QStringLiteral("angle_resolved_sio2_on_si.vlx: Thickness")});
+  QVERIFY(FileBytes(dialogs.printTo).startsWith("%PDF-"));
+
+  auto* print = FindPart<QPushButton>(*tables, part_names::kPrintTable);
+  QVERIFY(print->isEnabled());
+  print->click();
+  QCOMPARE(dialogs.previewTitles.size(), 2);
+  dialogs.saveAnswers.push_back(dir.filePath(QStringLiteral("thickness.pdf")));
+  FindPart<QPushButton>(*tables, part_names::kExportTablePdf)->click();
+  QCOMPARE(QFileInfo(dialogs.saveSuggested).fileName(), QStringLiteral("angle_resolved_sio2_on_si_thickness.pdf"));
+  QCOMPARE(PdfPages(FileBytes(dir.filePath(QStringLiteral("thickness.pdf")))), 1);
+  QVERIFY(dialogs.messages.empty());
+
+  const PrintedLines lines = thickness->Lines();
+  QStringList text;
+  for (qsizetype i = 0; i < lines.count; ++i) text << lines.line(i);
+  QVERIFY2(text.value(1).startsWith(QStringLiteral("Inputs: overlayer not given")), qPrintable(text.join('\n')));
+  QVERIFY2(text.contains(QStringLiteral("NOT CALCULABLE:")), qPrintable(text.join('\n')));
+  const qsizetype heading = text.indexOf(QRegularExpression(QStringLiteral("^Experiment +Name +Tilt +\u03B8 \\(\u00B0\\) +R +d \\(nm\\) .*")));
+  QVERIFY2(heading > 0 && text.value(heading - 1).isEmpty(), qPrintable(text.join('\n')));
+  // The headings, the rule and a row per experiment.
+  QCOMPARE(lines.count, heading + 2 + ModelOf(*tables, part_names::kThicknessTable)->rowCount());
+  QVERIFY(ModelOf(*tables, part_names::kThicknessTable)->rowCount() > 0);
+}
+
+// A table of thousands of rows (experiments past the 40 a file may hold,
+// each a format error): the page count asked about before a preview or a
+// PDF is made, and No makes nothing.
+void PrintTest::asksBeforeManyPages() {
+  QTemporaryDir dir;
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.show();
+  window.ReadFile(WriteLongFile(dir, 3000));
+  window.ShowTables();
+  TablesWindow* tables = window.Tables();
+  FindPart<QTabWidget>(*tables, part_names::kTabs)->setCurrentIndex(5);
+  QCOMPARE(ModelOf(*tables, part_names::kErrorView)->rowCount(), 3 * (3000 - 40));
+  QVERIFY(QTest::qWaitForWindowActive(tables));
+  static const QRegularExpression kQuestion(
+      QStringLiteral("^\u201Clong_profile.vlx: Format errors \\(8880\\)\u201D fills (\\d+) pages.\nDo you want to go on\\?$"));
+
+  dialogs.confirmAnswers = {false};
+  QTest::keyClick(tables, Qt::Key_P, Qt::ControlModifier);
+  QCOMPARE(dialogs.confirmQuestions.size(), 1);
+  const QRegularExpressionMatch asked = kQuestion.match(dialogs.confirmQuestions[0]);
+  QVERIFY2(asked.hasMatch(), qPrintable(dialogs.confirmQuestions[0]));
+  QVERIFY2(asked.captured(1).toInt() > kPagesAskedAbout, qPrintable(asked.captured(1)));
+  QVERIFY(dialogs.previewTitles.isEmpty());
+
+  dialogs.confirmAnswers = {false};
+  FindPart<QPushButton>(*tables, part_names::kExportTablePdf)->click();
+  QCOMPARE(dialogs.confirmQuestions.size(), 2);
+  QVERIFY(dialogs.saveTitle.isEmpty());  // not even the save dialog
+
+  // Yes: the pages the question named.
+  dialogs.confirmAnswers = {true};
+  dialogs.printTo = dir.filePath(QStringLiteral("many.pdf"));
+  FindPart<QPushButton>(*tables, part_names::kPrintTable)->click();
+  QCOMPARE(dialogs.confirmQuestions.size(), 3);
+  QCOMPARE(dialogs.confirmQuestions[2], dialogs.confirmQuestions[0]);
+  QCOMPARE(dialogs.previewTitles.size(), 1);
+  QCOMPARE(PdfPages(FileBytes(dialogs.printTo)), asked.captured(1).toInt());
+}
+
+// File > Export PDF starts in the folder of the last save, as every save
+// does; a save that failed leaves that folder as it was.
+void PrintTest::exportPdfStartsWhereTheLastSaveWent() {
+  QTemporaryDir dir;
+  FakeDialogs dialogs;
+  MainWindow window(dialogs);
+  window.ReadFile(Example("angle_resolved_sio2_on_si.vlx"));
+  window.ShowTables();
+  dialogs.saveAnswers.push_back(dir.filePath(QStringLiteral("table.csv")));
+  window.Tables()->SaveCsv();
+  QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("table.csv"))));
+
+  auto* exportPdf = FindPart<QAction>(window, part_names::kExportPdfAction);
+  const QString missing = dir.filePath(QStringLiteral("missing"));
+  dialogs.saveAnswers.push_back(missing + QStringLiteral("/report.pdf"));
+  exportPdf->trigger();
+  QCOMPARE(dialogs.saveSuggested, dir.filePath(QStringLiteral("angle_resolved_sio2_on_si.pdf")));
+  QCOMPARE(static_cast<int>(dialogs.messages.size()), 1);  // no such folder
+
+  for (auto save : {std::function<void()>([exportPdf] { exportPdf->trigger(); }),
+                    std::function<void()>([&window] { window.Tables()->SaveCsv(); })}) {
+    dialogs.saveSuggested.clear();
+    save();  // cancelled
+    QCOMPARE(QFileInfo(dialogs.saveSuggested).absolutePath(), dir.path());
+  }
 }
 
 QTEST_MAIN(PrintTest)

@@ -346,6 +346,35 @@ void TablesWindowTest::sortsByAClickedHeading() {
 
   tables.Follow(shown);  // a new read comes in the file's order
   QCOMPARE(column(1), names);
+
+  // Texts go up on the first click as numbers do, whichever order came before.
+  click(frozen, 1);
+  QCOMPARE(column(1), names);  // the file's names run up
+  click(frozen, 2);
+  click(frozen, 2);  // the times going down, and the names with them
+  QCOMPARE(column(1).first(), names.last());
+  click(frozen, 1);
+  QCOMPARE(column(1), names);
+  click(scrolling, fe);
+  click(scrolling, fe);  // a value going down in the other view
+  QVERIFY(column(1) != names);
+  click(frozen, 1);
+  QCOMPARE(column(1), names);
+  auto* elementView = FindPart<QTableView>(tables, part_names::kElementView);
+  FindPart<QTabWidget>(tables, part_names::kTabs)->setCurrentWidget(elementView);
+  const QAbstractItemModel& elements = *elementView->model();
+  const auto elementColumn = [&elements](int c) {
+    QStringList cells;
+    for (int r = 0; r < elements.rowCount(); ++r) cells << Cell(elements, r, c);
+    return cells;
+  };
+  QCOMPARE(elementColumn(0), (QStringList{"C", "N", "O", "Ti", "Fe"}));
+  click(elementView, 0);
+  QCOMPARE(elementColumn(0), (QStringList{"C", "Fe", "N", "O", "Ti"}));
+  click(elementView, 2);
+  QCOMPARE(elementColumn(2), (QStringList{"C-C", "metal", "nitride", "oxide", "TiN"}));
+  click(elementView, 3);  // numbers go up too
+  QCOMPARE(elementColumn(3), (QStringList{"284,8", "397,2", "455,0", "530,2", "706,8"}));
 }
 
 void TablesWindowTest::copiesTheSelectionAsTabSeparatedText() {
