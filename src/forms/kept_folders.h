@@ -8,7 +8,8 @@ class SettingsStore;
 
 // The dialogs of the windows, with the save dialog starting in the folder
 // the user last saved into (the name suggested stays), which the settings
-// keep across starts: a folder becomes it only once a save there succeeded. Everything else goes to the dialogs given.
+// keep across starts: a folder becomes it once a save there succeeded.
+// Everything else goes to the dialogs given.
 class KeptFolderDialogs : public UserDialogs {
  public:
   KeptFolderDialogs(UserDialogs& dialogs, SettingsStore& settings) : dialogs_(dialogs), settings_(settings) {}
