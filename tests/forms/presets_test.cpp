@@ -307,7 +307,7 @@ void PresetsTest::fileChoicesOfAnOlderVersionAreDropped() {
     MainWindow window(dialogs, store);
     QVERIFY(window.QuantificationSettings() == instrumentOnly);
     QVERIFY(QSettings(file, QSettings::IniFormat).contains(QStringLiteral("lastUsed/exclude")));  // nothing written yet
-    window.ReadFile(Example("angle_resolved_sio2_on_si.vlx"));  // a recent file: written
+    window.OpenFiles({Example("angle_resolved_sio2_on_si.vlx")});  // a recent file: written
   }
   const QSettings written(file, QSettings::IniFormat);
   QCOMPARE(written.value(QStringLiteral("lastUsed/angle")).toString(), QStringLiteral("54.7"));
