@@ -54,8 +54,8 @@ inline constexpr Shortcut kShortcuts[] = {
      {Qt::CTRL | Qt::Key_5, kNoKey}},
     {Command::CloseWindow, "Close a Tables or Plot window", QKeySequence::Close,
      {QKeyCombination(Qt::Key_Escape), Qt::CTRL | Qt::Key_W}},
-    {Command::NextTab, "Next tab of the Tables window", QKeySequence::NextChild, {Qt::CTRL | Qt::Key_Tab, kNoKey}},
-    {Command::PreviousTab, "Previous tab of the Tables window", QKeySequence::PreviousChild,
+    {Command::NextTab, "Next tab of the Tables and Compare windows", QKeySequence::NextChild, {Qt::CTRL | Qt::Key_Tab, kNoKey}},
+    {Command::PreviousTab, "Previous tab of the Tables and Compare windows", QKeySequence::PreviousChild,
      {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, Qt::CTRL | Qt::SHIFT | Qt::Key_Tab}},
     {Command::SaveCsv, "Save as CSV... (Tables)", QKeySequence::Save, {Qt::CTRL | Qt::Key_S, kNoKey}},
 };
