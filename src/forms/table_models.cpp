@@ -106,7 +106,8 @@ bool TableSort::lessThan(const QModelIndex& left, const QModelIndex& right) cons
   const bool aNumber = a.typeId() == QMetaType::Double;
   const bool bNumber = b.typeId() == QMetaType::Double;
   if (aNumber && bNumber) return a.toDouble() < b.toDouble();
-  if (aNumber != bNumber) return aNumber;
+  // A word in a column of numbers ("—", NOT CALCULABLE) follows them both ways.
+  if (aNumber != bNumber) return sortOrder() == Qt::AscendingOrder ? aNumber : !aNumber;
   return collator_.compare(a.toString(), b.toString()) < 0;
 }
 

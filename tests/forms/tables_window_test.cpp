@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include "test_files.h"
 #include "window_parts.h"
 #include "forms/main_window.h"
+#include "forms/table_models.h"
 #include "forms/tables_window.h"
 #include "reader/exchange_reader.h"
 
@@ -79,6 +81,7 @@ class TablesWindowTest : public QObject {
   void freezesNumberAndLabelsWhileValuesScroll();
   void showsNumbersAsTheReportDoes();
   void sortsByAClickedHeading();
+  void keepsNumbersFirstAndWordsAfterThemBothWays();
   void copiesTheSelectionAsTabSeparatedText();
   void listsFormatErrorsWithTheirLines();
   void scrollsAMillionFormatErrors();
@@ -294,6 +297,37 @@ void TablesWindowTest::showsNumbersAsTheReportDoes() {
 
 // A click on a heading sorts every row by it: numbers by value, empty cells
 // last going up and going down; the frozen columns keep their rows.
+// A column of numbers with a word in it ("—", NOT CALCULABLE) and an empty
+// cell: the numbers lead going up and going down, the word after them, the
+// empty cell last.
+void TablesWindowTest::keepsNumbersFirstAndWordsAfterThemBothWays() {
+  QStandardItemModel cells;
+  for (const QVariant& value : {QVariant(2.0), QVariant(QStringLiteral("\u2014")), QVariant(), QVariant(10.0),
+                                QVariant(1.0)}) {
+    auto* item = new QStandardItem(value.isValid() ? value.toString() : QString());
+    item->setData(value, forms::kSortRole);
+    cells.appendRow(item);
+  }
+  forms::TableSort sort(&cells);
+  QTableView view;
+  view.setModel(&sort);
+  view.horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+  view.setSortingEnabled(true);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  const auto column = [&] {
+    QStringList texts;
+    for (int row = 0; row < sort.rowCount(); ++row) texts << sort.index(row, 0).data().toString();
+    return texts;
+  };
+  QHeaderView* header = view.horizontalHeader();
+  const QPoint heading(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
+  QCOMPARE(column(), (QStringList{"1", "2", "10", QStringLiteral("\u2014"), ""}));
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
+  QCOMPARE(column(), (QStringList{"10", "2", "1", QStringLiteral("\u2014"), ""}));
+}
+
 void TablesWindowTest::sortsByAClickedHeading() {
   FakeDialogs dialogs;
   TablesWindow tables(dialogs, nullptr);
