@@ -4,9 +4,11 @@
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTabWidget>
 #include <QWidget>
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "forms/shortcuts.h"
 
@@ -78,6 +80,17 @@ void AddCloseKeys(QWidget& companion) {
   QObject::connect(close, &QAction::triggered, &companion, &QWidget::close);
   companion.addAction(close);
   companion.installEventFilter(new EscapeCloses(companion));
+}
+
+void AddTabKeys(QWidget& window, QTabWidget& tabs) {
+  for (const auto& [command, step] : {std::pair{Command::NextTab, 1}, std::pair{Command::PreviousTab, -1}}) {
+    auto* action = new QAction(&window);
+    action->setShortcuts(KeysOf(command));
+    action->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(action, &QAction::triggered, &tabs,
+                     [&tabs, step] { tabs.setCurrentIndex((tabs.currentIndex() + step + tabs.count()) % tabs.count()); });
+    window.addAction(action);
+  }
 }
 
 void PlaceBeside(QWidget& companion, const QWidget& main) {

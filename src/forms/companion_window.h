@@ -5,6 +5,7 @@
 #include <QSize>
 #include <cstddef>
 
+class QTabWidget;
 class QWidget;
 
 // What every window beside the main one shares: its names, where it opens,
@@ -42,6 +43,10 @@ QRect CompanionFrame(const QRect& mainFrame, const QSize& wantedFrame, const QRe
 
 // Escape and Ctrl+W (the desktop's Close) close the window.
 void AddCloseKeys(QWidget& companion);
+
+// Ctrl+Tab and Ctrl+Shift+Tab step round the window's tabs wherever its focus
+// is, not only from inside the tabs.
+void AddTabKeys(QWidget& window, QTabWidget& tabs);
 
 // The companion placed beside the main window on the main window's screen,
 // its frame as the main window's is.

@@ -350,17 +350,7 @@ CompareWindow::CompareWindow(UserDialogs& dialogs, SetReader& reader, QWidget* p
   copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   connect(copy, &QAction::triggered, this, &CompareWindow::CopySelection);
   addAction(copy);
-  // Tabs switch from anywhere in the window, not only from inside the tabs.
-  const auto switchTab = [this](Command command, int step) {
-    auto* action = new QAction(this);
-    action->setShortcuts(KeysOf(command));
-    action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this,
-            [this, step] { tabs_->setCurrentIndex((tabs_->currentIndex() + step + tabs_->count()) % tabs_->count()); });
-    addAction(action);
-  };
-  switchTab(Command::NextTab, 1);
-  switchTab(Command::PreviousTab, -1);
+  AddTabKeys(*this, *tabs_);
   connect(saveImage_, &QPushButton::clicked, this, &CompareWindow::SaveImage);
   legend_->onToggle = [this](int index, bool shown) {
     const auto line = static_cast<std::size_t>(index);

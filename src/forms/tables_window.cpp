@@ -162,16 +162,7 @@ TablesWindow::TablesWindow(UserDialogs& dialogs, QWidget* parent)
   printAction->setShortcutContext(Qt::WindowShortcut);
   connect(printAction, &QAction::triggered, this, &TablesWindow::PrintTable);
   addAction(printAction);
-  const auto switchTab = [this](Command command, int step) {
-    auto* action = new QAction(this);
-    action->setShortcuts(KeysOf(command));
-    action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this,
-            [this, step] { tabs_->setCurrentIndex((tabs_->currentIndex() + step + tabs_->count()) % tabs_->count()); });
-    addAction(action);
-  };
-  switchTab(Command::NextTab, 1);
-  switchTab(Command::PreviousTab, -1);
+  AddTabKeys(*this, *tabs_);
 
   saveCsv_ = new QPushButton(QStringLiteral("Save as &CSV..."), this);
   saveCsv_->setObjectName(part_names::kSaveCsv);
