@@ -95,25 +95,19 @@ void AppendCsvRecord(std::string& out, const std::vector<std::string>& fields) {
 }
 
 std::string TidyCsvHeader() {
-  return "file,experiment,name,time,tilt,temperature,element,symbol,line,state,binding_energy,intensity,energy,fwhm\r\n";
+  std::string header;
+  for (std::string_view column : kTidyColumns) header += (header.empty() ? "" : ",") + std::string(column);
+  return header + "\r\n";
 }
 
 std::string TidyCsvRows(std::string_view path, const ReadResult& result) {
   std::string out;
-  if (result.status != ReadStatus::Read) return out;
-  for (std::size_t i = 0; i < result.experiments.size(); ++i) {
-    const Experiment& experiment = result.experiments[i];
-    for (std::size_t j = 0; j < result.elements.size(); ++j) {
-      const Element& element = result.elements[j];
-      AppendCsvRecord(out, {std::string(path), std::to_string(i + 1), Label(experiment, LabelKind::Name),
-                            Label(experiment, LabelKind::Time), Label(experiment, LabelKind::Tilt),
-                            Label(experiment, LabelKind::Temperature), std::to_string(j + 1),
-                            Windows1252ToUtf8(element.symbol), Windows1252ToUtf8(element.line),
-                            Windows1252ToUtf8(element.state), CsvField(element.bindingEnergy),
-                            CsvField(experiment.intensity.values[j]), CsvField(experiment.energy.values[j]),
-                            CsvField(experiment.fwhm.values[j])});
-    }
-  }
+  ForEachTidyRow(result, [&](const TidyRow& row) {
+    AppendCsvRecord(out, {std::string(path), std::to_string(row.experiment), row.name, row.time, row.tilt,
+                          row.temperature, std::to_string(row.element), row.symbol, row.line, row.state,
+                          CsvField(row.bindingEnergy), CsvField(row.intensity), CsvField(row.energy),
+                          CsvField(row.fwhm)});
+  });
   return out;
 }
 

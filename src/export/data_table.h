@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/numbers.h"
+#include "common/text.h"
 #include "model/names.h"
 #include "model/read_result.h"
 
@@ -53,9 +54,56 @@ int LeadingColumns(const ReadResult& result);
 void AppendCsvField(std::string& out, std::string_view field);
 void AppendCsvRecord(std::string& out, const std::vector<std::string>& fields);
 
-// The tidy CSV header row, and the rows of one file: one per stored
-// experiment and element in the element table.
+// One row of the tidy table: a stored experiment and an element of the
+// element table, its texts in UTF-8 (empty where the file gives none) and
+// its numbers as read. The CSV writes these, the Python module hands them on.
+struct TidyRow {
+  std::size_t experiment;  // from 1
+  std::string name;
+  std::string time;
+  std::string tilt;
+  std::string temperature;
+  std::size_t element;  // from 1
+  std::string symbol;
+  std::string line;
+  std::string state;
+  std::optional<float> bindingEnergy;
+  std::optional<float> intensity;
+  std::optional<float> energy;
+  std::optional<float> fwhm;
+};
+
+// The tidy rows of one file, in the CSV's order; none for a file refused
+// or not read.
+template <typename Visit>
+void ForEachTidyRow(const ReadResult& result, Visit&& visit);
+
+// The tidy CSV's columns, and its header row; then the rows of one file:
+// one per stored experiment and element in the element table.
+inline constexpr std::string_view kTidyColumns[] = {
+    "file",   "experiment", "name", "time",  "tilt",           "temperature", "element",
+    "symbol", "line",       "state", "binding_energy", "intensity", "energy",      "fwhm"};
 std::string TidyCsvHeader();
 std::string TidyCsvRows(std::string_view path, const ReadResult& result);
+
+template <typename Visit>
+void ForEachTidyRow(const ReadResult& result, Visit&& visit) {
+  if (result.status != ReadStatus::Read) return;
+  const auto label = [](const Experiment& experiment, LabelKind kind) {
+    const std::optional<std::string>& text = experiment.Label(kind);
+    return text ? Windows1252ToUtf8(*text) : std::string();
+  };
+  for (std::size_t i = 0; i < result.experiments.size(); ++i) {
+    const Experiment& experiment = result.experiments[i];
+    for (std::size_t j = 0; j < result.elements.size(); ++j) {
+      const Element& element = result.elements[j];
+      visit(TidyRow{i + 1, label(experiment, LabelKind::Name), label(experiment, LabelKind::Time),
+                    label(experiment, LabelKind::Tilt), label(experiment, LabelKind::Temperature), j + 1,
+                    Windows1252ToUtf8(element.symbol), Windows1252ToUtf8(element.line),
+                    Windows1252ToUtf8(element.state), element.bindingEnergy, experiment.intensity.values[j],
+                    experiment.energy.values[j], experiment.fwhm.values[j]});
+    }
+  }
+}
 
 }  // namespace orvellan
