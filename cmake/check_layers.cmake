@@ -15,8 +15,9 @@ set(below_quantify common model)
 set(below_export common model quantify)
 set(below_fileset common model report reader quantify)
 set(below_cli common model report reader quantify export fileset)
+set(below_python common model report reader quantify export fileset)
 set(below_forms common model report reader quantify export fileset textview)
-set(layers common model report reader quantify export fileset cli textview forms)
+set(layers common model report reader quantify export fileset cli python textview forms)
 
 # What the reader keeps to itself; its own tests and the fuzzer check it
 # from inside.
