@@ -1,0 +1,36 @@
+"""An archive of exchange files as a Dask DataFrame, for a cluster when it
+outgrows one machine.
+
+Each partition is :func:`orvellan.tidy` of a few files, run where Dask puts
+it; the rows are those ``tidy`` gives of all the files, in the same order.
+The scheduling is Dask's: the same call runs on a ``LocalCluster`` or on a
+real scheduler, given a ``distributed.Client`` for it and paths every
+worker can read."""
+
+from __future__ import annotations
+
+import os as _os
+
+import dask.dataframe as _dd
+
+import orvellan as _orvellan
+
+__all__ = ["read_tidy"]
+
+
+def _partition(paths, decimal_separator):
+    frame = _orvellan.tidy(list(paths), threads=1, decimal_separator=decimal_separator)
+    frame.attrs = {}  # the failures stay with the partition that found them
+    return frame
+
+
+def read_tidy(paths, files_per_partition: int = 100, decimal_separator: str = "."):
+    """The tidy table of ``vlxreport --csv`` over the files as a Dask DataFrame,
+    ``files_per_partition`` files a partition. Files that give no read give
+    no rows, as in :func:`orvellan.tidy`."""
+    if files_per_partition < 1:
+        raise ValueError("files_per_partition must be at least 1")
+    paths = [_os.fspath(p) for p in paths]
+    parts = [tuple(paths[i:i + files_per_partition]) for i in range(0, len(paths), files_per_partition)]
+    meta = _partition((), decimal_separator)
+    return _dd.from_map(_partition, parts, decimal_separator=decimal_separator, meta=meta)
