@@ -162,14 +162,7 @@ CLI::Option* AddNumber(CLI::App& app, const OptionNames& names, std::optional<do
       [&names](std::string& text) -> std::string {
         double number = 0.0;
         const bool read = CLI::detail::lexical_cast(text, number);
-        if (read && names.TakesNumber(number)) return {};
-        if (names.range) {
-          return "Value " + text + " not in range " + std::to_string(names.range->low) + " to " +
-                 std::to_string(names.range->high);
-        }
-        if (!read) return {};  // no number at all: CLI11 says so as it converts
-        const bool digits = std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-        return "Value " + text + (std::isinf(number) && digits ? " out of range" : " not a finite number");
+        return NumberRefusal(names, text, read ? std::optional<double>(number) : std::nullopt);
       },
       description));
   return option;
@@ -184,7 +177,7 @@ CLI::Option* AddText(CLI::App& app, const OptionNames& names, std::string& value
 CLI::Validator RowName() {
   return CLI::Validator(
       [](std::string& text) {
-        return ParseElementRowName(text) ? std::string() : "not a row: give N, or \"SYMBOL LINE STATE\"";
+        return ParseElementRowName(text) ? std::string() : std::string(kNotARowWords);
       },
       "ROW");
 }
@@ -244,7 +237,7 @@ int main(int argc, char** argv) {
   app.add_option(std::string(ratio.flag), compositionOptions.ratios, std::string(ratio.help))
       ->check(CLI::Validator(
           [](std::string& text) {
-            return ParseRatio(text) ? std::string() : "not a ratio: give it as O/Si, O+N/Si or 3/1";
+            return ParseRatio(text) ? std::string() : std::string(kNotARatioWords);
           },
           "RATIO"))
       ->option_text(std::string(ratio.valueName))

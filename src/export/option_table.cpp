@@ -1,5 +1,7 @@
 #include "export/option_table.h"
 
+#include <algorithm>
+
 #include "common/number_text.h"
 #include "model/names.h"
 
@@ -59,6 +61,17 @@ static_assert(kGrazingLimit == 60.0, "--include-grazing's help and label name th
 constexpr std::string_view kTiltIsWords[] = {"emission", "take-off"};  // by TiltIs
 
 }  // namespace
+
+std::string NumberRefusal(const OptionNames& names, std::string_view text, std::optional<double> number) {
+  if (number && names.TakesNumber(*number)) return {};
+  if (names.range) {
+    return "Value " + std::string(text) + " not in range " + std::to_string(names.range->low) + " to " +
+           std::to_string(names.range->high);
+  }
+  if (!number) return {};
+  const bool digits = std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return "Value " + std::string(text) + (std::isinf(*number) && digits ? " out of range" : " not a finite number");
+}
 
 const OptionNames& NamesOf(Option option) { return kOptionNames[static_cast<std::size_t>(option)]; }
 

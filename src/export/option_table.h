@@ -37,6 +37,17 @@ struct OptionNames {
   bool TakesNumber(double value) const { return std::isfinite(value) && (!range || range->Holds(value)); }
 };
 
+// Why a number given as `text` for the option is not taken, in the words
+// every edge gives ("Value 200 not in range 0.000000 to 180.000000", "Value
+// nan not a finite number", "Value 1e400 out of range"); empty when it is
+// taken, or when the text is no number at all and the option has no range
+// (the edge says so in its own way). `number` is the text read, if it reads.
+std::string NumberRefusal(const OptionNames& names, std::string_view text, std::optional<double> number);
+
+// What a row or a ratio that does not parse is told.
+inline constexpr std::string_view kNotARowWords = "not a row: give N, or \"SYMBOL LINE STATE\"";
+inline constexpr std::string_view kNotARatioWords = "not a ratio: give it as O/Si, O+N/Si or 3/1";
+
 // The composition's options, in the order JSON and the CSV give them.
 inline constexpr Option kCompositionOptions[] = {Option::Angle,      Option::AngleTolerance, Option::FatExponent,
                                                   Option::SeahDench,  Option::WorkFunction,   Option::ReferenceRow,

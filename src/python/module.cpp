@@ -209,12 +209,11 @@ std::string KeywordOf(const OptionNames& names) {
   return keyword;
 }
 
+// A number as vlxreport takes it, refused in its words.
 double TakeNumber(const OptionNames& names, const py::handle& value) {
   const double number = py::cast<double>(value);
-  if (!names.TakesNumber(number)) {
-    throw py::value_error(KeywordOf(names) + ": " + py::str(value).cast<std::string>() +
-                          (names.range ? " not in range" : " not a finite number"));
-  }
+  const std::string refusal = NumberRefusal(names, py::str(value).cast<std::string>(), number);
+  if (!refusal.empty()) throw py::value_error(KeywordOf(names) + ": " + refusal);
   return number;
 }
 
@@ -254,7 +253,7 @@ CompositionOptions CompositionOptionsOf(const py::kwargs& given) {
       case Option::Ratio:
         options.ratios = TakeWords(value);
         for (const std::string& ratio : options.ratios) {
-          if (!ParseRatio(ratio)) throw py::value_error("ratio: " + ratio + ": not a ratio: give it as O/Si, O+N/Si or 3/1");
+          if (!ParseRatio(ratio)) throw py::value_error("ratio: " + ratio + ": " + std::string(kNotARatioWords));
         }
         break;
       case Option::Formula: options.formulaBase = py::cast<std::string>(value); break;
@@ -278,7 +277,7 @@ ThicknessRequest ThicknessRequestOf(const py::kwargs& given) {
         const std::string text = py::isinstance<py::int_>(value) ? std::to_string(py::cast<long long>(value))
                                                                  : py::cast<std::string>(value);
         const std::optional<ElementRowName> row = ParseElementRowName(text);
-        if (!row) throw py::value_error(keyword + ": not a row: give N, or \"SYMBOL LINE STATE\"");
+        if (!row) throw py::value_error(keyword + ": " + std::string(kNotARowWords));
         (*match == ThicknessInput::Overlayer ? request.overlayer : request.substrate) = *row;
         break;
       }

@@ -138,22 +138,24 @@ def test_keywords_are_vlxreports_options():
     assert all(keyword == flag[2:].replace("-", "_") for keyword, flag in mapped.items())
 
 
-@pytest.mark.parametrize("call,error", [
-    (lambda f: f.composition(angle=181), ValueError),
-    (lambda f: f.composition(angle=float("nan")), ValueError),
-    (lambda f: f.composition(fat_exponent=float("inf")), ValueError),
-    (lambda f: f.composition(ratio="O/"), ValueError),
-    (lambda f: f.composition(jabl="other"), ValueError),
-    (lambda f: f.composition(reference_row=0), ValueError),
-    (lambda f: f.composition(angel=54.7), TypeError),
-    (lambda f: f.thickness(tilt_is="sideways"), ValueError),
-    (lambda f: f.thickness(overlayer="Si"), ValueError),
-    (lambda f: f.thickness(attenuation_length=float("nan")), ValueError),
-    (lambda f: f.thickness(depth=1), TypeError),
+@pytest.mark.parametrize("call,error,words", [
+    (lambda f: f.composition(angle=181), ValueError, "angle: Value 181 not in range 0.000000 to 180.000000"),
+    (lambda f: f.composition(angle=float("nan")), ValueError, "angle: Value nan not in range"),
+    (lambda f: f.composition(fat_exponent=float("inf")), ValueError, "fat_exponent: Value inf not in range"),
+    (lambda f: f.composition(ratio="O/"), ValueError, "ratio: O/: not a ratio: give it as O/Si, O+N/Si or 3/1"),
+    (lambda f: f.composition(jabl="other"), ValueError, 'jabl: give "seah-dench"'),
+    (lambda f: f.composition(reference_row=0), ValueError, "reference_row: give a row from 1"),
+    (lambda f: f.composition(angel=54.7), TypeError, "composition() got an unknown option: angel"),
+    (lambda f: f.thickness(tilt_is="sideways"), ValueError, 'tilt_is: give "emission" or "take-off"'),
+    (lambda f: f.thickness(overlayer="Si"), ValueError, 'overlayer: not a row: give N, or "SYMBOL LINE STATE"'),
+    (lambda f: f.thickness(attenuation_length=float("nan")), ValueError,
+     "attenuation_length: Value nan not a finite number"),
+    (lambda f: f.thickness(depth=1), TypeError, "thickness() got an unknown option: depth"),
 ])
-def test_options_vlxreport_refuses_are_refused(call, error):
-    with pytest.raises(error):
+def test_options_vlxreport_refuses_are_refused_in_its_words(call, error, words):
+    with pytest.raises(error) as raised:
         call(orvellan.read(EXAMPLES[0]))
+    assert str(raised.value).startswith(words)
 
 
 @pytest.mark.parametrize("name,kind", [("bad_header.vlx", "illegal_header"), ("bad_version.vlx", "illegal_version")])
