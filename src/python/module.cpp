@@ -116,7 +116,7 @@ py::dict TidyColumns(const std::vector<std::string>& paths, const std::vector<co
                                     py::array_t<double>(static_cast<py::ssize_t>(rows)),
                                     py::array_t<double>(static_cast<py::ssize_t>(rows)),
                                     py::array_t<double>(static_cast<py::ssize_t>(rows))};
-  py::list texts[7];  // file, name, time, tilt, temperature, symbol, line, state: file apart
+  py::list texts[7];  // name, time, tilt, temperature, symbol, line, state
   py::list file;
   auto* experiments = experiment.mutable_data();
   auto* elements = element.mutable_data();
