@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -116,22 +117,39 @@ py::dict TidyColumns(const std::vector<std::string>& paths, const std::vector<co
                                     py::array_t<double>(static_cast<py::ssize_t>(rows)),
                                     py::array_t<double>(static_cast<py::ssize_t>(rows)),
                                     py::array_t<double>(static_cast<py::ssize_t>(rows))};
-  py::list texts[7];  // name, time, tilt, temperature, symbol, line, state
-  py::list file;
+  // Texts in NumPy object columns, which pandas takes as they are.
+  const auto textColumn = [rows] { return py::array(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows)}); };
+  py::array texts[7] = {textColumn(), textColumn(), textColumn(), textColumn(),
+                        textColumn(), textColumn(), textColumn()};  // name, time, tilt, temperature, symbol, line, state
+  py::array file = textColumn();
+  PyObject** textCells[7];
+  for (int i = 0; i < 7; ++i) textCells[i] = static_cast<PyObject**>(texts[i].mutable_data());
+  PyObject** fileCells = static_cast<PyObject**>(file.mutable_data());
+  const auto put = [](PyObject** cell, const py::handle& text) {
+    Py_XDECREF(*cell);
+    *cell = text.inc_ref().ptr();
+  };
   auto* experiments = experiment.mutable_data();
   auto* elements = element.mutable_data();
   double* values[4] = {numbers[0].mutable_data(), numbers[1].mutable_data(), numbers[2].mutable_data(),
                        numbers[3].mutable_data()};
+  // A set repeats its labels and symbols: one Python text for each.
+  std::unordered_map<std::string, py::str> shared;
+  const auto Shared = [&shared](const std::string& text) -> const py::str& {
+    auto found = shared.find(text);
+    if (found == shared.end()) found = shared.emplace(text, py::str(text)).first;
+    return found->second;
+  };
   std::size_t at = 0;
   for (std::size_t f = 0; f < results.size(); ++f) {
     const py::str path(paths[f]);
     ForEachTidyRow(*results[f], [&](const TidyRow& row) {
-      file.append(path);
+      put(fileCells + at, path);
       experiments[at] = static_cast<std::int64_t>(row.experiment);
       elements[at] = static_cast<std::int64_t>(row.element);
       const std::string* words[7] = {&row.name, &row.time, &row.tilt, &row.temperature,
                                      &row.symbol, &row.line, &row.state};
-      for (int i = 0; i < 7; ++i) texts[i].append(py::str(*words[i]));
+      for (int i = 0; i < 7; ++i) put(textCells[i] + at, Shared(*words[i]));
       values[0][at] = NumberOf(row.bindingEnergy);
       values[1][at] = NumberOf(row.intensity);
       values[2][at] = NumberOf(row.energy);

@@ -74,10 +74,7 @@ def _frame(columns: dict, index: Optional[str] = None) -> _pd.DataFrame:
 
 def _tidy_frame(columns: dict) -> _pd.DataFrame:
     order = columns.pop("__order__")
-    frame = _pd.DataFrame({name: columns[name] for name in order})
-    for name in ("file", "name", "time", "tilt", "temperature", "symbol", "line", "state"):
-        frame[name] = frame[name].astype(object)
-    return frame
+    return _pd.DataFrame({name: columns[name] for name in order})
 
 
 def _csv_frame(data: bytes) -> _pd.DataFrame:
