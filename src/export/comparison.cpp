@@ -350,15 +350,15 @@ std::vector<std::string> ComparedSymbols(const std::vector<ComparedFile>& files)
   return symbols;
 }
 
-std::vector<LabelKind> CommonNumericLabelKinds(const std::vector<ComparedFile>& files) {
+namespace {
+
+// The label kinds that every file at the places reads as numbers.
+std::vector<LabelKind> KindsCommonTo(const std::vector<ComparedFile>& files, const std::vector<std::size_t>& places) {
   std::vector<LabelKind> common;
-  bool first = true;
-  for (const ComparedFile& file : files) {
-    if (!file.Read()) continue;
-    const std::vector<LabelKind>& kinds = file.Layout().numericLabels;
-    if (first) {
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const std::vector<LabelKind>& kinds = files[places[i]].Layout().numericLabels;
+    if (i == 0) {
       common = kinds;
-      first = false;
     } else {
       std::erase_if(common, [&](LabelKind k) { return std::find(kinds.begin(), kinds.end(), k) == kinds.end(); });
     }
@@ -366,19 +366,18 @@ std::vector<LabelKind> CommonNumericLabelKinds(const std::vector<ComparedFile>& 
   return common;
 }
 
-std::vector<LabelKind> CommonNumericLabelKinds(const std::vector<ComparedFile>& files, const CompareQuantity& quantity) {
-  std::vector<LabelKind> common;
-  bool first = true;
-  for (std::size_t place : MakeComparePlot(files, quantity, std::nullopt).places) {
-    const std::vector<LabelKind>& kinds = files[place].Layout().numericLabels;
-    if (first) {
-      common = kinds;
-      first = false;
-    } else {
-      std::erase_if(common, [&](LabelKind k) { return std::find(kinds.begin(), kinds.end(), k) == kinds.end(); });
-    }
+}  // namespace
+
+std::vector<LabelKind> CommonNumericLabelKinds(const std::vector<ComparedFile>& files) {
+  std::vector<std::size_t> read;
+  for (std::size_t place = 0; place < files.size(); ++place) {
+    if (files[place].Read()) read.push_back(place);
   }
-  return common;
+  return KindsCommonTo(files, read);
+}
+
+std::vector<LabelKind> CommonNumericLabelKinds(const std::vector<ComparedFile>& files, const CompareQuantity& quantity) {
+  return KindsCommonTo(files, MakeComparePlot(files, quantity, std::nullopt).places);
 }
 
 std::size_t FilesHaving(const std::vector<ComparedFile>& files, const CompareQuantity& quantity) {
