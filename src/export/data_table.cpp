@@ -111,4 +111,32 @@ std::string TidyCsvRows(std::string_view path, const ReadResult& result) {
   return out;
 }
 
+TidyParts TidyPartsOf(const ReadResult& result) {
+  TidyParts parts;
+  if (result.status != ReadStatus::Read) return parts;
+  const auto utf8 = [](const std::optional<std::string>& text) {
+    return text ? Windows1252ToUtf8(*text) : std::string();
+  };
+  parts.elements = result.elements.size();
+  for (const Element& element : result.elements) {
+    parts.texts.push_back({Windows1252ToUtf8(element.symbol), Windows1252ToUtf8(element.line),
+                           Windows1252ToUtf8(element.state)});
+    parts.bindingEnergy.push_back(element.bindingEnergy);
+  }
+  const std::size_t rows = result.experiments.size() * parts.elements;
+  parts.intensity.reserve(rows);
+  parts.energy.reserve(rows);
+  parts.fwhm.reserve(rows);
+  for (const Experiment& experiment : result.experiments) {
+    parts.labels.push_back({utf8(experiment.Label(LabelKind::Name)), utf8(experiment.Label(LabelKind::Time)),
+                            utf8(experiment.Label(LabelKind::Tilt)), utf8(experiment.Label(LabelKind::Temperature))});
+    for (std::size_t j = 0; j < parts.elements; ++j) {
+      parts.intensity.push_back(experiment.intensity.values[j]);
+      parts.energy.push_back(experiment.energy.values[j]);
+      parts.fwhm.push_back(experiment.fwhm.values[j]);
+    }
+  }
+  return parts;
+}
+
 }  // namespace orvellan

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,6 +86,24 @@ inline constexpr std::string_view kTidyColumns[] = {
     "symbol", "line",       "state", "binding_energy", "intensity", "energy",      "fwhm"};
 std::string TidyCsvHeader();
 std::string TidyCsvRows(std::string_view path, const ReadResult& result);
+
+// The same tidy rows of one file held by their parts, for an edge that fills
+// columns of many files at once: the row of experiment i and element j
+// (both from 0) is i * elements + j, and its texts are those of experiment
+// i and element j. Equal to ForEachTidyRow's rows, which stay the plain
+// form the tests compare this with.
+struct TidyParts {
+  std::size_t elements = 0;
+  std::vector<std::array<std::string, 4>> labels;  // per experiment: name, time, tilt, temperature
+  std::vector<std::array<std::string, 3>> texts;   // per element: symbol, line, state
+  std::vector<std::optional<float>> bindingEnergy;  // per element
+  std::vector<std::optional<float>> intensity;      // per row, and so on
+  std::vector<std::optional<float>> energy;
+  std::vector<std::optional<float>> fwhm;
+  std::size_t Rows() const { return labels.size() * elements; }
+};
+// Empty for a file refused or not read.
+TidyParts TidyPartsOf(const ReadResult& result);
 
 template <typename Visit>
 void ForEachTidyRow(const ReadResult& result, Visit&& visit) {

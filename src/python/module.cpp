@@ -5,6 +5,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
@@ -70,6 +71,11 @@ std::optional<Failure> FailureOf(const std::string& path, const ReadResult& resu
   return Failure{path, "not_regular_file", std::nullopt, Description(failure)};
 }
 
+py::tuple FailureTuple(const Failure& failure) {
+  return py::make_tuple(failure.path, failure.kind, failure.errnoValue ? py::cast(*failure.errnoValue) : py::none(),
+                        failure.message);
+}
+
 struct File {
   std::string path;
   DecimalSeparator separator;
@@ -105,75 +111,173 @@ py::dict Columns(const TextTable& table, std::size_t from = 0) {
   return columns;
 }
 
-// The tidy columns of many reads, NumPy arrays for the numbers.
-py::dict TidyColumns(const std::vector<std::string>& paths, const std::vector<const ReadResult*>& results) {
-  std::size_t rows = 0;
-  for (const ReadResult* result : results) {
-    if (result->status == ReadStatus::Read) rows += result->experiments.size() * result->elements.size();
-  }
-  py::array_t<std::int64_t> experiment(static_cast<py::ssize_t>(rows));
-  py::array_t<std::int64_t> element(static_cast<py::ssize_t>(rows));
-  py::array_t<double> numbers[4] = {py::array_t<double>(static_cast<py::ssize_t>(rows)),
-                                    py::array_t<double>(static_cast<py::ssize_t>(rows)),
-                                    py::array_t<double>(static_cast<py::ssize_t>(rows)),
-                                    py::array_t<double>(static_cast<py::ssize_t>(rows))};
-  // Texts in NumPy object columns, which pandas takes as they are.
-  const auto textColumn = [rows] { return py::array(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows)}); };
-  py::array texts[7] = {textColumn(), textColumn(), textColumn(), textColumn(),
-                        textColumn(), textColumn(), textColumn()};  // name, time, tilt, temperature, symbol, line, state
-  py::array file = textColumn();
-  PyObject** textCells[7];
-  for (int i = 0; i < 7; ++i) textCells[i] = static_cast<PyObject**>(texts[i].mutable_data());
-  PyObject** fileCells = static_cast<PyObject**>(file.mutable_data());
-  const auto put = [](PyObject** cell, const py::handle& text) {
-    Py_XDECREF(*cell);
-    *cell = text.inc_ref().ptr();
+// Runs work(i) for every i below count on up to `threads` threads, the GIL
+// released: work must not touch Python.
+template <typename Work>
+void OnThreads(std::size_t count, std::size_t threads, Work&& work) {
+  std::atomic<std::size_t> next{0};
+  const auto run = [&] {
+    for (std::size_t i = next++; i < count; i = next++) work(i);
   };
-  auto* experiments = experiment.mutable_data();
-  auto* elements = element.mutable_data();
-  double* values[4] = {numbers[0].mutable_data(), numbers[1].mutable_data(), numbers[2].mutable_data(),
-                       numbers[3].mutable_data()};
-  // A set repeats its labels and symbols: one Python text for each.
-  std::unordered_map<std::string, py::str> shared;
-  const auto Shared = [&shared](const std::string& text) -> const py::str& {
-    auto found = shared.find(text);
-    if (found == shared.end()) found = shared.emplace(text, py::str(text)).first;
-    return found->second;
-  };
-  std::size_t at = 0;
-  for (std::size_t f = 0; f < results.size(); ++f) {
-    const py::str path(paths[f]);
-    ForEachTidyRow(*results[f], [&](const TidyRow& row) {
-      put(fileCells + at, path);
-      experiments[at] = static_cast<std::int64_t>(row.experiment);
-      elements[at] = static_cast<std::int64_t>(row.element);
-      const std::string* words[7] = {&row.name, &row.time, &row.tilt, &row.temperature,
-                                     &row.symbol, &row.line, &row.state};
-      for (int i = 0; i < 7; ++i) put(textCells[i] + at, Shared(*words[i]));
-      values[0][at] = NumberOf(row.bindingEnergy);
-      values[1][at] = NumberOf(row.intensity);
-      values[2][at] = NumberOf(row.energy);
-      values[3][at] = NumberOf(row.fwhm);
-      ++at;
-    });
+  py::gil_scoped_release release;
+  std::vector<std::thread> pool;
+  const std::size_t size = std::max<std::size_t>(1, std::min(threads, count));
+  for (std::size_t t = 1; t < size; ++t) pool.emplace_back(run);
+  run();
+  for (std::thread& thread : pool) thread.join();
+}
+
+// The columns of a table in one block of zeroed memory, 8 bytes a cell,
+// offered to the system's huge pages: a set's table is written once, and
+// faulting it in 4 KiB pages costs more than filling it. Object columns
+// hold one reference a cell, given back when the block goes.
+class ColumnBlock {
+ public:
+  ColumnBlock(std::size_t rows, std::size_t columns, std::vector<std::size_t> objectColumns)
+      : rows_(rows), objects_(std::move(objectColumns)) {
+    bytes_ = std::max<std::size_t>(1, rows * columns * 8);
+    void* memory = ::mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    ::madvise(memory, bytes_, MADV_HUGEPAGE);  // a hint: without it, the same in small pages
+    memory_ = static_cast<char*>(memory);
   }
+  ColumnBlock(const ColumnBlock&) = delete;
+  ColumnBlock& operator=(const ColumnBlock&) = delete;
+  ~ColumnBlock() {
+    for (std::size_t c : objects_) {
+      PyObject** cells = Column<PyObject*>(c);
+      for (std::size_t r = 0; r < rows_; ++r) Py_XDECREF(cells[r]);
+    }
+    ::munmap(memory_, bytes_);
+  }
+  template <typename Cell>
+  Cell* Column(std::size_t c) {
+    return reinterpret_cast<Cell*>(memory_ + c * rows_ * 8);
+  }
+  bool IsObjects(std::size_t c) const { return std::find(objects_.begin(), objects_.end(), c) != objects_.end(); }
+
+ private:
+  std::size_t rows_;
+  std::vector<std::size_t> objects_;
+  std::size_t bytes_ = 0;
+  char* memory_ = nullptr;
+};
+
+// A file of a tidy table: its rows by their parts, taken apart on a worker
+// thread as soon as it is read, so that a set's reads are not all held.
+struct TidyFile {
+  std::string path;
+  TidyParts parts;
+};
+
+// The Python texts of one file's rows, each with one reference per row.
+struct TidyObjects {
+  PyObject* path = nullptr;
+  std::vector<PyObject*> labels;    // per experiment: name, time, tilt, temperature
+  std::vector<PyObject*> elements;  // per element: symbol, line, state
+};
+
+// The tidy columns of files taken apart: NumPy arrays for the numbers, object
+// arrays of Python texts for the texts, each text made once for the set.
+// The texts are made with the GIL held; the cells are then filled on threads
+// without it, each number turned into the double its CSV text reads back as.
+py::dict TidyColumns(std::vector<TidyFile>& files, std::size_t threads) {
+  std::vector<std::size_t> first(files.size() + 1, 0);
+  for (std::size_t f = 0; f < files.size(); ++f) first[f + 1] = first[f] + files[f].parts.Rows();
+  const std::size_t rows = first.back();
+  // file, experiment, name, time, tilt, temperature, element, symbol, line,
+  // state, binding energy, intensity, energy, fwhm: kTidyColumns' order.
+  auto block = std::make_unique<ColumnBlock>(rows, std::size(kTidyColumns), std::vector<std::size_t>{0, 2, 3, 4, 5, 7, 8, 9});
+  PyObject** fileCells = block->Column<PyObject*>(0);
+  std::int64_t* experiments = block->Column<std::int64_t>(1);
+  PyObject** textCells[7] = {block->Column<PyObject*>(2), block->Column<PyObject*>(3), block->Column<PyObject*>(4),
+                             block->Column<PyObject*>(5), block->Column<PyObject*>(7), block->Column<PyObject*>(8),
+                             block->Column<PyObject*>(9)};
+  std::int64_t* elements = block->Column<std::int64_t>(6);
+  double* values[4] = {block->Column<double>(10), block->Column<double>(11), block->Column<double>(12),
+                       block->Column<double>(13)};
+
+  // Files of a set repeat their labels and symbols: one Python text for
+  // each, looked up once per file, and not at all where the text stands
+  // where the file before had it.
+  std::unordered_map<std::string, py::object> shared;
+  const auto text = [&shared](const std::string& words) {
+    auto found = shared.find(words);
+    if (found == shared.end()) found = shared.emplace(words, py::str(words)).first;
+    return found->second.ptr();
+  };
+  // Each cell will hold a reference: taken here, in one step per text and file.
+  const auto referenced = [](PyObject* object, std::size_t cells) {
+    Py_SET_REFCNT(object, Py_REFCNT(object) + static_cast<Py_ssize_t>(cells));
+    return object;
+  };
+  std::vector<TidyObjects> objects(files.size());
+  const TidyParts* before = nullptr;
+  const TidyObjects* madeBefore = nullptr;
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    const TidyParts& parts = files[f].parts;
+    if (parts.Rows() == 0) continue;
+    TidyObjects& made = objects[f];
+    const std::size_t e = parts.labels.size();
+    const std::size_t n = parts.elements;
+    made.path = referenced(py::str(files[f].path).release().ptr(), parts.Rows() - 1);
+    made.labels.resize(e * 4);
+    for (std::size_t i = 0; i < e; ++i) {
+      for (std::size_t k = 0; k < 4; ++k) {
+        const bool same = before && i < before->labels.size() && before->labels[i][k] == parts.labels[i][k];
+        made.labels[i * 4 + k] = referenced(same ? madeBefore->labels[i * 4 + k] : text(parts.labels[i][k]), n);
+      }
+    }
+    made.elements.resize(n * 3);
+    for (std::size_t j = 0; j < n; ++j) {
+      for (std::size_t k = 0; k < 3; ++k) {
+        const bool same = before && j < before->texts.size() && before->texts[j][k] == parts.texts[j][k];
+        made.elements[j * 3 + k] = referenced(same ? madeBefore->elements[j * 3 + k] : text(parts.texts[j][k]), e);
+      }
+    }
+    before = &parts;
+    madeBefore = &made;
+  }
+
+  // The block is zeroed: each cell is written once.
+  OnThreads(files.size(), threads, [&](std::size_t f) {
+    TidyParts& parts = files[f].parts;
+    const TidyObjects& made = objects[f];
+    const std::size_t n = parts.elements;
+    std::vector<double> bindingEnergy(n);
+    std::transform(parts.bindingEnergy.begin(), parts.bindingEnergy.end(), bindingEnergy.begin(), NumberOf);
+    std::size_t at = first[f];
+    for (std::size_t i = 0; i < parts.labels.size(); ++i) {
+      for (std::size_t j = 0; j < n; ++j, ++at) {
+        const std::size_t r = i * n + j;
+        fileCells[at] = made.path;
+        experiments[at] = static_cast<std::int64_t>(i + 1);
+        elements[at] = static_cast<std::int64_t>(j + 1);
+        for (std::size_t k = 0; k < 4; ++k) textCells[k][at] = made.labels[i * 4 + k];
+        for (std::size_t k = 0; k < 3; ++k) textCells[4 + k][at] = made.elements[j * 3 + k];
+        values[0][at] = bindingEnergy[j];
+        values[1][at] = NumberOf(parts.intensity[r]);
+        values[2][at] = NumberOf(parts.energy[r]);
+        values[3][at] = NumberOf(parts.fwhm[r]);
+      }
+    }
+    parts = {};  // done with: a set's parts are let go as its cells fill
+  });
+
   py::dict columns;
-  columns["file"] = file;
-  columns["experiment"] = experiment;
-  columns["name"] = texts[0];
-  columns["time"] = texts[1];
-  columns["tilt"] = texts[2];
-  columns["temperature"] = texts[3];
-  columns["element"] = element;
-  columns["symbol"] = texts[4];
-  columns["line"] = texts[5];
-  columns["state"] = texts[6];
-  columns["binding_energy"] = numbers[0];
-  columns["intensity"] = numbers[1];
-  columns["energy"] = numbers[2];
-  columns["fwhm"] = numbers[3];
   py::list order;
-  for (std::string_view name : kTidyColumns) order.append(py::str(std::string(name)));
+  // The columns view the block, which goes when the last of them goes.
+  py::capsule owner(block.get(), [](void* held) { delete static_cast<ColumnBlock*>(held); });
+  ColumnBlock* const made = block.release();
+  for (std::size_t c = 0; c < std::size(kTidyColumns); ++c) {
+    const py::str name(std::string(kTidyColumns[c]));
+    const py::dtype type = made->IsObjects(c) ? py::dtype("O")
+                           : (c == 1 || c == 6)  ? py::dtype::of<std::int64_t>()
+                                                 : py::dtype::of<double>();
+    columns[name] = py::array(type, {static_cast<py::ssize_t>(rows)}, {static_cast<py::ssize_t>(8)},
+                              made->Column<char>(c), owner);
+    order.append(name);
+  }
   columns["__order__"] = order;
   return columns;
 }
@@ -320,22 +424,6 @@ py::list RefusalsOf(const ReadResult& result, const std::vector<Refusal>& refusa
   return out;
 }
 
-// Reads every path on threads, the GIL released, results in the paths' order.
-std::vector<ReadResult> ReadAll(const std::vector<std::string>& paths, DecimalSeparator separator, std::size_t threads) {
-  std::vector<ReadResult> results(paths.size());
-  std::atomic<std::size_t> next{0};
-  const auto work = [&] {
-    for (std::size_t i = next++; i < paths.size(); i = next++) results[i] = ReadExchangeFile(paths[i], separator);
-  };
-  py::gil_scoped_release release;
-  std::vector<std::thread> pool;
-  const std::size_t count = std::max<std::size_t>(1, std::min(threads, paths.size()));
-  for (std::size_t t = 1; t < count; ++t) pool.emplace_back(work);
-  work();
-  for (std::thread& thread : pool) thread.join();
-  return results;
-}
-
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -401,7 +489,10 @@ PYBIND11_MODULE(_core, m) {
     }
     return py::str(text);
   });
-  m.def("tidy_columns", [](const File& f) { return TidyColumns({f.path}, {f.result.get()}); });
+  m.def("tidy_columns", [](const File& f) {
+    std::vector<TidyFile> files{{f.path, TidyPartsOf(*f.result)}};
+    return TidyColumns(files, 1);
+  });
   m.def("composition", [](const File& f, const py::kwargs& given) {
     const CompositionOptions options = CompositionOptionsOf(given);
     const Composition composition = ComputeComposition(*f.result, options);
@@ -431,38 +522,65 @@ PYBIND11_MODULE(_core, m) {
 
   m.def(
       "read_many",
-      [](const std::vector<std::string>& given, const std::string& decimalSeparator, std::size_t threads,
-         bool expandFolders) {
+      [](const std::vector<std::string>& given, const std::string& decimalSeparator, std::size_t threads) {
         const DecimalSeparator separator = SeparatorOf(decimalSeparator);
-        std::vector<std::string> paths = given;
-        if (expandFolders) {
+        std::vector<std::string> paths;
+        {
           py::gil_scoped_release release;
           paths = ExpandFolders(given);
         }
-        std::vector<ReadResult> results = ReadAll(paths, separator, threads);
+        auto results = std::make_shared<std::vector<ReadResult>>(paths.size());
+        OnThreads(paths.size(), threads, [&](std::size_t i) { (*results)[i] = ReadExchangeFile(paths[i], separator); });
         py::list files;
         py::list failures;
-        std::vector<std::string> readPaths;
-        std::vector<const ReadResult*> read;
-        auto shared = std::make_shared<std::vector<ReadResult>>(std::move(results));
         for (std::size_t i = 0; i < paths.size(); ++i) {
-          const ReadResult& result = (*shared)[i];
+          const ReadResult& result = (*results)[i];
           if (const std::optional<Failure> failure = FailureOf(paths[i], result)) {
-            failures.append(py::make_tuple(failure->path, failure->kind,
-                                           failure->errnoValue ? py::cast(*failure->errnoValue) : py::none(),
-                                           failure->message));
+            failures.append(FailureTuple(*failure));
             continue;
           }
           // Each file shares the set's results, so none is copied.
-          files.append(File{paths[i], separator, std::shared_ptr<const ReadResult>(shared, &result)});
-          readPaths.push_back(paths[i]);
-          read.push_back(&result);
+          files.append(File{paths[i], separator, std::shared_ptr<const ReadResult>(results, &result)});
         }
         py::dict out;
         out["files"] = files;
         out["failures"] = failures;
-        out["tidy"] = TidyColumns(readPaths, read);
         return out;
       },
-      py::arg("paths"), py::arg("decimal_separator"), py::arg("threads"), py::arg("expand_folders"));
+      py::arg("paths"), py::arg("decimal_separator"), py::arg("threads"));
+
+  m.def(
+      "tidy_of_files",
+      [](const std::vector<const File*>& given, std::size_t threads) {
+        std::vector<TidyFile> files(given.size());
+        OnThreads(given.size(), threads, [&](std::size_t i) {
+          files[i] = {given[i]->path, TidyPartsOf(*given[i]->result)};
+        });
+        return TidyColumns(files, threads);
+      },
+      py::arg("files"), py::arg("threads"));
+
+  // The paths read and taken apart on threads, each read dropped as soon as
+  // its rows are out: the set's reads are never all held at once.
+  m.def(
+      "tidy",
+      [](const std::vector<std::string>& paths, const std::string& decimalSeparator, std::size_t threads) {
+        const DecimalSeparator separator = SeparatorOf(decimalSeparator);
+        std::vector<TidyFile> files(paths.size());
+        std::vector<std::optional<Failure>> failed(paths.size());
+        OnThreads(paths.size(), threads, [&](std::size_t i) {
+          const ReadResult result = ReadExchangeFile(paths[i], separator);
+          failed[i] = FailureOf(paths[i], result);
+          files[i] = {paths[i], TidyPartsOf(result)};
+        });
+        py::list failures;
+        for (const std::optional<Failure>& failure : failed) {
+          if (failure) failures.append(FailureTuple(*failure));
+        }
+        py::dict out;
+        out["tidy"] = TidyColumns(files, threads);
+        out["failures"] = failures;
+        return out;
+      },
+      py::arg("paths"), py::arg("decimal_separator"), py::arg("threads"));
 }

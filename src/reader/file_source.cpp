@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -12,6 +13,7 @@ namespace orvellan {
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 16;
+constexpr std::size_t kSmallestBlock = 1 << 12;
 
 }  // namespace
 
@@ -36,14 +38,19 @@ std::optional<FileFailure> FileSource::Open(const std::string& path) {
     return NotRegularFile{};
   }
   fd_ = fd;
-  buffer_ = std::make_unique_for_overwrite<char[]>(kBlockSize);
+  // A small file gets a block its size: a set of thousands then reads
+  // without taking and handing back 64 KiB for each, which the allocator
+  // gives back to the system and faults in again.
+  const auto size = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1;
+  blockSize_ = std::clamp(size, kSmallestBlock, kBlockSize);
+  buffer_ = std::make_unique_for_overwrite<char[]>(blockSize_);
   return std::nullopt;
 }
 
 std::span<const char> FileSource::NextBlock() {
   if (fd_ < 0) return {};
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.get(), kBlockSize);
+    const ssize_t got = ::read(fd_, buffer_.get(), blockSize_);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) failure_ = SystemError{errno};
     if (got <= 0) {

@@ -40,6 +40,7 @@ class FileSource : public ByteSource {
  private:
   int fd_ = -1;
   std::unique_ptr<char[]> buffer_;
+  std::size_t blockSize_ = 0;
   std::optional<FileFailure> failure_;
 };
 

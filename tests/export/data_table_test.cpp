@@ -181,6 +181,34 @@ TEST_P(CsvRoundTripTest, ReadsBackToTheStoredValues) {
   }
 }
 
+// The rows held by their parts are the plain rows, cell for cell.
+TEST_P(CsvRoundTripTest, PartsHoldTheSameRows) {
+  const ReadResult result = ReadExchangeFile((kExamples / GetParam()).string(), '.');
+  const TidyParts parts = TidyPartsOf(result);
+  std::size_t rows = 0;
+  ForEachTidyRow(result, [&](const TidyRow& row) {
+    const std::size_t i = row.experiment - 1;
+    const std::size_t j = row.element - 1;
+    const std::size_t r = i * parts.elements + j;
+    ASSERT_EQ(r, rows++);
+    EXPECT_EQ(parts.labels[i], (std::array<std::string, 4>{row.name, row.time, row.tilt, row.temperature}));
+    EXPECT_EQ(parts.texts[j], (std::array<std::string, 3>{row.symbol, row.line, row.state}));
+    EXPECT_EQ(parts.bindingEnergy[j], row.bindingEnergy);
+    EXPECT_EQ(parts.intensity[r], row.intensity);
+    EXPECT_EQ(parts.energy[r], row.energy);
+    EXPECT_EQ(parts.fwhm[r], row.fwhm);
+  });
+  EXPECT_EQ(parts.Rows(), rows);
+  EXPECT_GT(rows, 0u);
+}
+
+TEST(TidyParts, NoneForAFileNotRead) {
+  ReadResult refused;
+  refused.status = ReadStatus::IllegalHeader;
+  EXPECT_EQ(TidyPartsOf(refused).Rows(), 0u);
+  EXPECT_TRUE(TidyPartsOf(refused).texts.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Examples, CsvRoundTripTest,
                          ::testing::Values("si_wafer_native_oxide.vlx", "angle_resolved_sio2_on_si.vlx",
                                            "tin_coated_steel_depth_profile.vlx", "polyimide_film_v10.vlx",

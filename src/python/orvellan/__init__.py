@@ -74,7 +74,8 @@ def _frame(columns: dict, index: Optional[str] = None) -> _pd.DataFrame:
 
 def _tidy_frame(columns: dict) -> _pd.DataFrame:
     order = columns.pop("__order__")
-    return _pd.DataFrame({name: columns[name] for name in order})
+    # The columns as made, not copied into blocks: a set's table is large.
+    return _pd.DataFrame({name: columns[name] for name in order}, copy=False)
 
 
 def _csv_frame(data: bytes) -> _pd.DataFrame:
@@ -224,17 +225,25 @@ class FileSet:
     """Files read together: ``files`` in the order given, ``failures`` for those
     that gave no read, with their typed reasons."""
 
-    def __init__(self, made: dict):
+    def __init__(self, made: dict, threads: int):
         self.files: list[File] = [File(_core_path(f), f) for f in made["files"]]
         self.failures: list[Failure] = [Failure(*f) for f in made["failures"]]
-        self._tidy = made["tidy"]
+        self._threads = threads
 
     def to_pandas(self) -> _pd.DataFrame:
         """The tidy table of ``vlxreport --csv`` over every file read."""
-        return _tidy_frame(dict(self._tidy))
+        return _tidy_frame(_core.tidy_of_files([f._core for f in self.files], self._threads))
 
     def __repr__(self) -> str:
         return f"<orvellan.FileSet {len(self.files)} files, {len(self.failures)} failures>"
+
+    def _repr_html_(self) -> str:
+        failed = "".join(f"<li><code>{_html.escape(f.path)}</code>: {_html.escape(f.message)}</li>"
+                         for f in self.failures[:10])
+        more = f"<li>… {len(self.failures) - 10} more</li>" if len(self.failures) > 10 else ""
+        errors = sum(_core.error_count(f._core) for f in self.files)
+        return (f"<div><b>{len(self.files)} files read</b>, {errors} format errors, "
+                f"{len(self.failures)} not read" + (f"<ul>{failed}{more}</ul>" if failed else "") + "</div>")
 
 
 def _core_path(core) -> str:
@@ -259,16 +268,17 @@ def read_many(paths_or_folders, threads: Optional[int] = None, decimal_separator
     if isinstance(paths_or_folders, (str, bytes, _os.PathLike)):
         paths_or_folders = [paths_or_folders]
     paths = [_os.fspath(p) for p in paths_or_folders]
-    return FileSet(_core.read_many(paths, decimal_separator, _threads(threads), True))
+    return FileSet(_core.read_many(paths, decimal_separator, _threads(threads)), _threads(threads))
 
 
 def tidy(paths, threads: Optional[int] = None, decimal_separator: str = ".") -> _pd.DataFrame:
-    """The tidy table of ``vlxreport --csv`` over the files, read on threads;
-    the files that give no read (a folder among them) are listed with their
-    reasons in ``frame.attrs["failures"]``."""
+    """The tidy table of ``vlxreport --csv`` over the files, read on threads.
+    As for ``vlxreport``, each path is a file: the files that give no read
+    (a folder among them; :func:`read_many` takes folders) are listed with
+    their reasons in ``frame.attrs["failures"]``."""
     if isinstance(paths, (str, bytes, _os.PathLike)):
         paths = [paths]
-    made = _core.read_many([_os.fspath(p) for p in paths], decimal_separator, _threads(threads), False)
+    made = _core.tidy([_os.fspath(p) for p in paths], decimal_separator, _threads(threads))
     frame = _tidy_frame(made["tidy"])
     frame.attrs["failures"] = [Failure(*f) for f in made["failures"]]
     return frame
