@@ -30,7 +30,7 @@ enum class Command {
 
 struct Shortcut {
   Command command;
-  const char* words;  // the command as the README's keyboard table names it
+  const char* words;  // the command as the viewer manual's keyboard table names it
   // The desktop's keys for it, or QKeySequence::UnknownKey for none.
   QKeySequence::StandardKey standard;
   // Where the desktop names none (Quit has no key outside the big
