@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder and checks it as a desktop would:
 # the programs run, and the desktop entry, metainfo and MIME type pass the
-# standard validators.
+# standard validators. Given a Python interpreter, the staged Python module
+# imports in it and reads an example.
+#
+#   check_install.sh BUILD_DIR VERSION [PYTHON]
 set -euo pipefail
 build=$1
 version=$2
+python=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
@@ -44,4 +49,15 @@ for f in named.vlx unnamed; do
   type=$(gio info -a standard::content-type "$stage/$f" | sed -n 's/^ *standard::content-type: //p')
   [[ "$type" == application/x-xps-vlx ]] || { echo "$f is taken for '$type'" >&2; exit 1; }
 done
+
+if [[ -n "$python" ]]; then
+  site="$usr/lib/python3/dist-packages"
+  for f in lib/python3/dist-packages/orvellan/{__init__.py,__init__.pyi,dask.py,dask.pyi,py.typed} \
+           share/doc/python3-orvellan/{copyright,changelog.gz,python.md.gz}; do
+    [[ -e "$usr/$f" ]] || { echo "not installed: $f" >&2; exit 1; }
+  done
+  # Only the staged folder on the path: -P leaves out the script's own, -s
+  # the user's site-packages.
+  PYTHONPATH="$site" PYTHONDONTWRITEBYTECODE=1 "$python" -P -s "$here/check_module.py" "$site" "$here/../../examples"
+fi
 echo "install checked"

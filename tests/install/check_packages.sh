@@ -1,31 +1,42 @@
 #!/usr/bin/env bash
-# Builds the two Debian packages as released (hardened flags, own build folder
+# Builds the Debian packages as released (hardened flags, own build folder
 # kept between runs) and checks them as a packager would: lintian finds
 # nothing that is not overridden with its reason, the binaries are hardened,
 # vlxreport depends on no Qt library, and the viewer's window names its
-# desktop entry.
+# desktop entry. With PYTHON on, python3-orvellan too: its extension is
+# hardened as the programs, and the module imports from the package's files.
 #
-#   check_packages.sh SOURCE_DIR BUILD_DIR VERSION
+#   check_packages.sh SOURCE_DIR BUILD_DIR VERSION [PYTHON (ON or OFF)]
 set -euo pipefail
 source_dir=$1
 build=$2
 version=$3
+python=${4:-OFF}
 arch=$(dpkg --print-architecture)
 
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DORVELLAN_PACKAGE_BUILD=ON -DORVELLAN_TESTS=OFF -DORVELLAN_BENCH=OFF > /dev/null
+      -DORVELLAN_PACKAGE_BUILD=ON -DORVELLAN_TESTS=OFF -DORVELLAN_BENCH=OFF \
+      -DORVELLAN_PYTHON="$python" > /dev/null
 cmake --build "$build" -j2 > /dev/null
 rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB > /dev/null)
 cli="$build/vlxreport_${version}_${arch}.deb"
 viewer="$build/orvellan_${version}_${arch}.deb"
+module="$build/python3-orvellan_${version}_${arch}.deb"
+packages=("$cli" "$viewer")
+if [[ "$python" == ON ]]; then
+  packages+=("$module")
+elif [[ -e "$module" ]]; then
+  echo "python3-orvellan was built with the Python module off" >&2
+  exit 1
+fi
 
 # Spelling in the binaries is left out: its only hits are machine code, the
 # first bytes of a word like "Experiment" as an instruction's immediate operand
 # followed by the next instruction's prefix byte 0x4C ("ExperimeL"), and they
 # come and go with every change to the code. The texts are checked in the tests.
 lintian --pedantic --display-info --fail-on error,warning,info,pedantic \
-  --suppress-tags spelling-error-in-binary "$cli" "$viewer"
+  --suppress-tags spelling-error-in-binary "${packages[@]}"
 
 fail() { echo "$*" >&2; exit 1; }
 depends=$(dpkg-deb -f "$cli" Depends)
@@ -58,4 +69,30 @@ wm_class=$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/org.orve
 classes=$(QT_QPA_PLATFORM=xcb xvfb-run -a "$source_dir/tests/install/window_classes.sh" "$root/usr/bin/orvellan")
 grep -qxF "\"orvellan\" \"$wm_class\"" <<< "$classes" ||
   fail "no window of class $wm_class; windows: $classes"
+
+if [[ "$python" == ON ]]; then
+  # Debian's interpreter of the version the extension is built for, and
+  # what the module imports; Dask only suggested.
+  depends=$(dpkg-deb -f "$module" Depends)
+  python_version=$(/usr/bin/python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')
+  next_version=$(/usr/bin/python3 -c 'import sys; print("%d.%d" % (sys.version_info[0], sys.version_info[1] + 1))')
+  for d in "python3 (>= $python_version~)" "python3 (<< $next_version)" python3-numpy python3-pandas; do
+    [[ ", $depends," == *", $d,"* ]] || fail "python3-orvellan does not depend on $d: $depends"
+  done
+  [[ "$depends" == *"libstdc++6 ("* ]] || fail "python3-orvellan has no C++ runtime from shlibdeps: $depends"
+  [[ "$depends" != *libqt* && "$depends" != *vlxreport* ]] || fail "python3-orvellan depends on more: $depends"
+  suggests=$(dpkg-deb -f "$module" Suggests)
+  [[ "$suggests" == "python3-dask, python3-distributed" ]] || fail "python3-orvellan suggests: $suggests"
+
+  dpkg-deb -x "$module" "$root"
+  site="$root/usr/lib/python3/dist-packages"
+  extension=$(find "$site/orvellan" -name '_core.cpython-*.so')
+  [[ -n "$extension" ]] || fail "python3-orvellan has no extension"
+  hardening-check --nocfprotection --nofortify "$extension" > /dev/null
+  ! readelf -d "$extension" | grep -E 'RPATH|RUNPATH' || fail "the extension has an RPATH"
+  ! readelf -S "$extension" | grep -F .comment || fail "the extension keeps its .comment section"
+  # The extracted package alone on the path, without the build's folder.
+  PYTHONPATH="$site" PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -P -s \
+    "$source_dir/tests/install/check_module.py" "$site" "$source_dir/examples"
+fi
 echo "packages checked"
