@@ -261,3 +261,17 @@ def test_stub_and_docstrings_cover_the_public_names():
     for name in orvellan.__all__:
         if callable(getattr(orvellan, name)):
             assert getattr(orvellan, name).__doc__, name
+
+
+def test_tidy_texts_are_held_once_a_cell_and_let_go_with_the_frame():
+    import gc
+    paths = [str(EXAMPLES[0])] * 3
+    frame = orvellan.tidy(paths, threads=2)
+    symbol = frame["symbol"].iloc[0]
+    cells = int((frame["symbol"].to_numpy() == symbol).sum())
+    assert cells >= 3
+    # One reference a cell that holds it, this name's and getrefcount's own.
+    assert sys.getrefcount(symbol) == cells + 2
+    del frame
+    gc.collect()
+    assert sys.getrefcount(symbol) == 2
