@@ -117,18 +117,33 @@ def peak_memory(paths):
     return peak - before, frame
 
 
-def dask_figures(paths, rows):
+def dask_figures(sets):
+    """Rows per second of each set on one LocalCluster of two worker
+    processes: counted where they are read, and gathered into one frame."""
     import distributed
 
     import orvellan.dask
+    figures = {}
     with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None) as cluster, \
-            distributed.Client(cluster):
-        frame = orvellan.dask.read_tidy(paths, files_per_partition=500)
-        # The workers started and the module imported; every row counted.
-        assert frame.map_partitions(len).compute().sum() == rows
-        counted = median_time(lambda: frame.map_partitions(len).compute().sum(), repeat=3)
-        gathered = median_time(lambda: frame.compute(), repeat=3)
-    return rows / counted, rows / gathered
+            distributed.Client(cluster) as client:
+        for name, (paths, rows) in sets.items():
+            runs = iter(range(1000))
+
+            def fresh():
+                # A path that names no file makes the graph's keys new, so
+                # no result kept from the run before answers (it adds no row).
+                return orvellan.dask.read_tidy(paths + [f"/nonexistent/run-{next(runs)}.vlx"],
+                                               files_per_partition=500)
+
+            def counted():
+                assert client.compute(fresh().map_partitions(len)).result().sum() == rows
+
+            def gathered():
+                assert len(client.compute(fresh()).result()) == rows
+
+            counted()  # the workers started and the module imported
+            figures[name] = rows / median_time(counted, repeat=3), rows / median_time(gathered, repeat=3)
+    return figures
 
 
 def main():
@@ -139,8 +154,10 @@ def main():
     py = median_time(lambda: [orvellan.read(typical) for _ in range(1000)]) * 1000.0
     print(f"read of the typical file: orvellan.read {py:.1f} µs, C++ read {cxx:.1f} µs; "
           f"goal ≤ 1.5 × C++ + 10 µs = {1.5 * cxx + 10:.1f} µs")
+    sets = {}
     for name, paths in (("examples", example_set()), ("typical", typical_set())):
         rows = len(orvellan.tidy(paths, threads=2))
+        sets[name] = paths, rows
         tidy = median_time(lambda: orvellan.tidy(paths, threads=2), repeat=3)
         cli = median_time(lambda: cli_then_read_csv(paths), repeat=3)
         print(f"{name} set: {rows} rows; tidy {tidy:.3f} s ({rows / tidy / 1e6:.2f} M rows/s), "
@@ -148,10 +165,9 @@ def main():
         peak, frame = peak_memory(paths)
         print(f"{name} set: tidy's peak memory {peak / MB:.0f} MB over the frame's {frame / MB:.0f} MB "
               f"= {peak / frame:.2f} ×")
-        counted, gathered = dask_figures(paths, rows)
+    for name, (counted, gathered) in dask_figures(sets).items():
         print(f"{name} set: Dask LocalCluster (2 workers, 500 files a partition): {counted / 1e6:.2f} M rows/s "
-              f"counted on the workers, {gathered / 1e6:.2f} M rows/s gathered into one frame; tidy "
-              f"{rows / tidy / 1e6:.2f} M rows/s")
+              f"counted on the workers, {gathered / 1e6:.2f} M rows/s gathered into one frame")
 
 
 if __name__ == "__main__":
