@@ -151,7 +151,11 @@ def main():
     print(f"Python module figures, {FILES} files a set, {os.cpu_count()} cores")
     typical = typical_set()[0]
     cxx = cxx_read_microseconds()
-    py = median_time(lambda: [orvellan.read(typical) for _ in range(1000)]) * 1000.0
+    def reads():
+        for _ in range(1000):
+            orvellan.read(typical)  # each let go before the next, as the C++ benchmark does
+
+    py = median_time(reads) * 1000.0
     print(f"read of the typical file: orvellan.read {py:.1f} µs, C++ read {cxx:.1f} µs; "
           f"goal ≤ 1.5 × C++ + 10 µs = {1.5 * cxx + 10:.1f} µs")
     sets = {}
