@@ -371,7 +371,17 @@ CompositionOptions CompositionOptionsOf(const py::kwargs& given) {
         options.referenceRow = static_cast<std::size_t>(row - 1);
         break;
       }
-      case Option::Exclude: options.exclude = TakeWords(value); break;
+      case Option::Exclude:
+        // Split at commas, as vlxreport's --exclude=C,N is.
+        for (const std::string& words : TakeWords(value)) {
+          for (std::size_t from = 0;;) {
+            const std::size_t comma = words.find(',', from);
+            options.exclude.push_back(words.substr(from, comma - from));
+            if (comma == std::string::npos) break;
+            from = comma + 1;
+          }
+        }
+        break;
       case Option::Ratio:
         options.ratios = TakeWords(value);
         for (const std::string& ratio : options.ratios) {

@@ -85,6 +85,9 @@ COMPOSITIONS = [
       "ratio": ["O+N/Si", "3/1"]},
      ["--angle=90", "--fat-exponent=-0.5", "--work-function=4.5", "--angle-tolerance=2", "--reference-row=2",
       "--ratio=O+N/Si", "--ratio=3/1"]),
+    # Symbols split at commas, as the option splits them; a list of them too.
+    ({"angle": 54.7, "exclude": "C,O"}, ["--angle=54.7", "--exclude=C,O"]),
+    ({"angle": 54.7, "exclude": ["C", "N,O"]}, ["--angle=54.7", "--exclude=C", "--exclude=N,O"]),
 ]
 
 
