@@ -25,3 +25,11 @@ def test_read_tidy_on_two_workers_gives_tidys_rows(generated):
 def test_read_tidy_refuses_empty_partitions():
     with pytest.raises(ValueError):
         orvellan_dask.read_tidy(EXAMPLES, files_per_partition=0)
+
+
+def test_a_partition_logs_the_files_that_give_no_read(caplog):
+    with caplog.at_level("WARNING", logger="orvellan.dask"):
+        frame = orvellan_dask._partition((str(EXAMPLES[0]), "/nonexistent.vlx"), ".")
+    assert frame.attrs == {}
+    assert len(frame) > 0
+    assert [r.getMessage() for r in caplog.records] == ["/nonexistent.vlx: No such file or directory (unreadable)"]

@@ -5,10 +5,13 @@ Each partition is :func:`orvellan.tidy` of a few files, run where Dask puts
 it; the rows are those ``tidy`` gives of all the files, in the same order.
 The scheduling is Dask's: the same call runs on a ``LocalCluster`` or on a
 real scheduler, given a ``distributed.Client`` for it and paths every
-worker can read."""
+worker can read. A file that gives no read gives no rows; the worker that
+tried it logs why, as a warning of the logger ``orvellan.dask`` (on a
+cluster: ``Client.get_worker_logs()``)."""
 
 from __future__ import annotations
 
+import logging as _logging
 import os as _os
 
 import dask.dataframe as _dd
@@ -17,10 +20,14 @@ import orvellan as _orvellan
 
 __all__ = ["read_tidy"]
 
+_log = _logging.getLogger(__name__)
+
 
 def _partition(paths, decimal_separator):
     frame = _orvellan.tidy(list(paths), threads=1, decimal_separator=decimal_separator)
-    frame.attrs = {}  # the failures stay with the partition that found them
+    # The failures stay with the worker that found them, in its log.
+    for failure in frame.attrs.pop("failures", []):
+        _log.warning("%s: %s (%s)", failure.path, failure.message, failure.kind)
     return frame
 
 
