@@ -71,8 +71,17 @@ std::optional<Failure> FailureOf(const std::string& path, const ReadResult& resu
   return Failure{path, "not_regular_file", std::nullopt, Description(failure)};
 }
 
+// A path as Python names it, as os.fsdecode does: bytes that are no UTF-8
+// (a name from an older share) kept as surrogates, so that the text opens
+// the same file again.
+py::str PathText(const std::string& path) {
+  PyObject* text = PyUnicode_DecodeFSDefaultAndSize(path.data(), static_cast<Py_ssize_t>(path.size()));
+  if (text == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(text);
+}
+
 py::tuple FailureTuple(const Failure& failure) {
-  return py::make_tuple(failure.path, failure.kind, failure.errnoValue ? py::cast(*failure.errnoValue) : py::none(),
+  return py::make_tuple(PathText(failure.path), failure.kind, failure.errnoValue ? py::cast(*failure.errnoValue) : py::none(),
                         failure.message);
 }
 
@@ -220,7 +229,7 @@ py::dict TidyColumns(std::vector<TidyFile>& files, std::size_t threads) {
     TidyObjects& made = objects[f];
     const std::size_t e = parts.labels.size();
     const std::size_t n = parts.elements;
-    made.path = referenced(py::str(files[f].path).release().ptr(), parts.Rows() - 1);
+    made.path = referenced(PathText(files[f].path).release().ptr(), parts.Rows() - 1);
     made.labels.resize(e * 4);
     for (std::size_t i = 0; i < e; ++i) {
       for (std::size_t k = 0; k < 4; ++k) {
@@ -286,15 +295,16 @@ py::dict TidyColumns(std::vector<TidyFile>& files, std::size_t threads) {
 // OSError (with its errno where there is one) for a file not read.
 void RaiseFailure(const Failure& failure, py::handle refusedFile) {
   if (failure.kind == "illegal_header" || failure.kind == "illegal_version") {
-    py::object error = refusedFile(failure.path + ": " + failure.message);
+    py::object error = refusedFile(py::str("{}: {}").format(PathText(failure.path), failure.message));
     error.attr("kind") = failure.kind;
-    error.attr("path") = failure.path;
+    error.attr("path") = PathText(failure.path);
     PyErr_SetObject(refusedFile.ptr(), error.ptr());
     throw py::error_already_set();
   }
   py::object oserror = py::reinterpret_borrow<py::object>(PyExc_OSError);
-  py::object error = failure.errnoValue ? oserror(*failure.errnoValue, failure.message, failure.path)
-                                        : oserror(failure.path + ": " + failure.message);
+  py::object error = failure.errnoValue
+                         ? oserror(*failure.errnoValue, failure.message, PathText(failure.path))
+                         : oserror(py::str("{}: {}").format(PathText(failure.path), failure.message));
   PyErr_SetObject(error.get_type().ptr(), error.ptr());
   throw py::error_already_set();
 }
@@ -483,7 +493,7 @@ PYBIND11_MODULE(_core, m) {
     return Columns(ExperimentTable(*f.result, quantity, f.separator),
                    static_cast<std::size_t>(LeadingColumns(*f.result)));
   });
-  m.def("tidy_path", [](const File& f) { return f.path; });
+  m.def("tidy_path", [](const File& f) { return PathText(f.path); });
   m.def("errors", [](const File& f) { return ErrorsOf(*f.result); });
   m.def("error_count", [](const File& f) { return f.result->diagnostics.Found(); });
   m.def("counts", [](const File& f) {

@@ -278,3 +278,24 @@ def test_tidy_texts_are_held_once_a_cell_and_let_go_with_the_frame():
     del frame
     gc.collect()
     assert sys.getrefcount(symbol) == 2
+
+
+def test_a_name_that_is_no_utf8_reads_and_names_its_file(tmp_path):
+    # A name from an older share: Latin-1 bytes, kept as os.fsdecode keeps them.
+    folder = tmp_path / "share"
+    folder.mkdir()
+    name = os.fsdecode(b"caf\xe9.vlx")
+    (folder / name).write_bytes(EXAMPLES[0].read_bytes())
+    path = str(folder / name)
+    assert orvellan.read(path).path == path
+    assert orvellan.read(os.fsencode(path)).title == orvellan.read(EXAMPLES[0]).title
+    frame = orvellan.tidy([path, os.fsencode(path)])
+    assert set(frame["file"]) == {path}
+    assert orvellan.read(frame["file"].iloc[0]).title is not None  # the text opens the file again
+    many = orvellan.read_many([folder, folder / os.fsdecode(b"gone\xe9.vlx")])
+    assert [f.path for f in many.files] == [path]
+    assert many.failures[0].path == str(folder / os.fsdecode(b"gone\xe9.vlx"))
+    assert set(orvellan.read(path).composition(angle=54.7).table["file"]) == {path}
+    with pytest.raises(FileNotFoundError) as missing:
+        orvellan.read(folder / os.fsdecode(b"gone\xe9.vlx"))
+    assert missing.value.filename == str(folder / os.fsdecode(b"gone\xe9.vlx"))

@@ -81,7 +81,7 @@ def _tidy_frame(columns: dict) -> _pd.DataFrame:
 def _csv_frame(data: bytes) -> _pd.DataFrame:
     # The CSV as made for vlxreport, read as pandas reads it: the same
     # columns, texts and numbers.
-    return _pd.read_csv(_io.BytesIO(data), float_precision="round_trip")
+    return _pd.read_csv(_io.BytesIO(data), float_precision="round_trip", encoding_errors="surrogateescape")
 
 
 class Composition:
@@ -257,8 +257,7 @@ def _threads(threads: Optional[int]) -> int:
 def read(path, decimal_separator: str = ".") -> File:
     """Reads one exchange file. Format errors are listed in ``errors``; a
     refused file raises :class:`RefusedFile`, one not read :class:`OSError`."""
-    path = _os.fspath(path)
-    return File(path, _core.read(path, decimal_separator, RefusedFile))
+    return File(_os.fsdecode(path), _core.read(_os.fsencode(path), decimal_separator, RefusedFile))
 
 
 def read_many(paths_or_folders, threads: Optional[int] = None, decimal_separator: str = ".") -> FileSet:
@@ -267,7 +266,8 @@ def read_many(paths_or_folders, threads: Optional[int] = None, decimal_separator
     those that give no read are in ``failures``."""
     if isinstance(paths_or_folders, (str, bytes, _os.PathLike)):
         paths_or_folders = [paths_or_folders]
-    paths = [_os.fspath(p) for p in paths_or_folders]
+    # Paths go to the core as bytes, so that a name that is no UTF-8 reads too.
+    paths = [_os.fsencode(p) for p in paths_or_folders]
     return FileSet(_core.read_many(paths, decimal_separator, _threads(threads)), _threads(threads))
 
 
@@ -278,7 +278,7 @@ def tidy(paths, threads: Optional[int] = None, decimal_separator: str = ".") -> 
     their reasons in ``frame.attrs["failures"]``."""
     if isinstance(paths, (str, bytes, _os.PathLike)):
         paths = [paths]
-    made = _core.tidy([_os.fspath(p) for p in paths], decimal_separator, _threads(threads))
+    made = _core.tidy([_os.fsencode(p) for p in paths], decimal_separator, _threads(threads))
     frame = _tidy_frame(made["tidy"])
     frame.attrs["failures"] = [Failure(*f) for f in made["failures"]]
     return frame
