@@ -354,13 +354,21 @@ std::vector<std::string> TakeWords(const py::handle& value) {
   return py::cast<std::vector<std::string>>(value);
 }
 
+// The option of a table that a keyword names, or the TypeError Python gives
+// for an unknown keyword argument.
+template <typename Options>
+auto OptionOfKeyword(const Options& options, const py::handle& key, const char* call) {
+  const std::string keyword = py::cast<std::string>(key);
+  const auto match = std::find_if(std::begin(options), std::end(options),
+                                  [&](auto option) { return KeywordOf(NamesOf(option)) == keyword; });
+  if (match == std::end(options)) throw py::type_error(std::string(call) + "() got an unknown option: " + keyword);
+  return match;
+}
+
 CompositionOptions CompositionOptionsOf(const py::kwargs& given) {
   CompositionOptions options;
   for (const auto& [key, value] : given) {
-    const std::string keyword = py::cast<std::string>(key);
-    const auto match = std::find_if(std::begin(kCompositionOptions), std::end(kCompositionOptions),
-                                    [&](Option option) { return KeywordOf(NamesOf(option)) == keyword; });
-    if (match == std::end(kCompositionOptions)) throw py::type_error("composition() got an unknown option: " + keyword);
+    const auto match = OptionOfKeyword(kCompositionOptions, key, "composition");
     if (value.is_none()) continue;
     const OptionNames& names = NamesOf(*match);
     InstrumentSettings& instrument = options.instrument;
@@ -407,10 +415,7 @@ CompositionOptions CompositionOptionsOf(const py::kwargs& given) {
 ThicknessRequest ThicknessRequestOf(const py::kwargs& given) {
   ThicknessRequest request;
   for (const auto& [key, value] : given) {
-    const std::string keyword = py::cast<std::string>(key);
-    const auto match = std::find_if(std::begin(kThicknessInputs), std::end(kThicknessInputs),
-                                    [&](ThicknessInput input) { return KeywordOf(NamesOf(input)) == keyword; });
-    if (match == std::end(kThicknessInputs)) throw py::type_error("thickness() got an unknown option: " + keyword);
+    const auto match = OptionOfKeyword(kThicknessInputs, key, "thickness");
     if (value.is_none()) continue;
     const OptionNames& names = NamesOf(*match);
     switch (*match) {
@@ -419,7 +424,7 @@ ThicknessRequest ThicknessRequestOf(const py::kwargs& given) {
         const std::string text = py::isinstance<py::int_>(value) ? std::to_string(py::cast<long long>(value))
                                                                  : py::cast<std::string>(value);
         const std::optional<ElementRowName> row = ParseElementRowName(text);
-        if (!row) throw py::value_error(keyword + ": " + std::string(kNotARowWords));
+        if (!row) throw py::value_error(KeywordOf(names) + ": " + std::string(kNotARowWords));
         (*match == ThicknessInput::Overlayer ? request.overlayer : request.substrate) = *row;
         break;
       }

@@ -84,7 +84,23 @@ def _csv_frame(data: bytes) -> _pd.DataFrame:
     return _pd.read_csv(_io.BytesIO(data), float_precision="round_trip", encoding_errors="surrogateescape")
 
 
-class Composition:
+class _Computed:
+    """What a computation gives: its table as the CLI's CSV, and the file's
+    reasons when it is not calculable."""
+
+    def __init__(self, made: dict):
+        self.table: _pd.DataFrame = _csv_frame(made["csv"])
+        self.refusals: list[Refusal] = [Refusal(*r) for r in made["refusals"]]
+
+    @property
+    def calculable(self) -> bool:
+        return not self.refusals
+
+    def __repr__(self) -> str:
+        return f"<orvellan.{type(self).__name__} {len(self.table)} rows, {len(self.refusals)} refusals>"
+
+
+class Composition(_Computed):
     """A file's atomic composition under the options given.
 
     ``table`` is the table of ``vlxreport --csv --composition``; ``refusals``
@@ -92,34 +108,15 @@ class Composition:
     applied, in words."""
 
     def __init__(self, made: dict):
-        self.table: _pd.DataFrame = _csv_frame(made["csv"])
-        self.refusals: list[Refusal] = [Refusal(*r) for r in made["refusals"]]
+        super().__init__(made)
         self.factors: list[str] = list(made["factors"])
 
-    @property
-    def calculable(self) -> bool:
-        return not self.refusals
 
-    def __repr__(self) -> str:
-        return f"<orvellan.Composition {len(self.table)} rows, {len(self.refusals)} refusals>"
-
-
-class Thickness:
+class Thickness(_Computed):
     """An overlayer's thickness from an angle-resolved series.
 
     ``table`` is the table of ``vlxreport --thickness --csv``; ``refusals``
     the file's reasons when it is not calculable."""
-
-    def __init__(self, made: dict):
-        self.table: _pd.DataFrame = _csv_frame(made["csv"])
-        self.refusals: list[Refusal] = [Refusal(*r) for r in made["refusals"]]
-
-    @property
-    def calculable(self) -> bool:
-        return not self.refusals
-
-    def __repr__(self) -> str:
-        return f"<orvellan.Thickness {len(self.table)} rows, {len(self.refusals)} refusals>"
 
 
 class File:
