@@ -449,6 +449,7 @@ QIcon SampleIcon(const SeriesStyle& style, qreal ratio) {
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
   PaintSample(painter, QRectF(QPointF(1, 0), QSizeF(kSampleSize) - QSizeF(2, 0)), style, true);
+  painter.end();  // a pixmap still painted on would be copied into the icon
   return QIcon(pixmap);
 }
 
@@ -482,13 +483,24 @@ void Legend::SetEntries(const std::vector<Entry>& entries) {
   const int current = currentRow();  // the keyboard stays on its entry across a redraw
   clear();
   for (const Entry& entry : entries) {
-    auto* item = new QListWidgetItem(SampleIcon(entry.style, devicePixelRatioF()), entry.name, this);
+    auto* item = new QListWidgetItem(Sample(entry.style), entry.name, this);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     item->setCheckState(entry.shown ? Qt::Checked : Qt::Unchecked);
     item->setToolTip(QStringLiteral("Click or press Space to hide or show %1").arg(entry.name));
   }
   if (count() > 0) setCurrentRow(std::clamp(current, 0, count() - 1));
   FitWidth();
+}
+
+const QIcon& Legend::Sample(const SeriesStyle& style) {
+  if (samplesRatio_ != devicePixelRatioF()) {
+    samples_.clear();
+    samplesRatio_ = devicePixelRatioF();
+  }
+  for (const auto& [shown, icon] : samples_) {
+    if (shown == style) return icon;
+  }
+  return samples_.emplace_back(style, SampleIcon(style, samplesRatio_)).second;
 }
 
 QSize Legend::sizeHint() const {

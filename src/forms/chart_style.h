@@ -3,6 +3,7 @@
 #include <QChartView>
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <QListWidget>
 #include <QPainterPath>
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QAbstractAxis;
@@ -132,7 +134,13 @@ class Legend : public QListWidget {
 
  private:
   void FitWidth();
+  // The sample of a style, made once: Qt caches a pixmap an icon paints
+  // under the pixmap's own key, so a new one at each redraw would fill its
+  // cache with images never painted again.
+  const QIcon& Sample(const SeriesStyle& style);
   bool toggledByBox_ = false;
+  std::vector<std::pair<SeriesStyle, QIcon>> samples_;  // of the styles shown so far, at samplesRatio_
+  qreal samplesRatio_ = 0;
 };
 
 // Paints the shown entries in columns inside the area, for a saved image;

@@ -178,6 +178,7 @@ class PlotWindowTest : public QObject {
   void legendHidesAndShowsALine();
   void hidesALineByItsRowNotItsName();
   void tellsTwentyLinesApart();
+  void keepsTheLegendsSamplesAcrossRedraws();
   void zoomsPansAndResets();
   void leavesNonPositiveValuesOffALogAxis();
   void speaksTheSeparatorInForce_data();
@@ -435,6 +436,28 @@ void PlotWindowTest::tellsTwentyLinesApart() {
   for (int i = 0; i < legend->count(); ++i) {
     QVERIFY2(legend->viewport()->rect().contains(legend->visualItemRect(legend->item(i))), qPrintable(series[i]->name()));
   }
+}
+
+// A redraw, of another y or another read, shows each style by the sample
+// it had: Qt caches every icon's image as it is painted, under the image's
+// own key, so samples made anew at each redraw would pile up there.
+void PlotWindowTest::keepsTheLegendsSamplesAcrossRedraws() {
+  FakeDialogs dialogs;
+  PlotWindow plot(dialogs, nullptr);
+  plot.resize(860, 520);
+  plot.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&plot));
+  const QString file = Example("steel_passive_film_20_rows_depth_profile.vlx");
+  plot.Follow(Read(file));
+  auto* legend = FindPart<QListWidget>(plot, part_names::kPlotLegend);
+  QCOMPARE(legend->count(), 20);
+  QList<qint64> samples;
+  for (int i = 0; i < legend->count(); ++i) samples << legend->item(i)->icon().cacheKey();
+  QCOMPARE(QSet<qint64>(samples.begin(), samples.end()).size(), 20);  // a sample a style
+  FindPart<QComboBox>(plot, part_names::kYChoice)->setCurrentIndex(1);
+  plot.Follow(Read(file));
+  QCOMPARE(legend->count(), 20);
+  for (int i = 0; i < legend->count(); ++i) QCOMPARE(legend->item(i)->icon().cacheKey(), samples[i]);
 }
 
 // A rectangle dragged zooms in, the arrows pan; Home and a double-click
