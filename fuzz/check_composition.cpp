@@ -1,4 +1,4 @@
-#include "check_input.h"
+#include "checks.h"
 
 #include <cmath>
 #include <iterator>
@@ -23,26 +23,20 @@ namespace orvellan::fuzz {
 
 namespace {
 
-void Require(bool holds, const char* what) {
-  if (holds) return;
-  std::fprintf(stderr, "broken: %s\n", what);
-  std::abort();
-}
+// One input's work is bounded by its length: the grid of experiments by
+// element rows a file can hold grows with its bytes, and the ranges cost a
+// composition per corner of the assumptions for each cell. Past this the
+// input is cut: the 20-row example (3.3 KiB) costs about 13 ms under the
+// sanitizers and the fuzzer's coverage, a few ms without.
+constexpr std::size_t kCompositionBytes = 4 * 1024;
 
 }  // namespace
 
-void CheckInput(std::string_view bytes) {
+void CheckComposition(std::string_view bytes) {
+  bytes = bytes.substr(0, kCompositionBytes);
   const char separator = bytes.size() % 2 == 0 ? '.' : ',';
   MemorySource source(bytes);
-  std::string report;
-  FixedPitchReport reportSink(report);
-  const ReadResult result = ReadExchange(source, separator, &reportSink);
-
-  Require(result.ElementCount() <= kMaxElements, "element count");
-  Require(result.experimentCount >= 0 && result.experimentCount <= kMaxExperiments, "experiment count");
-  Require(result.experiments.size() <= kMaxExperiments, "experiments stored");
-  Require(report.size() <= kReportLimit, "report limit");
-  Require(result.status != ReadStatus::Failed, "bytes cannot fail");
+  const ReadResult result = ReadExchange(source, separator);
 
   // The export never throws and always reads back.
   const std::string json = FileJsonDump(FileJson("fuzz.vlx", result));
@@ -129,50 +123,19 @@ void CheckInput(std::string_view bytes) {
     ReadExchange(again, separator, nullptr, &writer);
   });
   Require(foundLines == quickLines, "error lines written as found as from the kept list");
-  // A list not kept, told again by a second read where the JSON comes to it.
+  // A list not kept but told to a sink as the read finds it.
   Diagnostics told;
   MemorySource unkeptSource(bytes);
   const ReadResult unkept = ReadExchange(unkeptSource, separator, nullptr, &told);
   Require(unkept.diagnostics.empty() && told == result.diagnostics, "entries told to a sink as kept");
+  ReadResult withTold = unkept;
+  withTold.diagnostics = told;
+  Require(withTold == result, "the same read whether the entries are kept or told");
   const std::string retold = FileJsonLine("fuzz.vlx", unkept, told.size(), [&](DiagnosticSink& again) {
     MemorySource second(bytes);
     ReadExchange(second, separator, nullptr, &again);
   });
   Require(retold == streamed, "JSON of entries told again as of the kept list");
-  // The report with LF line ends, straight into the buffer.
-  const std::string quickLf = testing_support::WrittenText([&](BufferedOutput& out) { out.PutWithLf(report); });
-  const std::string plainLf = testing_support::WrittenText(
-      [&](BufferedOutput& out) { ForEachPieceWithLf(report, [&](std::string_view piece) { out << piece; }); });
-  Require(quickLf == plainLf, "the report with LF as the plain writer has it");
-
-  // The same bytes coming in small blocks, as reads of a file bring them,
-  // give the same result.
-  BlockSource blocks(bytes, 1 + bytes.size() % 7);
-  std::string passed;
-  FixedPitchReport passedSink([&](std::string_view piece) { passed += piece; });
-  Require(ReadExchange(blocks, separator, &passedSink) == result, "same result in blocks");
-  Require(passed == report, "the report handed on as the report kept");
-  // Rows past a limit read as when each line is dispatched.
-  MemorySource plain(bytes);
-  std::string plainReport;
-  FixedPitchReport plainSink(plainReport);
-  Require(ReadExchangePlain(plain, separator, &plainSink) == result, "same result as the plain read");
-  Require(plainReport == report, "same report as the plain read");
-  // Without a report the read is the same, the report's cut included, at
-  // any limit.
-  MemorySource unreported(bytes);
-  Require(ReadExchange(unreported, separator) == result, "same result without a report");
-  const std::size_t limit = report.size() / 2;
-  std::string kept;
-  FixedPitchReport keptSink(kept, limit);
-  MemorySource keptSource(bytes);
-  const ReadResult cutRead = ReadExchange(keptSource, separator, &keptSink);
-  ReportCounter counter(limit);
-  MemorySource counted(bytes);
-  Require(ReadExchange(counted, separator, &counter) == cutRead, "a counted cut where the report's cut is");
-  // (A refused file's one line is never cut.)
-  Require((kept.size() <= limit || result.status != ReadStatus::Read) && report.starts_with(kept),
-          "the cut keeps the report's first lines");
 }
 
 }  // namespace orvellan::fuzz
