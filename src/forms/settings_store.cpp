@@ -126,8 +126,11 @@ const InstrumentPreset* SettingsStore::Preset(const QString& name) const {
 
 void SettingsStore::Load() {
   QSettings& settings = *settings_;
+  // A size edited past the entries the file holds would have the start
+  // walk empty entries for minutes: no more than there are.
   const int count = settings.beginReadArray(kPresets);
-  for (int i = 0; i < count; ++i) {
+  const int entries = std::min(count, static_cast<int>(settings.childGroups().size()));
+  for (int i = 0; i < entries; ++i) {
     settings.setArrayIndex(i);
     InstrumentPreset preset;
     preset.name = settings.value(QStringLiteral("name")).toString().trimmed();

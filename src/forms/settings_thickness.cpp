@@ -41,7 +41,7 @@ ElementRowName ReadRow(QSettings& settings, const QString& key) {
     const int occurrence = settings.value(QStringLiteral("occurrence"), 1).toInt(&whole);
     name.occurrence = whole && occurrence >= 1 ? static_cast<std::size_t>(occurrence) : 1;
     settings.endGroup();
-    if (name.line.empty()) name = {};
+    if (name.symbol.empty() || name.line.empty()) name = {};  // half a name is none
     return name;
   }
   const std::optional<ElementRowName> named = ParseElementRowName(settings.value(key).toString().toStdString());

@@ -2,11 +2,9 @@
 
 #include <QLocale>
 #include <QRegularExpression>
-#include <charconv>
-#include <cmath>
-#include <string>
 
 #include "common/number_text.h"
+#include "common/typed_number.h"
 
 namespace orvellan::forms {
 
@@ -21,46 +19,7 @@ QStringList SplitList(const QString& text, bool atBlanks) {
 }
 
 TypedNumber ReadUserNumber(QStringView text) {
-  text = text.trimmed();
-  qsizetype i = 0;
-  const auto at = [&](qsizetype k) { return k < text.size() ? text[k].unicode() : char16_t{0}; };
-  const auto isSign = [](char16_t c) { return c == u'+' || c == u'-' || c == u'\u2212'; };
-  // Rewritten with '.' as the mark for from_chars.
-  std::string ascii;
-  const auto digits = [&] {
-    const qsizetype start = i;
-    for (; at(i) >= u'0' && at(i) <= u'9'; ++i) ascii += static_cast<char>(at(i));
-    return i - start;
-  };
-  if (isSign(at(i))) {
-    if (at(i) != u'+') ascii += '-';
-    ++i;
-  }
-  ascii += '0';  // so that ".5" and "5." read as from_chars wants them
-  qsizetype mantissa = digits();
-  if (at(i) == u'.' || at(i) == u',') {
-    ascii += '.';
-    ++i;
-    mantissa += digits();
-    ascii += '0';
-  }
-  if (mantissa == 0) return {};
-  if (at(i) == u'e' || at(i) == u'E') {
-    ascii += 'e';
-    ++i;
-    if (isSign(at(i))) {
-      if (at(i) != u'+') ascii += '-';
-      ++i;
-    }
-    if (digits() == 0) return {};
-  }
-  if (i != text.size()) return {};
-  double value = 0;
-  const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-  if (end != ascii.data() + ascii.size()) return {};
-  if (error == std::errc::result_out_of_range) return {.value = std::nullopt, .outOfRange = true};
-  if (error != std::errc() || !std::isfinite(value)) return {};
-  return {.value = value};
+  return ReadTypedNumber(std::u16string_view(text.utf16(), static_cast<std::size_t>(text.size())));
 }
 
 std::optional<double> ParseUserNumber(QStringView text) { return ReadUserNumber(text).value; }

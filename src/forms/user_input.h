@@ -5,6 +5,8 @@
 #include <QStringView>
 #include <optional>
 
+#include "common/typed_number.h"
+
 // What a user types into a field: a number, or a list of texts.
 namespace orvellan::forms {
 
@@ -20,10 +22,7 @@ std::optional<double> ParseUserNumber(QStringView text);
 
 // The same, telling a text that is written as a number but lies past what a
 // double holds ("1e400") from one that is no number.
-struct TypedNumber {
-  std::optional<double> value;
-  bool outOfRange = false;
-};
+using TypedNumber = orvellan::TypedNumber;
 TypedNumber ReadUserNumber(QStringView text);
 
 // Why a typed text gives no number, quoting it: "“abc” is not a number",

@@ -72,11 +72,13 @@ std::optional<ElementRowName> ParseElementRowName(std::string_view text) {
     if (number < 1) return std::nullopt;
     return ElementRowName{.number = number - 1};
   }
+  // Words between runs of spaces and tabs, so that a tab never stands for
+  // an empty word.
   std::vector<std::string_view> words;
-  while (!text.empty()) {
-    const std::size_t blank = text.find_first_of(" \t");
-    words.push_back(text.substr(0, blank));
-    text = blank == std::string_view::npos ? std::string_view() : TrimBlanks(text.substr(blank));
+  for (std::size_t start = text.find_first_not_of(" \t"); start != std::string_view::npos;) {
+    const std::size_t blank = text.find_first_of(" \t", start);
+    words.push_back(text.substr(start, blank - start));
+    start = blank == std::string_view::npos ? blank : text.find_first_not_of(" \t", blank);
   }
   if (words.size() < 2 || words.size() > 3) return std::nullopt;
   return ElementRowName{.symbol = std::string(words[0]),
@@ -199,6 +201,14 @@ void EstimateThickness(Thickness& thickness, double attenuationLength, double bu
   }
   const auto n = static_cast<double>(mean.experiments);
   mean.thickness = sum / n;
+  if (!std::isfinite(mean.thickness)) {
+    // Thicknesses near the largest double overflow their sum; each over n
+    // does not.
+    mean.thickness = 0.0;
+    for (const ThicknessPoint& point : thickness.experiments) {
+      if (point.inMean) mean.thickness += point.thickness / n;
+    }
+  }
   if (mean.experiments >= 2) {
     double squares = 0.0;
     double largest = -1.0;
@@ -214,6 +224,16 @@ void EstimateThickness(Thickness& thickness, double attenuationLength, double bu
       }
     }
     mean.standardDeviation = std::sqrt(squares / (n - 1.0));
+    if (!std::isfinite(squares)) {
+      // Their squares overflow too: summed as fractions of the largest.
+      double scaled = 0.0;
+      for (const ThicknessPoint& point : thickness.experiments) {
+        if (!point.inMean) continue;
+        const double fraction = (point.thickness - mean.thickness) / largest;
+        scaled += fraction * fraction;
+      }
+      mean.standardDeviation = largest * std::sqrt(scaled / (n - 1.0));
+    }
     mean.standardError = *mean.standardDeviation / std::sqrt(n);
   }
   thickness.mean = mean;

@@ -488,6 +488,25 @@ TEST(Vlxreport, RefusesNonFiniteValuesOfEveryNumberOption) {
   EXPECT_EQ(Vlxreport({"--thickness", "--bulk-ratio=-2", "--attenuation-length=1e300", "complete.vlx"}).exitCode, 0);
 }
 
+// A row or a ratio that does not read is a usage error in the words of
+// what it takes; a tab between a row's words is a blank like a space.
+TEST(Vlxreport, RefusesRowsAndRatiosThatDoNotReadInTheWordsOfWhatTheyTake) {
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"--thickness", "--overlayer=Si"}, "--overlayer: not a row: give N, or \"SYMBOL LINE STATE\""},
+      {{"--thickness", "--substrate=0"}, "--substrate: not a row: give N, or \"SYMBOL LINE STATE\""},
+      {{"--composition", "--ratio=O+/Si"}, "--ratio: not a ratio: give it as O/Si, O+N/Si or 3/1"},
+  };
+  for (const auto& [args, words] : refused) {
+    std::vector<std::string> all = args;
+    all.push_back("complete.vlx");
+    const RunResult run = Vlxreport(all);
+    SCOPED_TRACE(args.back());
+    EXPECT_EQ(run.exitCode, 64);
+    EXPECT_EQ(run.err, words + "\nRun with --help for more information.\n");
+  }
+  EXPECT_NE(Vlxreport({"--thickness", "--overlayer=Si\t2p", "--substrate=1", "complete.vlx"}).exitCode, 64);
+}
+
 // A value past what a single holds is the file's all the same: the
 // composition and the thickness refuse it rather than leave it out and
 // renormalise the rest; the factor table says why a row has no factor.

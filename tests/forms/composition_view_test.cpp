@@ -375,6 +375,11 @@ void CompositionViewTest::userNumbersReadAsTyped() {
     QCOMPARE(NoNumberWords(text), QString::fromUtf16(c.words));
   }
   QVERIFY(!ReadUserNumber(u"54.7").outOfRange && ReadUserNumber(u"1e400").outOfRange);
+  // The Qt-free reading trims the blanks a field's trimmed() trims.
+  for (char32_t c = 0; c <= 0xFFFF; ++c) {
+    const auto unit = static_cast<char16_t>(c);
+    if (IsTypedBlank(unit) != QChar(unit).isSpace()) QFAIL(qPrintable(QString::number(c, 16)));
+  }
 }
 
 void CompositionViewTest::typedNumbersAreUsedWhateverTheLocale() {

@@ -319,12 +319,14 @@ TEST(Thickness, FindsRowsByNumberOrBySymbolLineAndState) {
   const std::pair<const char*, std::optional<std::size_t>> cases[] = {
       {"2", 1}, {" 3 ", 2}, {"0", std::nullopt}, {"4", std::nullopt}, {"si 2p sio2", 1},
       {"Si 2p bulk", 0}, {"O 1s", 2}, {"Si 2p", std::nullopt}, {"C 1s", std::nullopt}, {"", std::nullopt},
+      // Tabs separate words as spaces do, however many.
+      {"Si\t2p\tSiO2", 1}, {"\tO 1s ", 2}, {"Si \t 2p\t\tbulk\t", 0},
   };
   for (const auto& [text, row] : cases) {
     const std::optional<ElementRowName> name = ParseElementRowName(text);
     EXPECT_EQ(name ? FindElementRow(result, *name) : std::nullopt, row) << '"' << text << '"';
   }
-  for (const char* text : {"", "0", "Si", "a b c d", "-1"}) EXPECT_FALSE(ParseElementRowName(text)) << text;
+  for (const char* text : {"", "0", "Si", "a b c d", "-1", "\t", "Si\t", "a\tb c\td"}) EXPECT_FALSE(ParseElementRowName(text)) << text;
 }
 
 // A row keeps its name, not its number: a state with blanks, a row twice,
