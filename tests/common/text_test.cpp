@@ -75,7 +75,7 @@ TEST(CopyShort, CopiesExactlyTheBytes) {
   for (std::size_t i = 0; i < from.size(); ++i) from[i] = static_cast<char>('A' + i % 50);
   for (std::size_t n = 0; n <= 64; ++n) {
     std::string to(n + 8, '-');
-    CopyShort(to.data() + 4, from.data() + 3, n);
+    orvellan::CopyShort(to.data() + 4, from.data() + 3, n);
     EXPECT_EQ(to, "----" + from.substr(3, n) + "----") << n;
   }
 }
