@@ -26,7 +26,7 @@ class DiagnosticLineWriter::Lines {
     return true;
   }
 
-  void Write(const DiagnosticRun& run) {
+  [[gnu::noinline]] void Write(const DiagnosticRun& run) {  // kept out of Take, the usual path
     const MessageParts message = PartsOf({run.firstLine, run.kind, run.detail});
     const std::size_t longest =
         path_.size() + 24 + message.before.size() + message.detail.size() + message.after.size();

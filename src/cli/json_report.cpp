@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "common/numbers.h"
+#include "common/short_copy.h"
 #include "common/text.h"
 #include "composition_text.h"
 #include "export/composition_table.h"
@@ -496,10 +497,10 @@ class ErrorEntries {
     char* const first = out;
     if (!CopyPlainJsonText(out + messageAt_ - comma, detail)) return false;  // nothing committed
     written_ = true;
-    std::memcpy(out, entry_.data() + comma, messageAt_ - comma);
+    CopyShort(out, entry_.data() + comma, messageAt_ - comma);
     out += messageAt_ - comma;
     out += detail.size();
-    std::memcpy(out, after.data(), after.size());
+    CopyShort(out, after.data(), after.size());
     out += after.size();
     *out++ = '"';
     *out++ = '}';

@@ -202,12 +202,10 @@ class UnknownWords {
  public:
   UnknownWords(ReportSink& report, DiagnosticSink& diagnostics) : report_(report), diagnostics_(diagnostics) {}
 
-  // The word of the line; the same word as the line before adds a line to it.
+  // Whether the word is that of the line before.
+  bool Last(std::string_view word) const { return count_ > 0 && SameText(word, words_[count_ - 1].word); }
+  // The word of the line, another than the line before's.
   void Add(long long line, std::string_view word) {
-    if (count_ > 0 && SameText(word, words_[count_ - 1].word)) {
-      ++words_[count_ - 1].lines;
-      return;
-    }
     if (count_ == kWords) Tell();
     words_[count_] = {word, 1};
     firstLines_[count_] = line;
@@ -411,14 +409,20 @@ ReadResult Read(ByteSource& source, DecimalSeparator separator, bool quick, Repo
       for (bool repeated = true; repeated;) {
         repeated = false;
         input.TakeLinesInBlock([&](std::string_view row) {
-          // The same line again: it and those that repeat it are taken at once below.
-          if (!lastRow.empty() && SameText(row, lastRow)) {
-            repeated = true;
-            return false;
+          // Lines of distinct words cost one compare: of the word alone.
+          const std::string_view word = FirstField(row);
+          if (words.Last(word)) {
+            // The same line again: it and those that repeat it are taken at once below.
+            if (SameText(row, lastRow)) {
+              repeated = true;
+              return false;
+            }
+            words.Again(1);
+          } else {
+            const std::uint64_t packed = QuickWord(row);
+            if (packed != kNotAKeyword && KeywordIndex(packed) != kNoKeyword) return false;
+            words.Add(input.LinesRead(), word);
           }
-          const std::uint64_t packed = QuickWord(row);
-          if (packed != kNotAKeyword && KeywordIndex(packed) != kNoKeyword) return false;
-          words.Add(input.LinesRead(), FirstField(row));
           lastRow = row;
           return true;
         });

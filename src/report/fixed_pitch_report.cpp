@@ -7,6 +7,7 @@
 
 #include "report/number_columns.h"
 #include "report/report_text.h"
+#include "common/short_copy.h"
 #include "common/text.h"
 
 namespace orvellan {
@@ -61,6 +62,13 @@ constexpr ExperimentSection kSections[] = {
     {"ENERGY", " Energy", kSectionPatterns[1]},
     {"FWHM", " FWHM", kSectionPatterns[2]},
 };
+
+// An unknown word's report line: this, the word, blanks to 16 characters, CR LF.
+constexpr std::string_view kUnknownWordLineStart = "   **********   ";
+
+std::size_t UnknownWordLineSize(std::string_view word) {
+  return kUnknownWordLineStart.size() + std::max<std::size_t>(word.size(), 16) + kLineEnd.size();
+}
 
 // A cell the file gave no value for shows as a negative value does.
 constexpr double kNoValue = -1.0;
@@ -311,7 +319,38 @@ std::size_t ReportLayout<Text>::UnknownKeywords(std::span<const WordLines> words
     return told;
   }
   std::size_t piece = text_.Size();  // where the piece not yet passed on starts
-  for (const WordLines& run : words) {
+  for (std::size_t next = 0; next < words.size();) {
+    // Words on one line each (a file of distinct words) up to the piece's
+    // end: their lines' size worked out first, then laid out into blanks
+    // at once. The line that would pass the limit goes the way below.
+    const std::size_t room = limit_ - std::min(passed_ + text_.Size(), limit_);
+    const std::size_t pieceLeft = kPiece - std::min(text_.Size() - piece, kPiece);
+    std::size_t lines = 0;
+    std::size_t size = 0;
+    for (; next + lines < words.size() && words[next + lines].lines == 1 && size < pieceLeft; ++lines) {
+      const std::size_t lineSize = UnknownWordLineSize(words[next + lines].word);
+      if (size + lineSize > room) break;
+      size += lineSize;
+    }
+    if (lines > 0) {
+      [[maybe_unused]] char* out = text_.AppendBlanks(size);
+      if constexpr (std::is_same_v<Text, ReportBytes>) {
+        for (const WordLines& run : words.subspan(next, lines)) {
+          CopyShort(out, kUnknownWordLineStart.data(), kUnknownWordLineStart.size());
+          if (!run.word.empty()) CopyShort(out + kUnknownWordLineStart.size(), run.word.data(), run.word.size());
+          out += UnknownWordLineSize(run.word);
+          CopyShort(out - kLineEnd.size(), kLineEnd.data(), kLineEnd.size());
+        }
+      }
+      next += lines;
+      told += lines;
+      if (text_.Size() - piece >= kPiece) {
+        Done();
+        piece = text_.Size();
+      }
+      continue;
+    }
+    const WordLines& run = words[next++];
     for (std::size_t left = run.lines; left > 0;) {
       const std::size_t start = text_.Size();
       Line(2, "**********", run.word);

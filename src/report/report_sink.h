@@ -82,6 +82,10 @@ struct ReportBytes {
   void Put(std::string_view text) { *bytes += text; }
   void Put(char c) { *bytes += c; }
   void Fill(std::size_t n, char c) { bytes->append(n, c); }
+  char* AppendBlanks(std::size_t n) {  // n blanks, to be written over
+    bytes->append(n, ' ');
+    return bytes->data() + bytes->size() - n;
+  }
   void Repeat(std::size_t from, std::size_t times);  // the bytes from `from` on, that many times more
   void Fixed(std::string_view text, std::size_t n);
   void Number(double value, const NumberPattern& pattern, DecimalSeparator separator, long long width);
@@ -99,6 +103,10 @@ struct ReportSize {
   void Put(std::string_view text) { size += text.size(); }
   void Put(char) { ++size; }
   void Fill(std::size_t n, char) { size += n; }
+  char* AppendBlanks(std::size_t n) {
+    size += n;
+    return nullptr;
+  }
   void Repeat(std::size_t from, std::size_t times) { size += (size - from) * times; }
   void Fixed(std::string_view, std::size_t n) { size += n; }
   void Number(double value, const NumberPattern& pattern, DecimalSeparator, long long width) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/short_copy.h"
+
 namespace orvellan {
 namespace {
 
@@ -66,3 +68,14 @@ TEST(LineEnds, EveryCrLfBecomesLfAndLoneCrsStay) {
 
 }  // namespace
 }  // namespace orvellan
+
+// Every length about the steps of the copy: the bytes copied, none around them touched.
+TEST(CopyShort, CopiesExactlyTheBytes) {
+  std::string from(70, '\0');
+  for (std::size_t i = 0; i < from.size(); ++i) from[i] = static_cast<char>('A' + i % 50);
+  for (std::size_t n = 0; n <= 64; ++n) {
+    std::string to(n + 8, '-');
+    orvellan::CopyShort(to.data() + 4, from.data() + 3, n);
+    EXPECT_EQ(to, "----" + from.substr(3, n) + "----") << n;
+  }
+}

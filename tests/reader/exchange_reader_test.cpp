@@ -242,10 +242,13 @@ TEST(ReadExchange, UnknownWordsReadAsWhenEachIsDispatched) {
   const std::string head = "TANDOR;1.1\r\n";
   std::string distinct;
   for (int i = 0; i < 300; ++i) distinct += "Note " + std::to_string(i * 7919 % 1000) + " on a sample;1;2\r\n";
+  for (int n = 1; n <= 40; ++n) distinct += "w" + std::string(static_cast<std::size_t>(n - 1), static_cast<char>('a' + n % 26)) + ";1\r\n";
   const std::string mixed =
       // The same line again, the same word in other lines, blanks around
       // it, words of keyword letters, keywords and empty field 1 between.
       Lines("XXXX;1", 40) + Lines("XXXX;2", 3) + "  XXXX ;1\r\nXXXX\r\nXXXX\tx\r\nXXXXY;1\r\nENDE;1\r\nEn\r\n" +
+      // A line the same as the one before its word's previous line, then repeated.
+      "Zz;1\r\nZz;2\r\n" + Lines("Zz;1", 4) +
       Lines("Title-like", 5) + "TITL;t\r\n" + Lines("Ex", 5) + "\r\n;x\r\n   \r\n" + Lines("PARAMETER", 4) + "PARA\r\n" +
       Lines("\xE9t\xE9", 20) + Lines(std::string(40, 'L') + "; long", 6) + "ELEM\r\nC;1s\r\n" + Lines("x", 3);
   const std::string files[] = {

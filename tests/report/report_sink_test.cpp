@@ -56,6 +56,12 @@ TEST(ReportSink, UnknownWordsAtOnceAsOneByOne) {
       {{"XXXX", 600}},
       {{"a", 1}, {"b", 1}, {longWord, 1}, {"a", 3}, {"c", 1}},
   };
+  // One line each, words about the 16 characters of their column, more
+  // than a piece.
+  Words lengths;
+  static const std::string letters(40, 'q');
+  for (std::size_t n = 0; n < 800; ++n) lengths.push_back({std::string_view(letters).substr(0, n % 40), 1});
+  cases.push_back(lengths);
   Words many;  // more than a piece of a few kilobytes, one line each and runs
   for (int i = 0; i < 700; ++i) many.push_back({i % 3 == 0 ? std::string_view(longWord) : std::string_view("Note"), static_cast<std::size_t>(1 + i % 5)});
   cases.push_back(many);
