@@ -22,6 +22,16 @@ void CheckRead(std::string_view bytes) {
   Require(result.experiments.size() <= kMaxExperiments, "experiments stored");
   Require(report.size() <= kReportLimit, "report limit");
   Require(result.status != ReadStatus::Failed, "bytes cannot fail");
+}
+
+// Each fast way of reading against its plain reference: five more reads of
+// the same bytes, so a target of its own and the read alone stays quick.
+void CheckReadPairs(std::string_view bytes) {
+  const char separator = bytes.size() % 2 == 0 ? '.' : ',';
+  MemorySource source(bytes);
+  std::string report;
+  FixedPitchReport reportSink(report);
+  const ReadResult result = ReadExchange(source, separator, &reportSink);
 
   // The report with LF line ends, straight into the buffer.
   const std::string quickLf = testing_support::WrittenText([&](BufferedOutput& out) { out.PutWithLf(report); });

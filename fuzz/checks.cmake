@@ -30,6 +30,7 @@ endif()
 # Each target's name and its check, as fuzz/run and the replay know them.
 set(ORVELLAN_FUZZ_TARGETS
   read CheckRead
+  read_pairs CheckReadPairs
   composition CheckComposition
   typed_number CheckTypedNumber
   cli_options CheckCliOptions

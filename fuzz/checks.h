@@ -10,9 +10,13 @@
 namespace orvellan::fuzz {
 
 // The read alone, as the viewer and vlxreport read a file: counts and
-// limits, blocks against the whole, the plain read against the quick one,
-// with and without a report, the report's cut.
+// limits. Quick enough for thousands of inputs a second.
 void CheckRead(std::string_view bytes);
+
+// The read's fast paths against their plain references: blocks against the
+// whole, the plain read against the quick one, with and without a report,
+// the report's cut, the report written with LF.
+void CheckReadPairs(std::string_view bytes);
 
 // The composition with its ranges, and the JSON and CSV written of it.
 void CheckComposition(std::string_view bytes);

@@ -46,6 +46,7 @@ TEST_P(FuzzCorpus, EveryKeptInputPassesTheTargetsChecks) {
 
 const Target kTargets[] = {
     {"read", orvellan::fuzz::CheckRead, READ_SEEDS, 20},
+    {"read_pairs", orvellan::fuzz::CheckReadPairs, READ_SEEDS ":" FUZZ_DIR "/corpus/read", 20},
     {"composition", orvellan::fuzz::CheckComposition, READ_SEEDS, 20},
     {"typed_number", orvellan::fuzz::CheckTypedNumber, "", 10},
     {"cli_options", orvellan::fuzz::CheckCliOptions, "", 10},
