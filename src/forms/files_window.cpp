@@ -350,8 +350,13 @@ FilesWindow::FilesWindow(SetReader& reader, QWidget* parent)
   });
   connect(reader_, &SetReader::progress, this, [this](SetNeed need, int done, int total) {
     if (need != SetNeed::Summary) return;
+    // A bar whose text counts files paints itself at once at every new
+    // value, which at a file each set the pace of a large set: it is
+    // painted with the window instead.
+    progress_->setUpdatesEnabled(false);
     progress_->setRange(0, total + notAsked_);
     progress_->setValue(done + notAsked_);
+    progress_->setUpdatesEnabled(true);
     // The summaries' deliveries leave a paint no room till the last: the
     // window is painted as it goes, as the bar is.
     if (isVisible() && (!painted_.isValid() || painted_.elapsed() >= 250)) {

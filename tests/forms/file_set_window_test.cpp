@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 #include <algorithm>
 #include <functional>
@@ -31,9 +32,11 @@
 #include "forms/files_window.h"
 #include "forms/main_window.h"
 #include "forms/qt_dialogs.h"
+#include "forms/set_reader.h"
 #include "forms/settings_store.h"
 #include "forms/user_dialogs.h"
 #include "forms/window_places.h"
+#include "reader/exchange_reader.h"
 #include "textview/report_box.h"
 
 using namespace orvellan::forms;
@@ -128,6 +131,7 @@ class FileSetWindowTest : public QObject {
   void tellsOfAChangeOnDiskAndRereadsOnlyWhenAsked();
   void rowsShowTheirSummariesAsTheyCome();
   void theStatusColumnFitsWhatItSaysAfterCancel();
+  void theBarIsPaintedAsItCounts();
   void sortsByAnyHeading();
   void filtersByKindOfFile();
   void boxesNameTheirFileWhenSeveralAreOpen();
@@ -745,6 +749,31 @@ void FileSetWindowTest::theStatusColumnFitsWhatItSaysAfterCancel() {
   QTest::qWait(50);  // a resize the view put off till the loop is back
   const int width = view->columnWidth(FileSetModel::StatusColumn);
   QVERIFY2(width > view->fontMetrics().horizontalAdvance(QStringLiteral("Not read (cancelled)")), qPrintable(QString::number(width)));
+}
+
+// The bar takes each count without a paint of its own: it is painted as
+// the window is, so with reads slow enough for the loop to come back in
+// between, it shows the count going up, and is left free to paint.
+void FileSetWindowTest::theBarIsPaintedAsItCounts() {
+  QTemporaryDir dir;
+  const QStringList set = WriteCopies(dir, 60);
+  QCOMPARE(set.size(), 60);
+  SetReader reader(nullptr, [](const std::string& path, orvellan::DecimalSeparator separator) {
+    QThread::msleep(5);
+    return orvellan::ReadExchangeFile(path, separator);
+  });
+  FilesWindow files(reader, nullptr);
+  files.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&files));
+  auto* progress = FindPart<QProgressBar>(files, part_names::kReadProgress);
+  QList<int> painted;
+  PaintWatch watch(*progress, [&] { painted << progress->value(); });
+  files.SetFiles(set, QString(), '.', {});
+  QTRY_VERIFY_WITH_TIMEOUT(progress->isHidden(), 60000);
+  QVERIFY(progress->updatesEnabled());
+  QVERIFY(std::is_sorted(painted.begin(), painted.end()));
+  painted.erase(std::unique(painted.begin(), painted.end()), painted.end());
+  QVERIFY2(painted.size() >= 3, qPrintable(QString::number(painted.size())));
 }
 
 namespace {
