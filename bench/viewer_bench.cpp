@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_dialogs.h"
 #include "bench_files.h"
 #include "drop_files.h"
 #include "forms/compare_window.h"
@@ -33,25 +34,12 @@ namespace {
 using namespace orvellan;
 
 // Keeps the last message instead of showing it.
-class SilentDialogs : public forms::UserDialogs {
+class SilentDialogs : public bench::NoChoiceDialogs {
  public:
   void ShowMessage(QWidget*, forms::MessageIcon icon, const forms::MessageText& text) override {
     lastIcon = icon;
     lastText = text;
   }
-  std::optional<QStringList> ChooseFilesToOpen(QWidget*, const QString&, const QStringList&, const QString&) override {
-    return {};
-  }
-  std::optional<forms::SaveChoice> ChooseFileToSave(QWidget*, const QString&, const QStringList&,
-                                                    const QString&) override {
-    return {};
-  }
-  bool AskToReplace(QWidget*, const QString&) override { return false; }
-  std::optional<QString> AskText(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  bool Confirm(QWidget*, const QString&) override { return false; }
-  std::optional<forms::ImageSize> AskImageSize(QWidget*, const forms::ImageSize&) override { return {}; }
-  void RunModal(QDialog&) override {}
-  void PreviewPrint(QWidget*, QPrinter&, const std::function<void(QPagedPaintDevice&)>&) override {}
   forms::MessageIcon lastIcon = forms::MessageIcon::Exclamation;
   forms::MessageText lastText{QString()};
 };
@@ -211,17 +199,11 @@ void BM_StartToFirstWindow(benchmark::State& state, const char* self) {
   }
 }
 
+using bench::ShowingDialogs;
+
 // A child process: a shown window, the file dropped, and its report and
 // boxes shown and painted; prints the seconds from the drop to the last
 // box painted.
-class ShowingDialogs : public SilentDialogs {
- public:
-  void ShowMessage(QWidget* parent, forms::MessageIcon icon, const forms::MessageText& text) override {
-    std::unique_ptr<QDialog> box(forms::CreateMessageBox(parent, icon, text));
-    box->show();
-    box->repaint();
-  }
-};
 
 // --drop-and-quit FILE: the file dropped and its report shown; --open-set-and-quit
 // FOLDER: the folder opened, and every file of it listed and summarised in

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_dialogs.h"
 #include "bench_files.h"
 #include "forms/compare_window.h"
 #include "forms/files_window.h"
@@ -43,31 +44,7 @@ namespace {
 using namespace orvellan;
 namespace fs = std::filesystem;
 
-// Every box is built, shown, painted and closed, as a user would see it
-// and press OK; nothing else is asked.
-class ShowingDialogs : public forms::UserDialogs {
- public:
-  void ShowMessage(QWidget* parent, forms::MessageIcon icon, const forms::MessageText& text) override {
-    std::unique_ptr<QDialog> box(forms::CreateMessageBox(parent, icon, text));
-    box->show();
-    box->repaint();
-    ++boxes;
-  }
-  std::optional<QStringList> ChooseFilesToOpen(QWidget*, const QString&, const QStringList&, const QString&) override {
-    return {};
-  }
-  std::optional<forms::SaveChoice> ChooseFileToSave(QWidget*, const QString&, const QStringList&,
-                                                    const QString&) override {
-    return {};
-  }
-  bool AskToReplace(QWidget*, const QString&) override { return false; }
-  std::optional<QString> AskText(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  bool Confirm(QWidget*, const QString&) override { return false; }
-  std::optional<forms::ImageSize> AskImageSize(QWidget*, const forms::ImageSize&) override { return {}; }
-  void RunModal(QDialog&) override {}
-  void PreviewPrint(QWidget*, QPrinter&, const std::function<void(QPagedPaintDevice&)>&) override {}
-  int boxes = 0;
-};
+using bench::ShowingDialogs;
 
 // What the process holds after a round.
 struct Held {

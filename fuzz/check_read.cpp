@@ -10,28 +10,39 @@
 
 namespace orvellan::fuzz {
 
-void CheckRead(std::string_view bytes) {
-  const char separator = bytes.size() % 2 == 0 ? '.' : ',';
-  MemorySource source(bytes);
-  std::string report;
-  FixedPitchReport reportSink(report);
-  const ReadResult result = ReadExchange(source, separator, &reportSink);
+namespace {
 
+// One read with its report kept, under the separator the input's size picks.
+struct Read {
+  explicit Read(std::string_view bytes) : separator(bytes.size() % 2 == 0 ? '.' : ',') {
+    MemorySource source(bytes);
+    FixedPitchReport sink(report);
+    result = ReadExchange(source, separator, &sink);
+  }
+  char separator;
+  std::string report;
+  ReadResult result;
+};
+
+}  // namespace
+
+void CheckRead(std::string_view bytes) {
+  const Read read(bytes);
+  const ReadResult& result = read.result;
   Require(result.ElementCount() <= kMaxElements, "element count");
   Require(result.experimentCount >= 0 && result.experimentCount <= kMaxExperiments, "experiment count");
   Require(result.experiments.size() <= kMaxExperiments, "experiments stored");
-  Require(report.size() <= kReportLimit, "report limit");
+  Require(read.report.size() <= kReportLimit, "report limit");
   Require(result.status != ReadStatus::Failed, "bytes cannot fail");
 }
 
 // Each fast way of reading against its plain reference: five more reads of
 // the same bytes, so a target of its own and the read alone stays quick.
 void CheckReadPairs(std::string_view bytes) {
-  const char separator = bytes.size() % 2 == 0 ? '.' : ',';
-  MemorySource source(bytes);
-  std::string report;
-  FixedPitchReport reportSink(report);
-  const ReadResult result = ReadExchange(source, separator, &reportSink);
+  const Read read(bytes);
+  const char separator = read.separator;
+  const std::string& report = read.report;
+  const ReadResult& result = read.result;
 
   // The report with LF line ends, straight into the buffer.
   const std::string quickLf = testing_support::WrittenText([&](BufferedOutput& out) { out.PutWithLf(report); });
