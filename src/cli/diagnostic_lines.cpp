@@ -129,6 +129,14 @@ void DiagnosticLineWriter::Take(std::optional<long long> line, DiagnosticKind ki
   lines_->Write({line, 1, kind, detail});
 }
 
+void DiagnosticLineWriter::TakeEach(long long firstLine, DiagnosticKind kind,
+                                    std::span<const std::string_view> details) {
+  for (const std::string_view detail : details) {
+    if (!lines_->WriteNext(firstLine, kind, detail)) lines_->Write({firstLine, 1, kind, detail});
+    ++firstLine;
+  }
+}
+
 void DiagnosticLineWriter::TakeRun(long long firstLine, std::size_t count, DiagnosticKind kind,
                                    std::string_view detail) {
   for (; count > 0; count -= std::min<std::size_t>(count, UINT32_MAX)) {

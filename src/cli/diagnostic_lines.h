@@ -32,6 +32,7 @@ class DiagnosticLineWriter final : public DiagnosticSink {
  private:
   void Take(std::optional<long long> line, DiagnosticKind kind, std::string_view detail) override;
   void TakeRun(long long firstLine, std::size_t count, DiagnosticKind kind, std::string_view detail) override;
+  void TakeEach(long long firstLine, DiagnosticKind kind, std::span<const std::string_view> details) override;
 
   std::unique_ptr<Lines> lines_;
 };

@@ -546,6 +546,9 @@ class ErrorEntrySink final : public DiagnosticSink {
       firstLine += UINT32_MAX;
     }
   }
+  void TakeEach(long long firstLine, DiagnosticKind kind, std::span<const std::string_view> details) override {
+    for (const std::string_view detail : details) entries_.AddRun({firstLine++, 1, kind, detail});
+  }
 
   ErrorEntries& entries_;
 };

@@ -98,6 +98,24 @@ void DiagnosticSink::AddRun(long long firstLine, std::size_t count, DiagnosticKi
   TakeRun(firstLine, listed, kind, detail);
 }
 
+void DiagnosticSink::AddEach(long long firstLine, DiagnosticKind kind, std::span<const std::string_view> details) {
+  // Where both limits leave room for every entry, Add would list each.
+  std::size_t bytes = 0;
+  for (const std::string_view detail : details) bytes += detail.size();
+  if (lineEntries_ + details.size() <= kLineEntryLimit && detailBytes_ + bytes <= kDetailLimit) {
+    lineEntries_ += details.size();
+    size_ += details.size();
+    detailBytes_ += bytes;
+    TakeEach(firstLine, kind, details);
+    return;
+  }
+  for (const std::string_view detail : details) Add(firstLine++, kind, detail);
+}
+
+void DiagnosticSink::TakeEach(long long firstLine, DiagnosticKind kind, std::span<const std::string_view> details) {
+  for (const std::string_view detail : details) Take(firstLine++, kind, detail);
+}
+
 namespace {
 
 constexpr std::size_t kLongestRun = UINT32_MAX;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,6 +92,10 @@ class DiagnosticSink {
   // firstLine + 1, ...: rows past a limit, or one unknown word on many lines,
   // told once a block instead of once a line.
   void AddRun(long long firstLine, std::size_t count, DiagnosticKind kind, std::string_view detail = {});
+  // As many calls of Add(firstLine + i, kind, details[i]): entries of one
+  // kind on consecutive lines, each with its own detail (a block of
+  // distinct unknown words), told at once instead of a call each.
+  void AddEach(long long firstLine, DiagnosticKind kind, std::span<const std::string_view> details);
 
   // Entries listed so far, and entries found on lines that were counted, not listed.
   std::size_t size() const { return size_; }
@@ -110,6 +115,9 @@ class DiagnosticSink {
   // A listed entry, and a run of them on consecutive lines.
   virtual void Take(std::optional<long long> line, DiagnosticKind kind, std::string_view detail) = 0;
   virtual void TakeRun(long long firstLine, std::size_t count, DiagnosticKind kind, std::string_view detail) = 0;
+  // Listed entries on firstLine, firstLine + 1, ..., one a detail: a call of
+  // Take each unless the sink does better.
+  virtual void TakeEach(long long firstLine, DiagnosticKind kind, std::span<const std::string_view> details);
 
  private:
   std::size_t size_ = 0;

@@ -208,6 +208,7 @@ class UnknownWords {
   void Add(long long line, std::string_view word) {
     if (count_ == kWords) Tell();
     words_[count_] = {word, 1};
+    details_[count_] = word;
     firstLines_[count_] = line;
     ++count_;
   }
@@ -219,6 +220,18 @@ class UnknownWords {
       std::size_t told = report_.UnknownKeywords(std::span(words_.data() + at, count_ - at));
       while (told > 0) {
         ReportSink::WordLines& word = words_[at];
+        if (word.lines == 1) {
+          // Words on a line each (a file of distinct words): their entries
+          // told at once.
+          std::size_t end = at + 1;
+          while (end - at < told && words_[end].lines == 1) ++end;
+          diagnostics_.AddEach(firstLines_[at], DiagnosticKind::UnknownKeyword,
+                               std::span(details_.data() + at, end - at));
+          for (std::size_t k = at; k < end; ++k) words_[k].lines = 0;
+          told -= end - at;
+          at = end;
+          continue;
+        }
         const std::size_t lines = std::min(told, word.lines);
         if (lines == 1) {
           diagnostics_.Add(firstLines_[at], DiagnosticKind::UnknownKeyword, word.word);
@@ -241,6 +254,7 @@ class UnknownWords {
   ReportSink& report_;
   DiagnosticSink& diagnostics_;
   std::array<ReportSink::WordLines, kWords> words_;
+  std::array<std::string_view, kWords> details_;  // the words again, as the entries' details
   std::array<long long, kWords> firstLines_;
   std::size_t count_ = 0;
 };

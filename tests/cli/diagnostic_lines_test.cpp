@@ -69,6 +69,11 @@ struct Entries {
   void AddRun(long long firstLine, std::size_t count, DiagnosticKind kind, std::string detail = {}) {
     calls.push_back([=](DiagnosticSink& sink) { sink.AddRun(firstLine, count, kind, detail); });
   }
+  void AddEach(long long firstLine, DiagnosticKind kind, std::vector<std::string> details) {
+    calls.push_back([=](DiagnosticSink& sink) {
+      sink.AddEach(firstLine, kind, std::vector<std::string_view>(details.begin(), details.end()));
+    });
+  }
   void TellTo(DiagnosticSink& sink) const {
     for (const auto& call : calls) call(sink);
   }
@@ -79,7 +84,9 @@ struct Entries {
 // next: the number and its digits, the kind, the detail and its length.
 TEST(DiagnosticLines, WrittenAsFoundAsFromTheKeptList) {
   Entries entries;
-  for (long long line = 1; line <= 12; ++line) entries.Add(line, DiagnosticKind::UnknownKeyword, "Word" + std::to_string(line));
+  std::vector<std::string> words;  // a block of distinct words, told at once
+  for (long long line = 1; line <= 12; ++line) words.push_back("Word" + std::to_string(line));
+  entries.AddEach(1, DiagnosticKind::UnknownKeyword, words);
   entries.AddRun(13, 90, DiagnosticKind::UnknownKeyword, "XXXX");
   entries.Add(103, DiagnosticKind::UnknownKeyword, "XXXY");
   entries.Add(104, DiagnosticKind::IllegalLabelSet);
@@ -90,9 +97,8 @@ TEST(DiagnosticLines, WrittenAsFoundAsFromTheKeptList) {
   entries.AddRun(107, 5, DiagnosticKind::TooManyElements);
   entries.AddRun(112, 3, DiagnosticKind::TooManyElements);  // goes on from the run before
   for (long long line = 995; line <= 1'005; ++line) entries.Add(line, DiagnosticKind::UnknownKeyword, "w" + std::to_string(line % 3));
-  entries.Add(9'999'999, DiagnosticKind::UnknownKeyword, std::string(5000, 'l'));  // too long to be copied
-  entries.Add(10'000'000, DiagnosticKind::UnknownKeyword, std::string(5000, 'm'));
-  entries.Add(10'000'001, DiagnosticKind::UnknownKeyword, "short");
+  // Too long to be copied, then short again, in one block.
+  entries.AddEach(9'999'999, DiagnosticKind::UnknownKeyword, {std::string(5000, 'l'), std::string(5000, 'm'), "short"});
   entries.AddRun(99'999'998, 4, DiagnosticKind::UnknownKeyword, "\xE9t\xE9");
   entries.Add(std::nullopt, DiagnosticKind::EndNotFound);
   entries.Add(200'000'000, DiagnosticKind::UnknownKeyword, "after");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -122,17 +123,46 @@ TEST(Diagnostics, RunsListAndCountAsTheirEntriesOneByOne) {
     const long long first = static_cast<long long>(c.rowsBefore) + 5;
     Diagnostics one;
     Diagnostics run;
-    for (Diagnostics* list : {&one, &run}) {
+    Diagnostics each;
+    for (Diagnostics* list : {&one, &run, &each}) {
       if (c.rowsBefore > 0) list->AddRun(1, c.rowsBefore, DiagnosticKind::TooManyElements);
       if (!c.wordBefore.empty()) list->Add(first - 1, DiagnosticKind::UnknownKeyword, c.wordBefore);
       if (!c.lineless.empty()) list->Add(std::nullopt, DiagnosticKind::EntriesNotListed, c.lineless);
     }
     for (std::size_t i = 0; i < c.count; ++i) one.Add(first + static_cast<long long>(i), DiagnosticKind::UnknownKeyword, c.detail);
     run.AddRun(first, c.count, DiagnosticKind::UnknownKeyword, c.detail);
+    each.AddEach(first, DiagnosticKind::UnknownKeyword, std::vector<std::string_view>(c.count, c.detail));
     EXPECT_EQ(run.size(), one.size());
     EXPECT_EQ(run.Unlisted(), one.Unlisted());
     EXPECT_TRUE(run == one);
+    EXPECT_EQ(each.size(), one.size());
+    EXPECT_EQ(each.Unlisted(), one.Unlisted());
+    EXPECT_TRUE(each == one);
     for (std::size_t i = 0; i < run.size(); i += std::max<std::size_t>(1, run.size() / 50)) EXPECT_EQ(run[i], one[i]) << i;
+  }
+}
+
+// Details of other sizes across the detail limit: a long one is only
+// counted, a shorter one after it still listed, as Add has it.
+TEST(Diagnostics, EntriesToldAtOnceListAndCountAsOneByOne) {
+  const std::string before(Diagnostics::kDetailLimit - 2'500, 'd');
+  const std::string sizes[] = {std::string(1000, 'a'), "b", std::string(1200, 'c'), std::string(400, 'e'), "f"};
+  const std::vector<std::string_view> details(std::begin(sizes), std::end(sizes));
+  for (const bool nearTheLimit : {false, true}) {
+    SCOPED_TRACE(nearTheLimit);
+    Diagnostics one;
+    Diagnostics each;
+    for (Diagnostics* list : {&one, &each}) {
+      if (nearTheLimit) list->Add(1, DiagnosticKind::UnknownKeyword, before);
+    }
+    for (std::size_t i = 0; i < details.size(); ++i) {
+      one.Add(2 + static_cast<long long>(i), DiagnosticKind::UnknownKeyword, details[i]);
+    }
+    each.AddEach(2, DiagnosticKind::UnknownKeyword, details);
+    EXPECT_EQ(each.Unlisted(), nearTheLimit ? 1u : 0u);
+    EXPECT_EQ(each.Unlisted(), one.Unlisted());
+    EXPECT_TRUE(each == one);
+    EXPECT_EQ(each[each.size() - 1].line, 6);
   }
 }
 
