@@ -133,7 +133,18 @@ void Diagnostics::Take(std::optional<long long> line, DiagnosticKind kind, std::
 }
 
 void Diagnostics::TakeRun(long long firstLine, std::size_t count, DiagnosticKind kind, std::string_view detail) {
-  std::size_t index = size() - count;
+  AppendRun(firstLine, count, kind, detail, size() - count);
+}
+
+void Diagnostics::TakeEach(long long firstLine, DiagnosticKind kind, std::span<const std::string_view> details) {
+  if (kind == DiagnosticKind::EntriesNotListed) notListedNotes_ += details.size();
+  // size() already counts the whole block.
+  std::size_t index = size() - details.size();
+  for (const std::string_view detail : details) AppendRun(firstLine++, 1, kind, detail, index++);
+}
+
+void Diagnostics::AppendRun(long long firstLine, std::size_t count, DiagnosticKind kind, std::string_view detail,
+                            std::size_t index) {
   if (!runs_.empty()) {  // the run goes on from the last one: one detail for both
     Run& last = runs_.back();
     if (last.kind == kind && last.firstLine > 0 && last.firstLine + last.count == firstLine &&

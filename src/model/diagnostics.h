@@ -116,7 +116,7 @@ class DiagnosticSink {
   virtual void Take(std::optional<long long> line, DiagnosticKind kind, std::string_view detail) = 0;
   virtual void TakeRun(long long firstLine, std::size_t count, DiagnosticKind kind, std::string_view detail) = 0;
   // Listed entries on firstLine, firstLine + 1, ..., one a detail: a call of
-  // Take each unless the sink does better.
+  // Take each unless the sink does better. size() already counts them all.
   virtual void TakeEach(long long firstLine, DiagnosticKind kind, std::span<const std::string_view> details);
 
  private:
@@ -189,6 +189,10 @@ class Diagnostics final : public DiagnosticSink {
   };
   void Take(std::optional<long long> line, DiagnosticKind kind, std::string_view detail) override;
   void TakeRun(long long firstLine, std::size_t count, DiagnosticKind kind, std::string_view detail) override;
+  void TakeEach(long long firstLine, DiagnosticKind kind, std::span<const std::string_view> details) override;
+  // The entries index, index + 1, ... of the list.
+  void AppendRun(long long firstLine, std::size_t count, DiagnosticKind kind, std::string_view detail,
+                 std::size_t index);
   Diagnostic At(std::size_t run, std::uint32_t step) const;
 
   std::vector<Run> runs_;

@@ -138,7 +138,10 @@ TEST(Diagnostics, RunsListAndCountAsTheirEntriesOneByOne) {
     EXPECT_EQ(each.size(), one.size());
     EXPECT_EQ(each.Unlisted(), one.Unlisted());
     EXPECT_TRUE(each == one);
-    for (std::size_t i = 0; i < run.size(); i += std::max<std::size_t>(1, run.size() / 50)) EXPECT_EQ(run[i], one[i]) << i;
+    for (std::size_t i = 0; i < run.size(); i += std::max<std::size_t>(1, run.size() / 50)) {
+      EXPECT_EQ(run[i], one[i]) << i;
+      EXPECT_EQ(each[i], one[i]) << i;
+    }
   }
 }
 
@@ -162,7 +165,7 @@ TEST(Diagnostics, EntriesToldAtOnceListAndCountAsOneByOne) {
     EXPECT_EQ(each.Unlisted(), nearTheLimit ? 1u : 0u);
     EXPECT_EQ(each.Unlisted(), one.Unlisted());
     EXPECT_TRUE(each == one);
-    EXPECT_EQ(each[each.size() - 1].line, 6);
+    for (std::size_t i = 0; i < one.size(); ++i) EXPECT_EQ(each[i], one[i]) << i;
   }
 }
 
